@@ -1,0 +1,6 @@
+#pragma once
+
+// The process-wide preparation before any window exists: the log path and
+// switch, and the regional settings with the short date widened to four year
+// digits. A failure is logged and shown, and start-up goes on.
+void prepareProcess();

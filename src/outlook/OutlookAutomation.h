@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// The part of Outlook's automation interface the program calls, late-bound by
+// member name as COM does. Every failing call throws Error with a readable text.
+
+constexpr int olFolderCalendar = 9;
+constexpr int olFolderContacts = 10;
+
+class OutlookRecurrencePattern {
+public:
+    virtual ~OutlookRecurrencePattern() = default;
+    // Succeeds exactly when an occurrence starts at that date-time; throws otherwise.
+    virtual void GetOccurrence(TDateTime start) = 0;
+};
+
+class OutlookItem {
+public:
+    virtual ~OutlookItem() = default;
+    // A property by name: text (QString), date-time (double), 32-bit integer (int)
+    // or Boolean (bool). An unknown name throws.
+    virtual QVariant property(const QString& name) const = 0;
+    virtual std::shared_ptr<OutlookRecurrencePattern> GetRecurrencePattern() = 0;
+
+    // Typed reads; a value of another kind throws.
+    QString text(const QString& name) const;
+    TDateTime dateTime(const QString& name) const;
+    qint32 integer(const QString& name) const;
+    bool boolean(const QString& name) const;
+};
+
+class OutlookItems {
+public:
+    virtual ~OutlookItems() = default;
+    // The first item matching the filter, or nullptr when none does.
+    virtual std::shared_ptr<OutlookItem> Find(const QString& filter) = 0;
+    // The next item matching the last Find, or nullptr at the end.
+    virtual std::shared_ptr<OutlookItem> FindNext() = 0;
+};
+
+class OutlookFolder {
+public:
+    virtual ~OutlookFolder() = default;
+    virtual std::shared_ptr<OutlookItems> Items() = 0;
+};
+
+class OutlookNameSpace {
+public:
+    virtual ~OutlookNameSpace() = default;
+    virtual std::shared_ptr<OutlookFolder> GetDefaultFolder(int folderType) = 0;
+};
+
+class OutlookApplication {
+public:
+    virtual ~OutlookApplication() = default;
+    virtual std::shared_ptr<OutlookNameSpace> GetNameSpace(const QString& type) = 0;
+};
+
+// The running instance of "Outlook.Application"; throws when none runs.
+std::shared_ptr<OutlookApplication> GetActiveOutlookApplication();
+// A new instance of "Outlook.Application"; throws when it cannot be started.
+std::shared_ptr<OutlookApplication> CreateOutlookApplication();

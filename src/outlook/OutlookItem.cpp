@@ -1,0 +1,44 @@
+#include "outlook/OutlookAutomation.h"
+
+#include "platform/Error.h"
+
+namespace {
+
+[[noreturn]] void wrongKind(const QString& name, const char* kind)
+{
+    throw Error(QStringLiteral("Property %1 is not %2").arg(name, QLatin1String(kind)));
+}
+
+} // namespace
+
+QString OutlookItem::text(const QString& name) const
+{
+    const QVariant v = property(name);
+    if (v.typeId() != QMetaType::QString)
+        wrongKind(name, "a text");
+    return v.toString();
+}
+
+TDateTime OutlookItem::dateTime(const QString& name) const
+{
+    const QVariant v = property(name);
+    if (v.typeId() != QMetaType::Double)
+        wrongKind(name, "a date-time");
+    return v.toDouble();
+}
+
+qint32 OutlookItem::integer(const QString& name) const
+{
+    const QVariant v = property(name);
+    if (v.typeId() != QMetaType::Int)
+        wrongKind(name, "an integer");
+    return v.toInt();
+}
+
+bool OutlookItem::boolean(const QString& name) const
+{
+    const QVariant v = property(name);
+    if (v.typeId() != QMetaType::Bool)
+        wrongKind(name, "a Boolean");
+    return v.toBool();
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The answers a modal box can give.
+enum class DialogAnswer { Ok, Cancel, Retry, Ignore, Abort };
+
+// Every modal question the program asks goes through one interface, so that the
+// window shows real boxes and tests (and the headless publisher) answer them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A message box with an OK button.
+    virtual void showMessage(const QString& text) = 0;
+    // A box with Cancel, Retry and Ignore; the copier asks this for a failed copy.
+    virtual DialogAnswer askCancelRetryIgnore(const QString& caption, const QString& text) = 0;
+    // A box with Abort, Retry and Ignore; the copier asks this for a failed delete.
+    virtual DialogAnswer askAbortRetryIgnore(const QString& caption, const QString& text) = 0;
+    // A folder chooser starting at the given folder; empty when the user cancels.
+    virtual QString chooseFolder(const QString& caption, const QString& startFolder) = 0;
+};
+
+// The process's dialogs; the Qt implementation unless something else was installed.
+Dialogs& dialogs();
+// Installs another implementation (not owned); nullptr restores the Qt one.
+void setDialogs(Dialogs* replacement);

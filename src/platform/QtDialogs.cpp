@@ -1,0 +1,51 @@
+#include "platform/QtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString applicationTitle()
+{
+    const QString name = QApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Vellora for Outlook") : name;
+}
+
+DialogAnswer toAnswer(int button)
+{
+    switch (button) {
+    case QMessageBox::Retry: return DialogAnswer::Retry;
+    case QMessageBox::Ignore: return DialogAnswer::Ignore;
+    case QMessageBox::Abort: return DialogAnswer::Abort;
+    case QMessageBox::Ok: return DialogAnswer::Ok;
+    default: return DialogAnswer::Cancel;
+    }
+}
+
+} // namespace
+
+void QtDialogs::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+DialogAnswer QtDialogs::askCancelRetryIgnore(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore,
+                    QApplication::activeWindow());
+    return toAnswer(box.exec());
+}
+
+DialogAnswer QtDialogs::askAbortRetryIgnore(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+                    QApplication::activeWindow());
+    return toAnswer(box.exec());
+}
+
+QString QtDialogs::chooseFolder(const QString& caption, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
+}

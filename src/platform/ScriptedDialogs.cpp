@@ -1,0 +1,55 @@
+#include "platform/ScriptedDialogs.h"
+
+// Installs itself for its lifetime, so a test's boxes never reach the screen.
+ScriptedDialogs::ScriptedDialogs()
+{
+    setDialogs(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    setDialogs(nullptr);
+}
+
+QStringList ScriptedDialogs::messages() const
+{
+    QStringList texts;
+    for (const Shown& s : m_shown)
+        texts.append(s.text);
+    return texts;
+}
+
+DialogAnswer ScriptedDialogs::next(DialogAnswer fallback)
+{
+    return m_answers.isEmpty() ? fallback : m_answers.takeFirst();
+}
+
+void ScriptedDialogs::record(const QString& kind, const QString& caption, const QString& text)
+{
+    m_shown.append({kind, caption, text});
+    if (m_whileShown)
+        m_whileShown(m_shown.last());
+}
+
+void ScriptedDialogs::showMessage(const QString& text)
+{
+    record(QStringLiteral("message"), QString(), text);
+}
+
+DialogAnswer ScriptedDialogs::askCancelRetryIgnore(const QString& caption, const QString& text)
+{
+    record(QStringLiteral("cancel-retry-ignore"), caption, text);
+    return next(DialogAnswer::Cancel);
+}
+
+DialogAnswer ScriptedDialogs::askAbortRetryIgnore(const QString& caption, const QString& text)
+{
+    record(QStringLiteral("abort-retry-ignore"), caption, text);
+    return next(DialogAnswer::Abort);
+}
+
+QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& startFolder)
+{
+    record(QStringLiteral("folder"), caption, startFolder);
+    return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
+}

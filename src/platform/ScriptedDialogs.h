@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QList>
+#include <functional>
+
+// Answers every box from a script and records what was asked, for tests and for
+// the headless publisher (which prints each text through the echo callback).
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Shown {
+        QString kind; // "message", "cancel-retry-ignore", "abort-retry-ignore", "folder"
+        QString caption;
+        QString text;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Queued answers are taken in order; with none left, a question gets the
+    // fallback answer (Cancel, or Abort for the abort box) and a folder choice gets "".
+    void queueAnswer(DialogAnswer answer) { m_answers.append(answer); }
+    void queueFolder(const QString& folder) { m_folders.append(folder); }
+    // Called while a box would be open (a nested message loop in the real program).
+    void setWhileShown(std::function<void(const Shown&)> hook) { m_whileShown = std::move(hook); }
+
+    const QList<Shown>& shown() const { return m_shown; }
+    QStringList messages() const;
+    void clear() { m_shown.clear(); }
+
+    void showMessage(const QString& text) override;
+    DialogAnswer askCancelRetryIgnore(const QString& caption, const QString& text) override;
+    DialogAnswer askAbortRetryIgnore(const QString& caption, const QString& text) override;
+    QString chooseFolder(const QString& caption, const QString& startFolder) override;
+
+private:
+    DialogAnswer next(DialogAnswer fallback);
+    void record(const QString& kind, const QString& caption, const QString& text);
+
+    QList<DialogAnswer> m_answers;
+    QStringList m_folders;
+    QList<Shown> m_shown;
+    std::function<void(const Shown&)> m_whileShown;
+};
