@@ -34,7 +34,7 @@ QString systemErrorText(int error)
 
 quint64 inodeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return quint64(st.st_ino);
@@ -59,8 +59,7 @@ bool peerIsThisUser(qintptr descriptor)
 } // namespace
 
 SingleInstanceGuard::SingleInstanceGuard(QString folder, std::chrono::milliseconds freeWait,
-                                         std::chrono::milliseconds takeWait, std::chrono::milliseconds readWait,
-                                         QObject* parent)
+    std::chrono::milliseconds takeWait, std::chrono::milliseconds readWait, QObject* parent)
     : QObject(parent)
     , m_folder(std::move(folder))
     , m_freeWait(freeWait)
@@ -96,7 +95,7 @@ QString SingleInstanceGuard::defaultFolder()
 {
     QString base;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    struct stat st {};
+    struct stat st { };
     if (!runtime.isEmpty() && ::stat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid())
         base = QFile::decodeName(runtime);
     if (base.isEmpty())
@@ -125,7 +124,7 @@ void SingleInstanceGuard::prepareFolder()
     m_folder = QDir::cleanPath(QDir(m_folder).absolutePath());
 
     const QByteArray path = QFile::encodeName(m_folder);
-    struct stat st {};
+    struct stat st { };
     if (::lstat(path.constData(), &st) != 0) {
         if (errno != ENOENT)
             throw Error(QStringLiteral("Cannot examine the folder %1: %2").arg(m_folder, systemErrorText(errno)));
@@ -267,9 +266,13 @@ void SingleInstanceGuard::serve(QLocalSocket* socket)
         timer->stop();
         // Answer first: the event's handler may open a modal box, and the later
         // start must not wait for that.
-        socket->putChar(kAck);
-        socket->flush();
+        // A later start that gave up waiting has closed its end: the write fails
+        // and its arguments are not raised, since it runs on its own by now.
+        const bool answered
+            = socket->putChar(kAck) && socket->flush() && socket->state() == QLocalSocket::ConnectedState;
         socket->disconnectFromServer();
+        if (!answered)
+            return;
         QMetaObject::invokeMethod(
             this, [this, taken = *arguments] { Q_EMIT instanceStarted(taken); }, Qt::QueuedConnection);
     });
@@ -326,7 +329,8 @@ std::optional<QStringList> SingleInstanceGuard::decodePayload(const QByteArray& 
         pos += 2;
         if (size - pos < length)
             return std::nullopt;
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder decoder(
+            QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
         QString argument = decoder(QByteArrayView(payload).sliced(pos, length));
         pos += length;
         if (decoder.hasError() || argument.size() > kMaxArgumentLength)

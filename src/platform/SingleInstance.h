@@ -25,7 +25,7 @@ class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
     enum class StartResult {
-        Running,    // this process is the running instance now; go on with start-up
+        Running, // this process is the running instance now; go on with start-up
         HandedOver, // the running instance took the arguments; end at once, start nothing
     };
 
@@ -41,11 +41,9 @@ public:
     // instance to accept it; takeWait: how long it then waits for the arguments
     // to be taken. readWait: how long the running instance gives one connection
     // to deliver its message before dropping it.
-    explicit SingleInstanceGuard(QString folder = {},
-                                 std::chrono::milliseconds freeWait = std::chrono::seconds(10),
-                                 std::chrono::milliseconds takeWait = std::chrono::seconds(10),
-                                 std::chrono::milliseconds readWait = std::chrono::seconds(2),
-                                 QObject* parent = nullptr);
+    explicit SingleInstanceGuard(QString folder = {}, std::chrono::milliseconds freeWait = std::chrono::seconds(10),
+        std::chrono::milliseconds takeWait = std::chrono::seconds(10),
+        std::chrono::milliseconds readWait = std::chrono::seconds(2), QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 
     // Becomes the running instance, or hands the arguments (without the program
