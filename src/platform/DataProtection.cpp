@@ -76,13 +76,13 @@ void createKey(const QString& path)
     if (!temp.open())
         throw Error(QStringLiteral("Cannot create the machine key %1: %2").arg(path, temp.errorString()));
     // Readable by every user of the installation, whatever the umask.
-    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-        | QFileDevice::ReadOther);
+    temp.setPermissions(
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
 
     MachineKey key;
     crypto_secretbox_keygen(key.bytes);
-    const bool written = temp.write(reinterpret_cast<const char*>(key.bytes), kKeySize) == kKeySize
-        && temp.flush() && ::fsync(temp.handle()) == 0;
+    const bool written = temp.write(reinterpret_cast<const char*>(key.bytes), kKeySize) == kKeySize && temp.flush()
+        && ::fsync(temp.handle()) == 0;
     if (!written)
         throw Error(QStringLiteral("Cannot write the machine key %1: %2").arg(path, temp.errorString()));
     temp.close();

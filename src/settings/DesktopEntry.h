@@ -9,9 +9,9 @@
 // log-on entry and the shell links here.
 struct DesktopEntry {
     QString name;
-    QString program;         // full path; always quoted in Exec
-    QStringList arguments;   // quoted only where the Exec rules need it
-    QString workingFolder;   // empty: no Path key
+    QString program; // full path; always quoted in Exec
+    QStringList arguments; // quoted only where the Exec rules need it
+    QString workingFolder; // empty: no Path key
 
     // The UTF-8 file text, one key per line ending in "\n".
     QByteArray text() const;

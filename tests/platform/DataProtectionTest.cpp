@@ -33,7 +33,10 @@ void writeAll(const QString& path, const QByteArray& data)
 // Restores the process umask when a test ends.
 struct UmaskGuard {
     mode_t old;
-    explicit UmaskGuard(mode_t mask) : old(::umask(mask)) {}
+    explicit UmaskGuard(mode_t mask)
+        : old(::umask(mask))
+    {
+    }
     ~UmaskGuard() { ::umask(old); }
 };
 
@@ -50,7 +53,10 @@ TEST(DataProtection, RoundTripCreatesASharedKeyOnFirstUse)
     ASSERT_TRUE(dir.isValid());
     const QString keyPath = dir.filePath("registry/machine.key");
     const QByteArray values[] = {
-        QByteArray(), QByteArray("secret"), QByteArray("p\0ss w\xC3\xB6rd", 11), QByteArray(4096, 'x'),
+        QByteArray(),
+        QByteArray("secret"),
+        QByteArray("p\0ss w\xC3\xB6rd", 11),
+        QByteArray(4096, 'x'),
     };
 
     QByteArray key;
@@ -68,7 +74,7 @@ TEST(DataProtection, RoundTripCreatesASharedKeyOnFirstUse)
         }
         key = readAll(keyPath);
         EXPECT_EQ(key.size(), 32);
-        struct stat st {};
+        struct stat st { };
         ASSERT_EQ(::stat(QFile::encodeName(keyPath).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0644u);
         EXPECT_TRUE(QDir(dir.filePath("registry")).entryList(QDir::Hidden | QDir::Files).size() == 1)
@@ -156,9 +162,9 @@ TEST(DataProtection, AnotherUserUnsealsWithTheSameKey)
         GTEST_SKIP() << "needs root to run a child as another user";
 
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-        | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
-        | QFileDevice::ExeGroup));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
     const QString keyPath = dir.filePath("registry/machine.key");
     QByteArray sealed;
     {
@@ -172,8 +178,9 @@ TEST(DataProtection, AnotherUserUnsealsWithTheSameKey)
     env.insert("VELLORA_CHILD_SEALED", QString::fromLatin1(sealed.toHex()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
-    child.start(setpriv, { "--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
-        "--gtest_filter=DataProtectionChild.UnsealAsAnotherUser" });
+    child.start(setpriv,
+        { "--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+            "--gtest_filter=DataProtectionChild.UnsealAsAnotherUser" });
     ASSERT_TRUE(child.waitForFinished(30000));
     const QByteArray out = child.readAllStandardOutput();
     if (child.exitCode() == 126 || child.exitCode() == 127)

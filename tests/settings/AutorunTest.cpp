@@ -67,7 +67,10 @@ TEST(Autorun, QuotesEveryCharacterTheLauncherWouldReadOtherwise)
         { R"(/opt/tick`x/vellora)", R"(Exec="/opt/tick\\`x/vellora" /Minimize)" },
         { R"(/opt/100%/vellora)", R"(Exec="/opt/100%%/vellora" /Minimize)" },
         { R"(/opt/it's; mine/vellora)", R"(Exec="/opt/it's; mine/vellora" /Minimize)" },
-        { "/opt/\xC3\x9C" "ber/vellora", "Exec=\"/opt/\xC3\x9C" "ber/vellora\" /Minimize" },
+        { "/opt/\xC3\x9C"
+          "ber/vellora",
+            "Exec=\"/opt/\xC3\x9C"
+            "ber/vellora\" /Minimize" },
     };
     for (const auto& c : cases) {
         const QString exe = QString::fromUtf8(c.exe);

@@ -77,7 +77,7 @@ TEST(ShellShortcut, DesktopFolderAsTheUserDirectoriesName)
     const struct {
         const char* userDirs; // user-dirs.dirs, or none
         bool needsXdgUserDir;
-        QStringList folders;  // below HOME
+        QStringList folders; // below HOME
         QStringList expected; // launchers below the temporary root
     } cases[] = {
         { nullptr, false, {}, { kMenuLink } },
