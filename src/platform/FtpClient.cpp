@@ -155,10 +155,14 @@ int FtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, void*
 int FtpClient::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow)
 {
     auto* client = static_cast<FtpClient*>(self);
-    if (client->m_progressHandler)
+    if (client->m_progressHandler) {
         client->m_progressHandler(qint64(ulNow), qint64(ulTotal));
-    else
+    } else if (!client->m_pumpedOnce || client->m_sincePump.hasExpired(10)) {
+        // libcurl calls this very often; the window needs it only now and then.
+        client->m_pumpedOnce = true;
+        client->m_sincePump.start();
         processMessages();
+    }
     return client->m_disconnectRequested ? 1 : 0;
 }
 
@@ -191,13 +195,15 @@ curl_socket_t FtpClient::openSocket(void* self, curlsocktype purpose, curl_socka
 
 // --- exchanges -----------------------------------------------------------------
 
-int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& setup)
+int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands)
 {
     if (m_busy || !m_curl)
         return CURLE_FAILED_INIT; // called again from within a transfer's message pumping
     m_busy = true;
     m_newConnectionRefused = false;
     m_lastCommand.clear();
+    m_pumpedOnce = false;
+    m_sincePump.start();
     curl_easy_reset(m_curl); // keeps the cached connection
     const QByteArray user = m_userName.toUtf8();
     const QByteArray password = m_password.toUtf8();
@@ -217,7 +223,8 @@ int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& 
     curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &FtpClient::onDebug);
     curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+    // The sent commands are followed only where their replies are judged.
+    curl_easy_setopt(m_curl, CURLOPT_VERBOSE, trackCommands ? 1L : 0L);
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, &FtpClient::openSocket);
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
     curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
@@ -240,11 +247,14 @@ int FtpClient::runCommands(const QList<QByteArray>& commands)
     for (const QByteArray& command : commands)
         list = curl_slist_append(list, command.constData());
     const QByteArray url = urlFor(QStringLiteral("/"));
-    const int code = perform(url, [list](CURL* curl) {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-        // After the (empty) transfer: a refused command leaves the connection standing.
-        curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list);
-    });
+    const int code = perform(
+        url,
+        [list](CURL* curl) {
+            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+            // After the (empty) transfer: a refused command leaves the connection standing.
+            curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list);
+        },
+        true);
     curl_slist_free_all(list);
     if (code == CURLE_OK)
         return -1;
@@ -395,10 +405,13 @@ bool FtpClient::Connect()
         m_lastCommandVerb.clear();
         setState(QStringLiteral("Resolving name %1").arg(m_hostName));
         m_allowNewConnection = true;
-        code = perform(urlFor(QStringLiteral("/")), [](CURL* curl) {
-            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-            curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-        });
+        code = perform(
+            urlFor(QStringLiteral("/")),
+            [](CURL* curl) {
+                curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+                curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+            },
+            true);
         m_allowNewConnection = false;
         if (code == CURLE_OK) {
             char* entry = nullptr;
@@ -442,7 +455,7 @@ void FtpClient::MakeRemoteDir(const QString& path)
 {
     requireConnected();
     const QByteArray folder = absolutePath(path).toUtf8();
-    if (hasLineBreak(folder) || runCommands({"MKD " + folder}) >= 0)
+    if (hasLineBreak(folder) || runCommands({ "MKD " + folder }) >= 0)
         throw Error(QStringLiteral("Error creating directory %1").arg(path));
 }
 
@@ -456,9 +469,9 @@ void FtpClient::MakeRemotePath(const QString& path)
         const QByteArray folder = level.toUtf8();
         if (hasLineBreak(folder))
             throw Error(QStringLiteral("Error creating directory %1").arg(level));
-        if (runCommands({"CWD " + folder}) < 0)
+        if (runCommands({ "CWD " + folder }) < 0)
             continue; // the level is there already
-        if (!m_connected || runCommands({"MKD " + folder}) >= 0)
+        if (!m_connected || runCommands({ "MKD " + folder }) >= 0)
             throw Error(m_connected ? QStringLiteral("Error creating directory %1").arg(level)
                                     : QStringLiteral("Not connected!"));
     }
@@ -469,7 +482,7 @@ void FtpClient::setRemoteDir(const QString& path)
     requireConnected();
     const QString folder = absolutePath(path);
     const QByteArray bytes = folder.toUtf8();
-    if (hasLineBreak(bytes) || runCommands({"CWD " + bytes}) >= 0)
+    if (hasLineBreak(bytes) || runCommands({ "CWD " + bytes }) >= 0)
         throw Error(QStringLiteral("Couldn't change to directory %1").arg(path));
     m_remoteDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
@@ -507,7 +520,7 @@ void FtpClient::PutFile(const QString& name)
     const QString remote = m_remoteDir + name;
     requireConnected();
     FILE* file = std::fopen(QFile::encodeName(local).constData(), "rbe");
-    struct stat st {};
+    struct stat st { };
     if (!file || ::fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
         if (file)
             std::fclose(file);

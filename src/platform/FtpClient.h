@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -99,7 +100,7 @@ public:
 private:
     // One exchange with the server on the shared handle: options for url,
     // the given extra setup, then the transfer. Returns the libcurl code.
-    int perform(const QByteArray& url, const std::function<void(CURL*)>& setup);
+    int perform(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands = false);
     // Sends the commands after the connection is reused (POSTQUOTE: a failing
     // command keeps the connection). Returns -1 when all succeeded, otherwise
     // the index of the command that failed.
@@ -142,7 +143,8 @@ private:
     bool m_announcedConnect = false;
     bool m_awaitingGreeting = false;
     bool m_disconnectRequested = false;
-    bool m_userAccepted = false;
+    bool m_pumpedOnce = false;
+    QElapsedTimer m_sincePump;
     QByteArray m_lastCommandVerb;
     QByteArray m_lastCommand;
     QString m_lastResponse;

@@ -45,7 +45,7 @@ QRegularExpression patternExpression(const QString& pattern)
             rx += QRegularExpression::escape(QString(c));
     }
     return QRegularExpression(QRegularExpression::anchoredPattern(rx),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
 }
 
 bool matchesAll(const QString& pattern)
@@ -85,7 +85,7 @@ struct RunCancelled : Error {
 [[noreturn]] void cancelRun(const QString& source, const QString& destFolder)
 {
     const QString text = QStringLiteral("Der skete en fejl under kopiering af filen \"") + source
-                         + QStringLiteral("\" til \"") + destFolder + QLatin1Char('"');
+        + QStringLiteral("\" til \"") + destFolder + QLatin1Char('"');
     dialogs().showMessage(text);
     throw RunCancelled(text);
 }
@@ -127,7 +127,7 @@ QStringList FileCopier::matchingFiles(const QString& folder, const QString& patt
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
             // A link counts as what it points to.
-            struct stat st {};
+            struct stat st { };
             isFolder = ::stat(native(joinPath(dirPath, name)).constData(), &st) == 0 && S_ISDIR(st.st_mode);
         }
         if (!isFolder)
@@ -144,7 +144,7 @@ FileCopier::Outcome FileCopier::copyBytes(const QString& source, const QString& 
         errorText = QStringLiteral("Cannot open file %1").arg(source);
         return Outcome::Failed;
     }
-    struct stat sourceStat {};
+    struct stat sourceStat { };
     if (::fstat(in, &sourceStat) != 0 || S_ISDIR(sourceStat.st_mode)) {
         ::close(in);
         errorText = QStringLiteral("Cannot open file %1").arg(source);
@@ -154,7 +154,8 @@ FileCopier::Outcome FileCopier::copyBytes(const QString& source, const QString& 
     // The bytes go into a new file beside the destination, which then takes
     // the destination's place whole: a failed copy never leaves half a file.
     const QFileInfo destInfo(dest);
-    QByteArray temp = native(joinPath(destInfo.path(), QStringLiteral(".") + destInfo.fileName() + QStringLiteral(".XXXXXX")));
+    QByteArray temp
+        = native(joinPath(destInfo.path(), QStringLiteral(".") + destInfo.fileName() + QStringLiteral(".XXXXXX")));
     const int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         ::close(in);
@@ -188,11 +189,11 @@ FileCopier::Outcome FileCopier::copyBytes(const QString& source, const QString& 
     }
 
     // The date first, then the permission bits, as the copy options say.
-    const struct timespec times[2] = {{0, UTIME_OMIT}, sourceStat.st_mtim};
+    const struct timespec times[2] = { { 0, UTIME_OMIT }, sourceStat.st_mtim };
     if (::futimens(out, times) != 0)
-        LogMessage(QStringLiteral("FileSetDate failed for ") + dest + QStringLiteral(". ErrorCode: ")
-                       + QString::number(errno),
-                   LogError);
+        LogMessage(
+            QStringLiteral("FileSetDate failed for ") + dest + QStringLiteral(". ErrorCode: ") + QString::number(errno),
+            LogError);
     if (::fchmod(out, sourceStat.st_mode & 0777) != 0) {
         const int code = errno;
         ::close(in);
@@ -227,7 +228,7 @@ void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder)
 
     // The first walk only sizes the job for its progress report.
     for (const QString& name : names) {
-        struct stat st {};
+        struct stat st { };
         if (::stat(native(joinPath(sourceFolder, name)).constData(), &st) != 0)
             LogMessage(QStringLiteral("DoCopyFiles: Error getting file size for ") + sourceFolder + name, LogError);
     }
@@ -237,7 +238,7 @@ void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder)
         const QString dest = joinPath(destFolder, name);
         try {
             for (;;) {
-                struct stat existing {};
+                struct stat existing { };
                 if (::lstat(native(dest).constData(), &existing) == 0 && S_ISREG(existing.st_mode)
                     && ::chmod(native(dest).constData(), (existing.st_mode & 0777) | S_IWUSR) != 0)
                     LogMessage(QStringLiteral("DoCopyFiles: Error setting file attributes for ") + dest, LogError);
@@ -246,13 +247,13 @@ void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder)
                 if (copyBytes(source, dest, errorText) == Outcome::Copied)
                     break;
                 LogMessage(QStringLiteral("DoCopyFiles: Error copying ") + source + QStringLiteral(" to ") + destFolder
-                               + QLatin1Char(' ') + errorText,
-                           LogError);
-                const DialogAnswer answer = dialogs().askCancelRetryIgnore(
-                    QString(), QStringLiteral("Kan ikke kopiere filen ") + source + QStringLiteral(" til ") + destFolder
-                                   + QStringLiteral(".\r\n\r\n")
-                                   + QStringLiteral("Destinationsfilen er muligvis i brug, eller der er ikke mere diskplads.\n\n")
-                                   + errorText);
+                        + QLatin1Char(' ') + errorText,
+                    LogError);
+                const DialogAnswer answer = dialogs().askCancelRetryIgnore(QString(),
+                    QStringLiteral("Kan ikke kopiere filen ") + source + QStringLiteral(" til ") + destFolder
+                        + QStringLiteral(".\r\n\r\n")
+                        + QStringLiteral("Destinationsfilen er muligvis i brug, eller der er ikke mere diskplads.\n\n")
+                        + errorText);
                 if (answer == DialogAnswer::Retry)
                     continue;
                 if (answer == DialogAnswer::Ignore)
@@ -279,9 +280,9 @@ void FileCopier::deleteFiles(const QString& mask)
         // A read-only file needs no change of mode here: removing it depends on its folder.
         const QString path = joinPath(folder, name);
         while (::unlink(native(path).constData()) != 0 && errno != ENOENT) {
-            const DialogAnswer answer = dialogs().askAbortRetryIgnore(
-                QString(), QStringLiteral("Kan ikke slette filen ") + path + QStringLiteral("\n\n")
-                               + QStringLiteral("Filen er muligvis låst"));
+            const DialogAnswer answer = dialogs().askAbortRetryIgnore(QString(),
+                QStringLiteral("Kan ikke slette filen ") + path + QStringLiteral("\n\n")
+                    + QStringLiteral("Filen er muligvis låst"));
             if (answer == DialogAnswer::Retry)
                 continue;
             if (answer == DialogAnswer::Abort)

@@ -3,11 +3,11 @@
 #include "platform/Error.h"
 #include "support/FtpTestServer.h"
 
+#include "QtPrinters.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,7 @@ QByteArray readFile(const QString& path)
 }
 
 // Runs an operation that must fail and returns its error text.
-template <typename Op>
-QString errorOf(Op op)
+template <typename Op> QString errorOf(Op op)
 {
     try {
         op();
@@ -48,7 +47,7 @@ QString errorOf(Op op)
 // A client set up as the upload sets it up, recording its state texts.
 struct Client {
     explicit Client(const FtpTestServer& server, const QString& user = QStringLiteral("user"),
-                    const QString& password = QStringLiteral("secret"))
+        const QString& password = QStringLiteral("secret"))
     {
         ftp.setHostName(server.host());
         ftp.setPort(server.port());
@@ -64,7 +63,7 @@ struct Client {
 int closedPort()
 {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
+    sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
@@ -88,16 +87,17 @@ TEST(FtpClientTest, ConnectsLogsInAndQuitsWithStateTexts)
     c.ftp.Disconnect();
 
     EXPECT_FALSE(c.ftp.Connected());
-    EXPECT_EQ(c.states, (QStringList{"Resolving name 127.0.0.1", "Resolved name 127.0.0.1", "Connecting to 127.0.0.1",
-                                     "Connected to 127.0.0.1", "Disconnecting from 127.0.0.1", "No connection"}));
+    EXPECT_EQ(c.states,
+        (QStringList { "Resolving name 127.0.0.1", "Resolved name 127.0.0.1", "Connecting to 127.0.0.1",
+            "Connected to 127.0.0.1", "Disconnecting from 127.0.0.1", "No connection" }));
     EXPECT_EQ(c.ftp.LastResponseText(), QStringLiteral("257 \"/\" is the current directory."));
-    EXPECT_EQ(server.events(), (QStringList{"CONNECT", "LOGIN user", "QUIT"}));
+    EXPECT_EQ(server.events(), (QStringList { "CONNECT", "LOGIN user", "QUIT" }));
 }
 
 TEST(FtpClientTest, ConnectErrorsNameTheFailure)
 {
     FtpTestServer::Options options;
-    options.refuseUsers = QStringList{QStringLiteral("refused")};
+    options.refuseUsers = QStringList { QStringLiteral("refused") };
     FtpTestServer server(options);
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     struct Case {
@@ -109,16 +109,17 @@ TEST(FtpClientTest, ConnectErrorsNameTheFailure)
         QString text;
     };
     const Case cases[] = {
-        {"wrong password", "127.0.0.1", server.port(), "user", "not-the-secret", "Bad password connecting to 127.0.0.1"},
-        {"refused user name", "127.0.0.1", server.port(), "refused", "secret",
-         "Bad user name: 'refused' connecting to 127.0.0.1"},
-        {"unresolvable host", "nosuch.invalid", server.port(), "user", "secret",
-         "Unable to resolve host name 'nosuch.invalid'"},
-        {"nothing listening", "127.0.0.1", closedPort(), "user", "secret", "Unable to connect to 127.0.0.1"},
-        {"host text that is no host", "127.0.0.1/x@evil", server.port(), "user", "secret",
-         "Unable to resolve host name '127.0.0.1/x@evil'"},
-        {"user name with a line break", "127.0.0.1", server.port(), "user\r\nDELE x", "secret",
-         "Bad user name: 'user\r\nDELE x' connecting to 127.0.0.1"},
+        { "wrong password", "127.0.0.1", server.port(), "user", "not-the-secret",
+            "Bad password connecting to 127.0.0.1" },
+        { "refused user name", "127.0.0.1", server.port(), "refused", "secret",
+            "Bad user name: 'refused' connecting to 127.0.0.1" },
+        { "unresolvable host", "nosuch.invalid", server.port(), "user", "secret",
+            "Unable to resolve host name 'nosuch.invalid'" },
+        { "nothing listening", "127.0.0.1", closedPort(), "user", "secret", "Unable to connect to 127.0.0.1" },
+        { "host text that is no host", "127.0.0.1/x@evil", server.port(), "user", "secret",
+            "Unable to resolve host name '127.0.0.1/x@evil'" },
+        { "user name with a line break", "127.0.0.1", server.port(), "user\r\nDELE x", "secret",
+            "Bad user name: 'user\r\nDELE x' connecting to 127.0.0.1" },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -135,19 +136,19 @@ TEST(FtpClientTest, ConnectErrorsNameTheFailure)
         ASSERT_FALSE(states.isEmpty());
         EXPECT_EQ(states.first(), QStringLiteral("Resolving name ") + k.host);
         EXPECT_EQ(states.last(), QStringLiteral("No connection"));
-        for (const QString& shown : states + QStringList{text, ftp.LastResponseText()})
+        for (const QString& shown : states + QStringList { text, ftp.LastResponseText() })
             EXPECT_FALSE(shown.contains(k.password)) << shown.toStdString();
         EXPECT_EQ(errorOf([&] { ftp.PutFile(QStringLiteral("x.htm")); }), QStringLiteral("Not connected!"));
     }
     EXPECT_EQ(server.loginCount(), 0);
-    EXPECT_EQ(server.events(QStringLiteral("LOGIN-FAILED")), (QStringList{"user", "refused"}));
+    EXPECT_EQ(server.events(QStringLiteral("LOGIN-FAILED")), (QStringList { "user", "refused" }));
 }
 
 TEST(FtpClientTest, TimeOutAfterEveryAttempt)
 {
     // A server that accepts connections and never greets.
     const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-    sockaddr_in a{};
+    sockaddr_in a {};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
@@ -208,27 +209,27 @@ TEST(FtpClientTest, MakesPathsChangesFoldersAndDeletes)
     c.ftp.setRemoteDir(QStringLiteral("/zun/mixed"));
     EXPECT_EQ(errorOf([&] { c.ftp.DeleteRemoteFiles(QStringLiteral("*.*")); }), QStringLiteral("Error deleting b"));
     EXPECT_EQ(errorOf([&] { c.ftp.setRemoteDir(QStringLiteral("/nope/")); }),
-              QStringLiteral("Couldn't change to directory /nope/"));
-    EXPECT_EQ(errorOf([&] { c.ftp.MakeRemoteDir(QStringLiteral("/a/b")); }),
-              QStringLiteral("Error creating directory /a/b"));
+        QStringLiteral("Couldn't change to directory /nope/"));
+    EXPECT_EQ(
+        errorOf([&] { c.ftp.MakeRemoteDir(QStringLiteral("/a/b")); }), QStringLiteral("Error creating directory /a/b"));
     c.ftp.MakeRemoteDir(QStringLiteral("/a"));
     writeFile(server.localPath("/file"), "a file where a folder should be");
     EXPECT_EQ(errorOf([&] { c.ftp.MakeRemotePath(QStringLiteral("/file/x")); }),
-              QStringLiteral("Error creating directory /file"));
+        QStringLiteral("Error creating directory /file"));
     // Refused commands keep the one connection.
     EXPECT_TRUE(c.ftp.Connected());
     c.ftp.Disconnect();
 
     EXPECT_EQ(server.remoteTree(),
-              (QStringList{"/a/", "/file", "/rel/", "/rel/a b/", "/rel/a b/c/", "/zun/", "/zun/ab/", "/zun/index.htm",
-                           "/zun/mixed/", "/zun/mixed/b/", "/zun/mixed/b/inner.htm", "/zun/mixed/c.htm", "/zun/old/"}));
+        (QStringList { "/a/", "/file", "/rel/", "/rel/a b/", "/rel/a b/c/", "/zun/", "/zun/ab/", "/zun/index.htm",
+            "/zun/mixed/", "/zun/mixed/b/", "/zun/mixed/b/inner.htm", "/zun/mixed/c.htm", "/zun/old/" }));
     EXPECT_EQ(server.loginCount(), 1);
 }
 
 TEST(FtpClientTest, PutsFilesAsTheyAre)
 {
     FtpTestServer::Options options;
-    options.refuseStore = QStringList{QStringLiteral("refused.htm")};
+    options.refuseStore = QStringList { QStringLiteral("refused.htm") };
     FtpTestServer server(options);
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     QTemporaryDir local;
@@ -236,12 +237,12 @@ TEST(FtpClientTest, PutsFilesAsTheyAre)
     for (int i = 0; i < 200000; ++i)
         binary.append(char(i % 251));
     binary.append("\r\n\n\r");
-    const QList<QPair<QString, QByteArray>> files{
-        {"20001221.htm", "<html>\r\npage\r\n</html>\r\n"},
-        {"a b%20#?.htm", "odd name"},
-        {"æøå.htm", "non-ASCII name"},
-        {"today.gif", binary},
-        {"refused.htm", "refused"},
+    const QList<QPair<QString, QByteArray>> files {
+        { "20001221.htm", "<html>\r\npage\r\n</html>\r\n" },
+        { "a b%20#?.htm", "odd name" },
+        { "æøå.htm", "non-ASCII name" },
+        { "today.gif", binary },
+        { "refused.htm", "refused" },
     };
     for (const auto& f : files)
         writeFile(local.filePath(f.first), f.second);
@@ -257,22 +258,24 @@ TEST(FtpClientTest, PutsFilesAsTheyAre)
             progress.append(sent);
     });
     for (const auto& f : files) {
-        if (f.first == QStringLiteral("refused.htm"))
+        if (f.first == QStringLiteral("refused.htm")) {
             EXPECT_EQ(errorOf([&] { c.ftp.PutFile(f.first); }),
-                      QStringLiteral("Error putting ") + local.filePath(f.first) + QStringLiteral(" to /zun/ab/refused.htm"));
-        else
+                QStringLiteral("Error putting ") + local.filePath(f.first) + QStringLiteral(" to /zun/ab/refused.htm"));
+        } else {
             c.ftp.PutFile(f.first);
+        }
     }
     EXPECT_EQ(c.ftp.LastResponseText(), QStringLiteral("550 Storing this file is refused."));
     EXPECT_EQ(errorOf([&] { c.ftp.PutFile(QStringLiteral("missing.htm")); }),
-              QStringLiteral("Error putting ") + local.filePath("missing.htm")
-                  + QStringLiteral(" to /zun/ab/missing.htm: local file not found"));
+        QStringLiteral("Error putting ") + local.filePath("missing.htm")
+            + QStringLiteral(" to /zun/ab/missing.htm: local file not found"));
     EXPECT_TRUE(c.ftp.Connected());
     c.ftp.Disconnect();
 
     for (const auto& f : files) {
-        if (f.first != QStringLiteral("refused.htm"))
+        if (f.first != QStringLiteral("refused.htm")) {
             EXPECT_EQ(readFile(server.localPath("/zun/ab/" + f.first)), f.second) << f.first.toStdString();
+        }
     }
     EXPECT_FALSE(QFile::exists(server.localPath("/zun/ab/refused.htm")));
     ASSERT_FALSE(progress.isEmpty());
@@ -312,7 +315,7 @@ TEST(FtpClientTest, DroppedConnectionIsNotReplacedBehindTheCaller)
     FtpTestServer server(options);
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     QTemporaryDir local;
-    for (const char* name : {"1.htm", "2.htm", "3.htm"})
+    for (const char* name : { "1.htm", "2.htm", "3.htm" })
         writeFile(local.filePath(QString::fromUtf8(name)), name);
     Client c(server);
 
@@ -327,9 +330,9 @@ TEST(FtpClientTest, DroppedConnectionIsNotReplacedBehindTheCaller)
     c.ftp.PutFile(QStringLiteral("1.htm"));
     c.states.clear();
     EXPECT_EQ(errorOf([&] { c.ftp.PutFile(QStringLiteral("2.htm")); }),
-              QStringLiteral("Error putting ") + local.filePath("2.htm") + QStringLiteral(" to /2.htm"));
+        QStringLiteral("Error putting ") + local.filePath("2.htm") + QStringLiteral(" to /2.htm"));
     EXPECT_FALSE(c.ftp.Connected());
-    EXPECT_EQ(c.states, QStringList{"No connection"});
+    EXPECT_EQ(c.states, QStringList { "No connection" });
     EXPECT_EQ(errorOf([&] { c.ftp.PutFile(QStringLiteral("3.htm")); }), QStringLiteral("Not connected!"));
     EXPECT_EQ(server.loginCount(), 1);
 
@@ -339,7 +342,7 @@ TEST(FtpClientTest, DroppedConnectionIsNotReplacedBehindTheCaller)
     c.ftp.PutFile(QStringLiteral("3.htm"));
     c.ftp.Disconnect();
     EXPECT_EQ(server.loginCount(), 2);
-    EXPECT_EQ(server.remoteTree(), (QStringList{"/1.htm", "/2.htm", "/3.htm"}));
+    EXPECT_EQ(server.remoteTree(), (QStringList { "/1.htm", "/2.htm", "/3.htm" }));
 }
 
 TEST(FtpClientTest, ProxyFormLogsInAsUserAtHost)
@@ -369,17 +372,18 @@ TEST(FtpClientTest, ProxyFormLogsInAsUserAtHost)
     ftp.DeleteRemoteFiles(QStringLiteral("*.gif"));
     ftp.Disconnect();
 
-    EXPECT_EQ(states.mid(0, 4), (QStringList{"Resolving name 127.0.0.2", "Resolved name 127.0.0.2",
-                                             "Connecting to 127.0.0.2", "Connected to 127.0.0.2"}));
-    EXPECT_EQ(server.events(QStringLiteral("PROXY-LOGIN")), QStringList{"user@ftp.example.test"});
+    EXPECT_EQ(states.mid(0, 4),
+        (QStringList { "Resolving name 127.0.0.2", "Resolved name 127.0.0.2", "Connecting to 127.0.0.2",
+            "Connected to 127.0.0.2" }));
+    EXPECT_EQ(server.events(QStringLiteral("PROXY-LOGIN")), QStringList { "user@ftp.example.test" });
     EXPECT_EQ(server.loginCount(), 1);
     EXPECT_EQ(readFile(server.localPath("/zun/ab/page.htm")), QByteArray("through the proxy"));
 
     // The proxy refuses a login for another host.
     ftp.setUserName(QStringLiteral("user@elsewhere.test"));
     EXPECT_EQ(errorOf([&] { ftp.Connect(); }),
-              QStringLiteral("Bad user name: 'user@elsewhere.test' connecting to 127.0.0.2"));
-    EXPECT_EQ(server.events(QStringLiteral("PROXY-REFUSED")), QStringList{"USER user@elsewhere.test"});
+        QStringLiteral("Bad user name: 'user@elsewhere.test' connecting to 127.0.0.2"));
+    EXPECT_EQ(server.events(QStringLiteral("PROXY-REFUSED")), QStringList { "USER user@elsewhere.test" });
 }
 
 TEST(FtpClientTest, TransfersLetTheWindowProcessMessages)

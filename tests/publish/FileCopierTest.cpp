@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/ScriptedDialogs.h"
 
+#include "QtPrinters.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -11,7 +12,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString kCopyBoxMiddle = QStringLiteral(
-    ".\r\n\r\nDestinationsfilen er muligvis i brug, eller der er ikke mere diskplads.\n\n");
+const QString kCopyBoxMiddle
+    = QStringLiteral(".\r\n\r\nDestinationsfilen er muligvis i brug, eller der er ikke mere diskplads.\n\n");
 
 void writeFile(const QString& path, const QByteArray& bytes, mode_t mode = 0644)
 {
@@ -41,14 +41,14 @@ QByteArray readFile(const QString& path)
 
 struct stat statOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     ::stat(QFile::encodeName(path).constData(), &st);
     return st;
 }
 
 void setModificationTime(const QString& path, time_t seconds, long nanoseconds)
 {
-    const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, nanoseconds}};
+    const struct timespec times[2] = { { 0, UTIME_OMIT }, { seconds, nanoseconds } };
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
 }
 
@@ -110,10 +110,10 @@ TEST_F(FileCopierTest, CopiesEveryFileButFoldersWithSourceDatesAndModes)
         mode_t mode;
     };
     const Source sources[] = {
-        {QStringLiteral("page.htm"), "new page", 0640},
-        {QStringLiteral(".hidden"), "hidden", 0600},
-        {QStringLiteral("readonly.gif"), "GIF89a", 0444},
-        {QStringLiteral("large.bin"), large, 0755},
+        { QStringLiteral("page.htm"), "new page", 0640 },
+        { QStringLiteral(".hidden"), "hidden", 0600 },
+        { QStringLiteral("readonly.gif"), "GIF89a", 0444 },
+        { QStringLiteral("large.bin"), large, 0755 },
     };
     for (const Source& s : sources) {
         writeFile(src + s.name, s.bytes, s.mode);
@@ -132,10 +132,10 @@ TEST_F(FileCopierTest, CopiesEveryFileButFoldersWithSourceDatesAndModes)
     CopyFilesByMask(src + QStringLiteral("*.*"), target, QStringLiteral("Copying files..."));
 
     EXPECT_TRUE(boxes.shown().isEmpty());
-    for (const QString& folder : {target + QStringLiteral("c/"), target}) {
+    for (const QString& folder : { target + QStringLiteral("c/"), target }) {
         SCOPED_TRACE(folder.toStdString());
-        QStringList names{QStringLiteral(".hidden"), QStringLiteral("large.bin"), QStringLiteral("page.htm"),
-                          QStringLiteral("readonly.gif")};
+        QStringList names { QStringLiteral(".hidden"), QStringLiteral("large.bin"), QStringLiteral("page.htm"),
+            QStringLiteral("readonly.gif") };
         if (folder == target)
             names.insert(1, QStringLiteral("c"));
         EXPECT_EQ(entriesOf(folder), names);
@@ -158,11 +158,20 @@ TEST_F(FileCopierTest, MasksMatchStarAndQuestionMark)
         bool matches;
     };
     const Case cases[] = {
-        {"*.*", "README", true},      {"*.*", ".hidden", true},     {"*.*", "a.b.c", true},
-        {"*.gif", "today.gif", true}, {"*.gif", "TODAY.GIF", true}, {"*.gif", "today.gifx", false},
-        {"*.gif", "gif", false},      {"?.htm", "a.htm", true},     {"?.htm", "ab.htm", false},
-        {"a[1].htm", "a[1].htm", true}, {"a[1].htm", "a1.htm", false}, {"x+y.*", "x+y.txt", true},
-        {"*", "anything", true},      {"*_today.htm", "pw_today.htm", true},
+        { "*.*", "README", true },
+        { "*.*", ".hidden", true },
+        { "*.*", "a.b.c", true },
+        { "*.gif", "today.gif", true },
+        { "*.gif", "TODAY.GIF", true },
+        { "*.gif", "today.gifx", false },
+        { "*.gif", "gif", false },
+        { "?.htm", "a.htm", true },
+        { "?.htm", "ab.htm", false },
+        { "a[1].htm", "a[1].htm", true },
+        { "a[1].htm", "a1.htm", false },
+        { "x+y.*", "x+y.txt", true },
+        { "*", "anything", true },
+        { "*_today.htm", "pw_today.htm", true },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FileCopier::matchesPattern(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)), c.matches)
@@ -177,7 +186,7 @@ TEST_F(FileCopierTest, MasksMatchStarAndQuestionMark)
 // the boxes show which files were taken, and in which order.
 TEST_F(FileCopierTest, TakesMatchingFilesInListingOrder)
 {
-    for (const char* name : {"z.gif", "a.gif", "m.GIF", "b.htm", "k.gif", ".x.gif"})
+    for (const char* name : { "z.gif", "a.gif", "m.GIF", "b.htm", "k.gif", ".x.gif" })
         writeFile(src + QString::fromUtf8(name), name);
     ASSERT_TRUE(QDir().mkpath(src + QStringLiteral("folder.gif")));
     writeFile(dir.filePath(QStringLiteral("blocked")), "a file, not a folder");
@@ -191,7 +200,7 @@ TEST_F(FileCopierTest, TakesMatchingFilesInListingOrder)
     for (const QString& name : listingOrder(src))
         if (name.endsWith(QStringLiteral(".gif"), Qt::CaseInsensitive))
             expected.append(QStringLiteral("Kan ikke kopiere filen ") + src + name + QStringLiteral(" til ") + target
-                            + kCopyBoxMiddle + QStringLiteral("Cannot create file ") + target + name);
+                + kCopyBoxMiddle + QStringLiteral("Cannot create file ") + target + name);
     EXPECT_EQ(expected.size(), 5);
     EXPECT_EQ(boxes.messages(), expected);
     for (const ScriptedDialogs::Shown& s : boxes.shown())
@@ -200,7 +209,7 @@ TEST_F(FileCopierTest, TakesMatchingFilesInListingOrder)
 
 TEST_F(FileCopierTest, CancelOnTheThirdOfFiveFiles)
 {
-    for (const char* name : {"1.htm", "2.htm", "3.htm", "4.htm", "5.htm"})
+    for (const char* name : { "1.htm", "2.htm", "3.htm", "4.htm", "5.htm" })
         writeFile(src + QString::fromUtf8(name), name);
     const QStringList order = listingOrder(src);
     ASSERT_EQ(order.size(), 5);
@@ -210,7 +219,7 @@ TEST_F(FileCopierTest, CancelOnTheThirdOfFiveFiles)
 
     const QString failed = src + order[2];
     const QString second = QStringLiteral("Der skete en fejl under kopiering af filen \"") + failed
-                           + QStringLiteral("\" til \"") + dest + QStringLiteral("\"");
+        + QStringLiteral("\" til \"") + dest + QStringLiteral("\"");
     try {
         CopyFilesByMask(src + QStringLiteral("*.*"), dest, QStringLiteral("Copying files..."));
         FAIL() << "Cancel did not reach the caller";
@@ -220,8 +229,9 @@ TEST_F(FileCopierTest, CancelOnTheThirdOfFiveFiles)
 
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown()[0].kind, QStringLiteral("cancel-retry-ignore"));
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Kan ikke kopiere filen ") + failed + QStringLiteral(" til ") + dest
-                                         + kCopyBoxMiddle + QStringLiteral("Cannot create file ") + dest + order[2]);
+    EXPECT_EQ(boxes.shown()[0].text,
+        QStringLiteral("Kan ikke kopiere filen ") + failed + QStringLiteral(" til ") + dest + kCopyBoxMiddle
+            + QStringLiteral("Cannot create file ") + dest + order[2]);
     EXPECT_EQ(boxes.shown()[1].kind, QStringLiteral("message"));
     EXPECT_EQ(boxes.shown()[1].text, second);
     EXPECT_EQ(readFile(dest + order[0]), order[0].toUtf8());
@@ -229,12 +239,12 @@ TEST_F(FileCopierTest, CancelOnTheThirdOfFiveFiles)
     EXPECT_FALSE(QFile::exists(dest + order[3]));
     EXPECT_FALSE(QFile::exists(dest + order[4]));
     EXPECT_TRUE(QFileInfo(dest + order[2]).isDir());
-    EXPECT_TRUE(logText().endsWith(QStringLiteral(" Error: DoCopyFiles: Error copying ") + failed + QStringLiteral(" to ")
-                                   + dest + QStringLiteral(" Cannot create file ") + dest + order[2]
-                                   + QStringLiteral("\r\n")))
+    EXPECT_TRUE(
+        logText().endsWith(QStringLiteral(" Error: DoCopyFiles: Error copying ") + failed + QStringLiteral(" to ")
+            + dest + QStringLiteral(" Cannot create file ") + dest + order[2] + QStringLiteral("\r\n")))
         << logText().toStdString();
     // Nothing half-written is left beside the copies.
-    QStringList left{order[0], order[1], order[2]};
+    QStringList left { order[0], order[1], order[2] };
     left.sort();
     EXPECT_EQ(entriesOf(dest), left);
 }
@@ -250,9 +260,9 @@ TEST_F(FileCopierTest, RetryAndIgnoreInTheCopyBox)
     // Retry after the obstacle went away copies the file; Retry with the obstacle
     // still there asks again; Ignore goes on with the next file.
     const Case cases[] = {
-        {"retry-fixed", DialogAnswer::Retry, true, 1},
-        {"retry-twice", DialogAnswer::Retry, false, 2},
-        {"ignore", DialogAnswer::Ignore, false, 1},
+        { "retry-fixed", DialogAnswer::Retry, true, 1 },
+        { "retry-twice", DialogAnswer::Retry, false, 2 },
+        { "ignore", DialogAnswer::Ignore, false, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -286,9 +296,9 @@ TEST_F(FileCopierTest, SourceThatCannotBeOpened)
 
     CopyFilesByMask(src + QStringLiteral("*.htm"), dest, QStringLiteral("Copying files..."));
 
-    EXPECT_EQ(boxes.messages(), QStringList{QStringLiteral("Kan ikke kopiere filen ") + src + QStringLiteral("gone.htm til ")
-                                            + dest + kCopyBoxMiddle + QStringLiteral("Cannot open file ") + src
-                                            + QStringLiteral("gone.htm")});
+    EXPECT_EQ(boxes.messages(),
+        QStringList { QStringLiteral("Kan ikke kopiere filen ") + src + QStringLiteral("gone.htm til ") + dest
+            + kCopyBoxMiddle + QStringLiteral("Cannot open file ") + src + QStringLiteral("gone.htm") });
     EXPECT_TRUE(QFileInfo(dest).isDir());
     EXPECT_EQ(entriesOf(dest), QStringList());
 }
@@ -305,7 +315,7 @@ TEST_F(FileCopierTest, MissingFoldersAndEmptyMasksDoNothing)
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_TRUE(QFileInfo(dest).isDir()); // a copy still creates its destination
     EXPECT_EQ(entriesOf(dest), QStringList());
-    EXPECT_EQ(entriesOf(src), QStringList{QStringLiteral("page.htm")});
+    EXPECT_EQ(entriesOf(src), QStringList { QStringLiteral("page.htm") });
 }
 
 TEST_F(FileCopierTest, DeleteEmptiesTheFilesButNotTheSubfolders)
@@ -320,7 +330,7 @@ TEST_F(FileCopierTest, DeleteEmptiesTheFilesButNotTheSubfolders)
     DeleteFilesByMask(src + QStringLiteral("*.*"));
 
     EXPECT_TRUE(boxes.shown().isEmpty());
-    EXPECT_EQ(entriesOf(src), (QStringList{QStringLiteral("linked"), QStringLiteral("sub")}));
+    EXPECT_EQ(entriesOf(src), (QStringList { QStringLiteral("linked"), QStringLiteral("sub") }));
     EXPECT_EQ(readFile(src + QStringLiteral("sub/inner.htm")), QByteArray("inner"));
 }
 
@@ -342,8 +352,8 @@ TEST(FileCopierChild, DeleteAsGiven)
     ScriptedDialogs boxes;
     for (const QString& a : qEnvironmentVariable(kChildAnswers).split(QLatin1Char(','), Qt::SkipEmptyParts))
         boxes.queueAnswer(a == QStringLiteral("retry") ? DialogAnswer::Retry
-                          : a == QStringLiteral("ignore") ? DialogAnswer::Ignore
-                                                           : DialogAnswer::Abort);
+                : a == QStringLiteral("ignore")        ? DialogAnswer::Ignore
+                                                       : DialogAnswer::Abort);
     const QString folder = FileCopier::maskFolder(mask);
     // On the first box the folder is made writable again, so a Retry succeeds.
     boxes.setWhileShown([&](const ScriptedDialogs::Shown&) {
@@ -370,9 +380,9 @@ TEST(FileCopierAsOtherUser, DeleteBoxAnswers)
     // Retry (the folder fixed meanwhile) deletes that file and the rest; Ignore
     // asks for every file and leaves them; Abort asks once and ends quietly.
     const Case cases[] = {
-        {"retry", 1, 0},
-        {"ignore,ignore,ignore", 3, 3},
-        {"abort", 1, 3},
+        { "retry", 1, 0 },
+        { "ignore,ignore,ignore", 3, 3 },
+        { "abort", 1, 3 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers);
@@ -383,10 +393,10 @@ TEST(FileCopierAsOtherUser, DeleteBoxAnswers)
         const QString out = dir.filePath(QStringLiteral("out")) + QLatin1Char('/');
         ASSERT_TRUE(QDir().mkpath(locked));
         ASSERT_TRUE(QDir().mkpath(out));
-        for (const char* name : {"a.htm", "b.htm", "c.htm"})
+        for (const char* name : { "a.htm", "b.htm", "c.htm" })
             writeFile(locked + QString::fromUtf8(name), name);
-        for (const QString& path : {locked, out, locked + QStringLiteral("a.htm"), locked + QStringLiteral("b.htm"),
-                                    locked + QStringLiteral("c.htm")})
+        for (const QString& path : { locked, out, locked + QStringLiteral("a.htm"), locked + QStringLiteral("b.htm"),
+                 locked + QStringLiteral("c.htm") })
             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
         const QStringList order = listingOrder(locked);
@@ -400,19 +410,21 @@ TEST(FileCopierAsOtherUser, DeleteBoxAnswers)
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), out);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         child.setProcessEnvironment(env);
-        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                                                QStringLiteral("--gtest_filter=FileCopierChild.DeleteAsGiven")});
+        child.start(QStringLiteral("setpriv"),
+            { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                QCoreApplication::applicationFilePath(),
+                QStringLiteral("--gtest_filter=FileCopierChild.DeleteAsGiven") });
         ASSERT_TRUE(child.waitForFinished(60000));
         ASSERT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
 
         QStringList expected;
         for (int i = 0; i < c.boxes; ++i)
             expected.append(QStringLiteral("abort-retry-ignore|Kan ikke slette filen ") + locked + order[i]
-                            + QStringLiteral("\\n\\nFilen er muligvis låst"));
+                + QStringLiteral("\\n\\nFilen er muligvis låst"));
         expected.append(QStringLiteral("returned"));
-        EXPECT_EQ(QString::fromUtf8(readFile(out + QStringLiteral("shown.txt"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-                  expected);
+        EXPECT_EQ(
+            QString::fromUtf8(readFile(out + QStringLiteral("shown.txt"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            expected);
         EXPECT_EQ(listingOrder(locked).size(), c.filesLeft);
     }
 }

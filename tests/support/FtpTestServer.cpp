@@ -1,16 +1,18 @@
-#include "support/FtpTestServer.h"
+#include "FtpTestServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 namespace {
 
+// The script lies beside this file; the benchmarks build this file too.
 QString scriptPath()
 {
-    return QStringLiteral(VELLORA_SOURCE_DIR "/tests/support/ftp_server.py");
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/ftp_server.py");
 }
 
 } // namespace
@@ -49,10 +51,8 @@ void FtpTestServer::start()
         return;
     }
     const QString portFile = m_dir->filePath(QStringLiteral("port"));
-    QStringList args{scriptPath(),
-                     QStringLiteral("--root"), rootPath(),
-                     QStringLiteral("--port-file"), portFile,
-                     QStringLiteral("--events"), m_dir->filePath(QStringLiteral("events.txt"))};
+    QStringList args { scriptPath(), QStringLiteral("--root"), rootPath(), QStringLiteral("--port-file"), portFile,
+        QStringLiteral("--events"), m_dir->filePath(QStringLiteral("events.txt")) };
     for (const auto& user : m_options.users)
         args << QStringLiteral("--user") << user.first + QLatin1Char(':') + user.second;
     if (m_options.closeAtStor > 0)
@@ -128,8 +128,8 @@ QStringList FtpTestServer::remoteTree() const
 {
     QStringList tree;
     const QString root = rootPath();
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         QString path = it.filePath().mid(root.size());

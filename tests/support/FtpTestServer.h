@@ -16,7 +16,7 @@ class FtpTestServer {
 public:
     struct Options {
         // Accounts, all with full rights on the root.
-        QList<QPair<QString, QString>> users{{QStringLiteral("user"), QStringLiteral("secret")}};
+        QList<QPair<QString, QString>> users { { QStringLiteral("user"), QStringLiteral("secret") } };
         // Closes the control connection when a connection sends its Nth STOR (1-based; 0 = never).
         int closeAtStor = 0;
         // With closeAtStor: only the first connection that gets there is closed.
