@@ -230,8 +230,8 @@ def main():
     Faults.refuse_users = set(args.refuse_user)
 
     authorizer = DummyAuthorizer()
-    for spec in args.user:
-        name, _, password = spec.partition(":")
+    for account in args.user:
+        name, _, password = account.partition(":")
         authorizer.add_user(name, password, args.root, perm="elradfmwMT")
     Handler.authorizer = authorizer
     Handler.passive_ports = None
