@@ -33,14 +33,16 @@ void QtDialogs::showMessage(const QString& text)
 
 DialogAnswer QtDialogs::askCancelRetryIgnore(const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore,
+    QMessageBox box(QMessageBox::Critical, caption.isEmpty() ? applicationTitle() : caption, text,
+                    QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore,
                     QApplication::activeWindow());
     return toAnswer(box.exec());
 }
 
 DialogAnswer QtDialogs::askAbortRetryIgnore(const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+    QMessageBox box(QMessageBox::Critical, caption.isEmpty() ? applicationTitle() : caption, text,
+                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
                     QApplication::activeWindow());
     return toAnswer(box.exec());
 }

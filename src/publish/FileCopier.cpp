@@ -1,0 +1,307 @@
+#include "publish/FileCopier.h"
+
+#include "app/Log.h"
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
+#include "platform/StatusSink.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Above this many bytes a file is copied in pieces with the window kept alive.
+constexpr qint64 kChunk = 256 * 1024;
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString systemErrorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The masks' "*" and "?" only; every other character stands for itself.
+QRegularExpression patternExpression(const QString& pattern)
+{
+    QString rx;
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*'))
+            rx += QStringLiteral(".*");
+        else if (c == QLatin1Char('?'))
+            rx += QLatin1Char('.');
+        else
+            rx += QRegularExpression::escape(QString(c));
+    }
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+}
+
+bool matchesAll(const QString& pattern)
+{
+    return pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*");
+}
+
+// A path under a folder given as the callers give it (normally ending in "/").
+QString joinPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder + name;
+    return folder + QLatin1Char('/') + name;
+}
+
+bool writeAll(int fd, const char* data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Thrown past the per-file handling once the user has been told; it is
+// what the caller receives.
+struct RunCancelled : Error {
+    using Error::Error;
+};
+
+[[noreturn]] void cancelRun(const QString& source, const QString& destFolder)
+{
+    const QString text = QStringLiteral("Der skete en fejl under kopiering af filen \"") + source
+        + QStringLiteral("\" til \"") + destFolder + QLatin1Char('"');
+    dialogs().showMessage(text);
+    throw RunCancelled(text);
+}
+
+} // namespace
+
+QString FileCopier::maskFolder(const QString& mask)
+{
+    const qsizetype slash = mask.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : mask.left(slash + 1);
+}
+
+QString FileCopier::maskPattern(const QString& mask)
+{
+    const qsizetype slash = mask.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? mask : mask.mid(slash + 1);
+}
+
+bool FileCopier::matchesPattern(const QString& name, const QString& pattern)
+{
+    return matchesAll(pattern) || patternExpression(pattern).match(name).hasMatch();
+}
+
+QStringList FileCopier::matchingFiles(const QString& folder, const QString& pattern)
+{
+    QStringList names;
+    const QString dirPath = folder.isEmpty() ? QStringLiteral(".") : folder;
+    DIR* dir = ::opendir(native(dirPath).constData());
+    if (!dir)
+        return names; // a folder that does not exist holds nothing to copy or delete
+    const bool all = matchesAll(pattern);
+    const QRegularExpression expression = patternExpression(pattern);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+            continue;
+        if (!all && !expression.match(name).hasMatch())
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            // A link counts as what it points to.
+            struct stat st { };
+            isFolder = ::stat(native(joinPath(dirPath, name)).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (!isFolder)
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+FileCopier::Outcome FileCopier::copyBytes(const QString& source, const QString& dest, QString& errorText)
+{
+    const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        errorText = QStringLiteral("Cannot open file %1").arg(source);
+        return Outcome::Failed;
+    }
+    struct stat sourceStat { };
+    if (::fstat(in, &sourceStat) != 0 || S_ISDIR(sourceStat.st_mode)) {
+        ::close(in);
+        errorText = QStringLiteral("Cannot open file %1").arg(source);
+        return Outcome::Failed;
+    }
+
+    // The bytes go into a new file beside the destination, which then takes
+    // the destination's place whole: a failed copy never leaves half a file.
+    const QFileInfo destInfo(dest);
+    QByteArray temp
+        = native(joinPath(destInfo.path(), QStringLiteral(".") + destInfo.fileName() + QStringLiteral(".XXXXXX")));
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        errorText = QStringLiteral("Cannot create file %1").arg(dest);
+        return Outcome::Failed;
+    }
+
+    auto fail = [&](const QString& text) {
+        ::close(in);
+        ::close(out);
+        ::unlink(temp.constData());
+        errorText = text;
+        return Outcome::Failed;
+    };
+
+    QByteArray buffer(int(kChunk), Qt::Uninitialized);
+    const bool large = sourceStat.st_size > kChunk;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), size_t(buffer.size()));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(systemErrorText(errno));
+        }
+        if (n == 0)
+            break;
+        if (!writeAll(out, buffer.constData(), n))
+            return fail(systemErrorText(errno));
+        if (large)
+            processMessages();
+    }
+
+    // The date first, then the permission bits, as the copy options say.
+    const struct timespec times[2] = { { 0, UTIME_OMIT }, sourceStat.st_mtim };
+    if (::futimens(out, times) != 0)
+        LogMessage(
+            QStringLiteral("FileSetDate failed for ") + dest + QStringLiteral(". ErrorCode: ") + QString::number(errno),
+            LogError);
+    if (::fchmod(out, sourceStat.st_mode & 0777) != 0) {
+        const int code = errno;
+        ::close(in);
+        ::close(out);
+        ::unlink(temp.constData());
+        // Not a failure of the bytes: it ends the run like a Cancel.
+        throw Error(systemErrorText(code));
+    }
+    ::close(in);
+    if (::close(out) != 0) {
+        const int code = errno;
+        ::unlink(temp.constData());
+        errorText = systemErrorText(code);
+        return Outcome::Failed;
+    }
+    if (::rename(temp.constData(), native(dest).constData()) != 0) {
+        ::unlink(temp.constData());
+        errorText = QStringLiteral("Cannot create file %1").arg(dest);
+        return Outcome::Failed;
+    }
+    return Outcome::Copied;
+}
+
+void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder)
+{
+    // A folder that cannot be created is not reported here; the files then fail one by one.
+    if (!destFolder.isEmpty())
+        QDir().mkpath(destFolder);
+
+    const QString sourceFolder = maskFolder(sourceMask);
+    const QStringList names = matchingFiles(sourceFolder, maskPattern(sourceMask));
+
+    // The first walk only sizes the job for its progress report.
+    for (const QString& name : names) {
+        struct stat st { };
+        if (::stat(native(joinPath(sourceFolder, name)).constData(), &st) != 0)
+            LogMessage(QStringLiteral("DoCopyFiles: Error getting file size for ") + sourceFolder + name, LogError);
+    }
+
+    for (const QString& name : names) {
+        const QString source = joinPath(sourceFolder, name);
+        const QString dest = joinPath(destFolder, name);
+        try {
+            for (;;) {
+                struct stat existing { };
+                if (::lstat(native(dest).constData(), &existing) == 0 && S_ISREG(existing.st_mode)
+                    && ::chmod(native(dest).constData(), (existing.st_mode & 0777) | S_IWUSR) != 0)
+                    LogMessage(QStringLiteral("DoCopyFiles: Error setting file attributes for ") + dest, LogError);
+
+                QString errorText;
+                if (copyBytes(source, dest, errorText) == Outcome::Copied)
+                    break;
+                LogMessage(QStringLiteral("DoCopyFiles: Error copying ") + source + QStringLiteral(" to ") + destFolder
+                        + QLatin1Char(' ') + errorText,
+                    LogError);
+                const DialogAnswer answer = dialogs().askCancelRetryIgnore(QString(),
+                    QStringLiteral("Kan ikke kopiere filen ") + source + QStringLiteral(" til ") + destFolder
+                        + QStringLiteral(".\r\n\r\n")
+                        + QStringLiteral("Destinationsfilen er muligvis i brug, eller der er ikke mere diskplads.\n\n")
+                        + errorText);
+                if (answer == DialogAnswer::Retry)
+                    continue;
+                if (answer == DialogAnswer::Ignore)
+                    break;
+                cancelRun(source, destFolder);
+            }
+        } catch (const RunCancelled&) {
+            throw;
+        } catch (const std::exception&) {
+            // Anything else that goes wrong with a file ends the run like a Cancel.
+            cancelRun(source, destFolder);
+        }
+        processMessages();
+    }
+}
+
+void FileCopier::deleteFiles(const QString& mask)
+{
+    const QString folder = maskFolder(mask);
+    const QStringList names = matchingFiles(folder, maskPattern(mask));
+    for (const QString& name : names) {
+        if (m_stop)
+            break;
+        // A read-only file needs no change of mode here: removing it depends on its folder.
+        const QString path = joinPath(folder, name);
+        while (::unlink(native(path).constData()) != 0 && errno != ENOENT) {
+            const DialogAnswer answer = dialogs().askAbortRetryIgnore(QString(),
+                QStringLiteral("Kan ikke slette filen ") + path + QStringLiteral("\n\n")
+                    + QStringLiteral("Filen er muligvis låst"));
+            if (answer == DialogAnswer::Retry)
+                continue;
+            if (answer == DialogAnswer::Abort)
+                m_stop = true;
+            break;
+        }
+        processMessages();
+    }
+}
+
+void CopyFilesByMask(const QString& sourceMask, const QString& destFolder, const QString& label)
+{
+    Q_UNUSED(label) // no progress handler is attached, so the label is never shown
+    FileCopier copier;
+    copier.copyFiles(sourceMask, destFolder);
+}
+
+void DeleteFilesByMask(const QString& mask)
+{
+    FileCopier copier;
+    copier.deleteFiles(mask);
+}

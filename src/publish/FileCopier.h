@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Copies or deletes the files chosen by a mask (a folder followed by a pattern
+// with "*" and "?"; "*.*" is every name) and asks the user, file by file, what
+// to do when one fails. Each use runs one job on its own object.
+class FileCopier {
+public:
+    // Copies every matching entry that is not a folder into destFolder, which
+    // is created first with its parents. Throws Error when the user cancels.
+    void copyFiles(const QString& sourceMask, const QString& destFolder);
+    // Deletes every matching entry that is not a folder. Abort in the dialog
+    // ends the deletion quietly; nothing reaches the caller.
+    void deleteFiles(const QString& mask);
+
+    // The folder part of a mask ("" when it has none) and its pattern.
+    static QString maskFolder(const QString& mask);
+    static QString maskPattern(const QString& mask);
+    // Whether a file name matches a pattern, ignoring letter case as the
+    // masks always have.
+    static bool matchesPattern(const QString& name, const QString& pattern);
+    // The entries of folder matching pattern that are not folders, in the
+    // order the file system lists them; hidden and read-only files included.
+    static QStringList matchingFiles(const QString& folder, const QString& pattern);
+
+private:
+    enum class Outcome { Copied, Failed };
+    // Copies the bytes of one file into a new file that replaces dest, which
+    // receives the source's modification time and then its permission bits.
+    // A failure of the bytes returns Failed with the reason in errorText;
+    // any other failure throws.
+    Outcome copyBytes(const QString& source, const QString& dest, QString& errorText);
+
+    bool m_stop = false;
+};
+
+// The copier as the rest of the program calls it; label is the job's progress
+// label, which nothing displays.
+void CopyFilesByMask(const QString& sourceMask, const QString& destFolder, const QString& label);
+void DeleteFilesByMask(const QString& mask);

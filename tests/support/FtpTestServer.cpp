@@ -1,0 +1,142 @@
+#include "FtpTestServer.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+// The script lies beside this file; the benchmarks build this file too.
+QString scriptPath()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/ftp_server.py");
+}
+
+} // namespace
+
+FtpTestServer::FtpTestServer()
+    : FtpTestServer(Options())
+{
+}
+
+FtpTestServer::FtpTestServer(Options options)
+    : m_options(std::move(options))
+    , m_dir(std::make_unique<QTemporaryDir>())
+{
+    start();
+}
+
+FtpTestServer::~FtpTestServer()
+{
+    stop();
+}
+
+QString FtpTestServer::rootPath() const
+{
+    return m_dir->filePath(QStringLiteral("root"));
+}
+
+QString FtpTestServer::localPath(const QString& remotePath) const
+{
+    return rootPath() + (remotePath.startsWith(QLatin1Char('/')) ? remotePath : QLatin1Char('/') + remotePath);
+}
+
+void FtpTestServer::start()
+{
+    if (!m_dir->isValid() || !QDir().mkpath(rootPath())) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    const QString portFile = m_dir->filePath(QStringLiteral("port"));
+    QStringList args { scriptPath(), QStringLiteral("--root"), rootPath(), QStringLiteral("--port-file"), portFile,
+        QStringLiteral("--events"), m_dir->filePath(QStringLiteral("events.txt")) };
+    for (const auto& user : m_options.users)
+        args << QStringLiteral("--user") << user.first + QLatin1Char(':') + user.second;
+    if (m_options.closeAtStor > 0)
+        args << QStringLiteral("--close-at-stor") << QString::number(m_options.closeAtStor);
+    if (m_options.closeOnce)
+        args << QStringLiteral("--close-once");
+    for (const QString& name : m_options.refuseStore)
+        args << QStringLiteral("--refuse-store") << name;
+    for (const QString& name : m_options.refuseUsers)
+        args << QStringLiteral("--refuse-user") << name;
+    if (!m_options.proxyAddress.isEmpty())
+        args << QStringLiteral("--proxy-address") << m_options.proxyAddress << QStringLiteral("--proxy-host")
+             << m_options.proxyHost;
+
+    // Files, not pipes: nobody has to read while the server talks.
+    m_process.setStandardOutputFile(m_dir->filePath(QStringLiteral("server.log")));
+    m_process.setStandardErrorFile(m_dir->filePath(QStringLiteral("server.log")), QIODevice::Append);
+    m_process.start(QStringLiteral("/usr/bin/python3"), args);
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("cannot start /usr/bin/python3: ") + m_process.errorString();
+        return;
+    }
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        QFile f(portFile);
+        if (f.open(QIODevice::ReadOnly)) {
+            m_port = f.readAll().trimmed().toInt();
+            if (m_port > 0)
+                return;
+        }
+        if (m_process.state() == QProcess::NotRunning)
+            break;
+        QThread::msleep(20);
+    }
+    QFile log(m_dir->filePath(QStringLiteral("server.log")));
+    log.open(QIODevice::ReadOnly);
+    m_error = QStringLiteral("the FTP server did not start: ") + QString::fromUtf8(log.readAll());
+    stop();
+}
+
+void FtpTestServer::stop()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+}
+
+QStringList FtpTestServer::events() const
+{
+    QFile f(m_dir->filePath(QStringLiteral("events.txt")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList FtpTestServer::events(const QString& kind) const
+{
+    QStringList found;
+    for (const QString& line : events()) {
+        if (line == kind)
+            found.append(QString());
+        else if (line.startsWith(kind + QLatin1Char(' ')))
+            found.append(line.mid(kind.size() + 1));
+    }
+    return found;
+}
+
+QStringList FtpTestServer::remoteTree() const
+{
+    QStringList tree;
+    const QString root = rootPath();
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        QString path = it.filePath().mid(root.size());
+        if (it.fileInfo().isDir())
+            path += QLatin1Char('/');
+        tree.append(path);
+    }
+    tree.sort();
+    return tree;
+}

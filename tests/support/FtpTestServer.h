@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A real FTP server (Debian's pyftpdlib under /usr/bin/python3) on a free
+// loopback port, serving a temporary folder, for as long as the object lives.
+// Faults can be switched on for tests of failing uploads, and a small FTP
+// proxy can run beside it on another loopback address and the same port.
+class FtpTestServer {
+public:
+    struct Options {
+        // Accounts, all with full rights on the root.
+        QList<QPair<QString, QString>> users { { QStringLiteral("user"), QStringLiteral("secret") } };
+        // Closes the control connection when a connection sends its Nth STOR (1-based; 0 = never).
+        int closeAtStor = 0;
+        // With closeAtStor: only the first connection that gets there is closed.
+        bool closeOnce = false;
+        // File names whose STOR the server refuses (550).
+        QStringList refuseStore;
+        // User names refused already at USER (530), before any password.
+        QStringList refuseUsers;
+        // When set (e.g. "127.0.0.2"), a proxy listens there on port(): it
+        // takes "USER user@proxyHost", refuses any other host, and logs in
+        // to the server as "user".
+        QString proxyAddress;
+        QString proxyHost = QStringLiteral("ftp.example.test");
+    };
+
+    FtpTestServer();
+    explicit FtpTestServer(Options options);
+    ~FtpTestServer();
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+    // False, with errorText(), when the server did not come up.
+    bool isRunning() const { return m_port != 0; }
+    QString errorText() const { return m_error; }
+
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+    int port() const { return m_port; }
+    // The local folder that is "/" on the server.
+    QString rootPath() const;
+    // The local path of a remote path ("/zun/ab/x.htm").
+    QString localPath(const QString& remotePath) const;
+    // Every folder and file below the root, sorted, as remote paths; folders end in "/".
+    QStringList remoteTree() const;
+
+    // The server's event lines so far (see ftp_server.py): "CONNECT", "LOGIN user", ...
+    QStringList events() const;
+    // Events beginning with the given word, with the word removed.
+    QStringList events(const QString& kind) const;
+    int loginCount() const { return int(events(QStringLiteral("LOGIN")).size()); }
+
+    // Stops the server (also done by the destructor).
+    void stop();
+
+private:
+    void start();
+
+    Options m_options;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QProcess m_process;
+    int m_port = 0;
+    QString m_error;
+};

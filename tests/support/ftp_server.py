@@ -1,0 +1,256 @@
+"""A real FTP server on loopback for the tests, with faults to switch on.
+
+Run with Debian's /usr/bin/python3 (python3-pyftpdlib). It binds a free port
+on 127.0.0.1, writes "<port>\n" to --port-file once it listens, and appends
+one line per event to --events:
+    CONNECT, LOGIN <user>, LOGIN-FAILED <user>, STOR <path>, STORED <path>,
+    DROP <path> (a fault closed the connection), QUIT, PROXY-LOGIN <user@host>,
+    PROXY-REFUSED <text>
+With --proxy-address it also runs a small FTP proxy on that address and the
+same port: it accepts "USER user@host", checks host against --proxy-host,
+logs in to the real server as "user" and then relays the control connection
+and the passive data connections.
+"""
+
+import argparse
+import logging
+import os
+import re
+import socket
+import threading
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+events_lock = threading.Lock()
+events_path = None
+
+
+def event(text):
+    with events_lock:
+        with open(events_path, "a", encoding="utf-8") as f:
+            f.write(text + "\n")
+
+
+class Faults:
+    close_at_stor = 0       # close the connection on this STOR of a connection (1-based)
+    close_once = False      # ... only on the first connection that reaches it
+    closed_already = False
+    refuse_store = set()    # file names whose STOR is refused
+    refuse_users = set()    # user names refused at USER already
+
+
+class Handler(FTPHandler):
+    auth_failed_timeout = 0  # the tests need no brake on wrong passwords
+    max_login_attempts = 1
+
+    def on_connect(self):
+        self.stor_count = 0
+        event("CONNECT")
+
+    def on_login(self, username):
+        event("LOGIN " + username)
+
+    def on_login_failed(self, username, password):
+        event("LOGIN-FAILED " + username)
+
+    def on_file_received(self, file):
+        event("STORED " + self.fs.fs2ftp(file))
+
+    def ftp_USER(self, line):
+        if not self.authenticated and line in Faults.refuse_users:
+            self.respond("530 User name not accepted.")
+            event("LOGIN-FAILED " + line)
+            return
+        super().ftp_USER(line)
+
+    def ftp_QUIT(self, line):
+        event("QUIT")
+        super().ftp_QUIT(line)
+
+    def ftp_STOR(self, file, mode="w"):
+        path = self.fs.fs2ftp(file)
+        event("STOR " + path)
+        self.stor_count = getattr(self, "stor_count", 0) + 1
+        if Faults.close_at_stor and self.stor_count == Faults.close_at_stor and not (
+            Faults.close_once and Faults.closed_already
+        ):
+            Faults.closed_already = True
+            event("DROP " + path)
+            self.close()
+            return None
+        if os.path.basename(file) in Faults.refuse_store:
+            self.respond("550 Storing this file is refused.")
+            return None
+        return super().ftp_STOR(file, mode)
+
+
+# --- the proxy -------------------------------------------------------------
+
+def read_reply(f):
+    """One complete FTP reply (possibly multi-line) as bytes."""
+    first = f.readline()
+    if not first:
+        return b""
+    lines = [first]
+    if len(first) >= 4 and first[3:4] == b"-":
+        code = first[:3]
+        while True:
+            line = f.readline()
+            if not line:
+                break
+            lines.append(line)
+            if line[:3] == code and line[3:4] == b" ":
+                break
+    return b"".join(lines)
+
+
+def pipe(src, dst):
+    try:
+        while True:
+            data = src.recv(65536)
+            if not data:
+                break
+            dst.sendall(data)
+    except OSError:
+        pass
+    finally:
+        for s in (src, dst):
+            try:
+                s.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+
+def relay_data(proxy_address, server_address, port):
+    """Accepts one data connection on the proxy's address and joins it to the server's port."""
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    listener.bind((proxy_address, port))
+    listener.listen(1)
+    listener.settimeout(30)
+
+    def run():
+        try:
+            client, _ = listener.accept()
+        except OSError:
+            listener.close()
+            return
+        listener.close()
+        server = socket.create_connection((server_address, port))
+        threading.Thread(target=pipe, args=(client, server), daemon=True).start()
+        pipe(server, client)
+        client.close()
+        server.close()
+
+    threading.Thread(target=run, daemon=True).start()
+
+
+def proxy_session(client, args, server_port):
+    cf = client.makefile("rb")
+    try:
+        client.sendall(b"220 Loopback FTP proxy ready.\r\n")
+        line = cf.readline().rstrip(b"\r\n").decode("utf-8", "replace")
+        m = re.fullmatch(r"USER (.+)@([^@]+)", line)
+        if not m or m.group(2) != args.proxy_host:
+            event("PROXY-REFUSED " + line)
+            client.sendall(b"530 Proxy login must be user@" + args.proxy_host.encode() + b".\r\n")
+            return
+        event("PROXY-LOGIN " + m.group(1) + "@" + m.group(2))
+        server = socket.create_connection(("127.0.0.1", server_port))
+        sf = server.makefile("rb")
+        read_reply(sf)  # the server's greeting
+        server.sendall(b"USER " + m.group(1).encode() + b"\r\n")
+        client.sendall(read_reply(sf))
+
+        def from_client():
+            try:
+                while True:
+                    data = cf.readline()
+                    if not data:
+                        break
+                    server.sendall(data)
+            except OSError:
+                pass
+            try:
+                server.shutdown(socket.SHUT_WR)
+            except OSError:
+                pass
+
+        threading.Thread(target=from_client, daemon=True).start()
+        while True:
+            reply = read_reply(sf)
+            if not reply:
+                break
+            m229 = re.match(rb"229 .*\(\|\|\|(\d+)\|\)", reply)
+            m227 = re.match(rb"227 .*\((\d+),(\d+),(\d+),(\d+),(\d+),(\d+)\)", reply)
+            if m229:
+                relay_data(args.proxy_address, "127.0.0.1", int(m229.group(1)))
+            elif m227:
+                port = int(m227.group(5)) * 256 + int(m227.group(6))
+                relay_data(args.proxy_address, "127.0.0.1", port)
+                a = args.proxy_address.split(".")
+                reply = ("227 Entering passive mode (%s,%s,%s,%s,%d,%d).\r\n" % (
+                    a[0], a[1], a[2], a[3], port // 256, port % 256)).encode()
+            client.sendall(reply)
+        server.close()
+    except OSError:
+        pass
+    finally:
+        client.close()
+
+
+def run_proxy(listener, args, server_port):
+    while True:
+        client, _ = listener.accept()
+        threading.Thread(target=proxy_session, args=(client, args, server_port), daemon=True).start()
+
+
+def main():
+    global events_path
+    p = argparse.ArgumentParser()
+    p.add_argument("--root", required=True)
+    p.add_argument("--port-file", required=True)
+    p.add_argument("--events", required=True)
+    p.add_argument("--user", action="append", default=[], help="name:password")
+    p.add_argument("--close-at-stor", type=int, default=0)
+    p.add_argument("--close-once", action="store_true")
+    p.add_argument("--refuse-store", action="append", default=[])
+    p.add_argument("--refuse-user", action="append", default=[])
+    p.add_argument("--proxy-address", default="")
+    p.add_argument("--proxy-host", default="")
+    args = p.parse_args()
+
+    events_path = args.events
+    logging.basicConfig(level=logging.WARNING)
+    Faults.close_at_stor = args.close_at_stor
+    Faults.close_once = args.close_once
+    Faults.refuse_store = set(args.refuse_store)
+    Faults.refuse_users = set(args.refuse_user)
+
+    authorizer = DummyAuthorizer()
+    for account in args.user:
+        name, _, password = account.partition(":")
+        authorizer.add_user(name, password, args.root, perm="elradfmwMT")
+    Handler.authorizer = authorizer
+    Handler.passive_ports = None
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    port = server.socket.getsockname()[1]
+
+    if args.proxy_address:
+        listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        listener.bind((args.proxy_address, port))
+        listener.listen(8)
+        threading.Thread(target=run_proxy, args=(listener, args, port), daemon=True).start()
+
+    tmp = args.port_file + ".tmp"
+    with open(tmp, "w") as f:
+        f.write("%d\n" % port)
+    os.replace(tmp, args.port_file)
+    server.serve_forever(handle_exit=True)
+
+
+if __name__ == "__main__":
+    main()
