@@ -4,7 +4,7 @@
 #include "platform/FtpClient.h"
 
 // The test server harness is part of the test sources; the benchmark builds it too.
-#include "../tests/support/FtpTestServer.cpp"
+#include "support/FtpTestServer.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -12,7 +12,7 @@ namespace {
 // The script lies beside this file; the benchmarks build this file too.
 QString scriptPath()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/ftp_server.py");
+    return QStringLiteral(VELLORA_TEST_SUPPORT_DIR "/ftp_server.py");
 }
 
 } // namespace
