@@ -40,6 +40,10 @@ QWidget* buildPublishSettingsTab(TZUNMainForm& form)
                                        QStringLiteral("Check if you want to publish and upload automatic"));
     form.Interval = makeSpinEdit(tab, "Interval", 1, 256, 1, 60);
     form.Interval->setEnabled(false); // the scheduler enables it with "Automatic upload"
+    for (QWidget* field : {static_cast<QWidget*>(form.FromTime), static_cast<QWidget*>(form.ToTime),
+                           static_cast<QWidget*>(form.DayDuration), static_cast<QWidget*>(form.TimeInterval),
+                           static_cast<QWidget*>(form.Interval)})
+        field->setFixedWidth(62);
     form.lbNextUpdate = makeLabel(tab, QStringLiteral("-"), "lbNextUpdate");
     makeMaroon(form.lbNextUpdate);
 
@@ -56,14 +60,17 @@ QWidget* buildPublishSettingsTab(TZUNMainForm& form)
 
     auto* include = new QGroupBox(QStringLiteral("Include:"), tab);
     auto* includeGrid = new QGridLayout(include);
-    includeGrid->addWidget(form.IncludeToday, 0, 0);
-    includeGrid->addWidget(form.IncludeCalendar, 1, 0);
-    includeGrid->addWidget(form.OutlookCalendar, 1, 1);
-    includeGrid->addWidget(form.UseDefaultCalendar, 2, 1);
-    includeGrid->addWidget(form.IncludeContacts, 3, 0);
-    includeGrid->addWidget(form.OutlookContacts, 3, 1);
-    includeGrid->addWidget(form.UseDefaultContacts, 4, 1);
+    includeGrid->setVerticalSpacing(3);
+    includeGrid->addWidget(form.IncludeToday, 0, 0, 1, 2);
+    includeGrid->addWidget(form.IncludeCalendar, 1, 0, 1, 2);
+    includeGrid->addWidget(form.OutlookCalendar, 2, 1);
+    includeGrid->addWidget(form.UseDefaultCalendar, 3, 1);
+    includeGrid->addWidget(form.IncludeContacts, 4, 0, 1, 2);
+    includeGrid->addWidget(form.OutlookContacts, 5, 1);
+    includeGrid->addWidget(form.UseDefaultContacts, 6, 1);
+    includeGrid->setColumnMinimumWidth(0, 12);
     includeGrid->setColumnStretch(1, 1);
+    includeGrid->setRowStretch(7, 1);
 
     auto* automatic = new QGroupBox(tab);
     auto* autoGrid = new QGridLayout(automatic);
@@ -79,6 +86,8 @@ QWidget* buildPublishSettingsTab(TZUNMainForm& form)
     grid->addWidget(range, 0, 0);
     grid->addWidget(automatic, 1, 0);
     grid->addWidget(include, 0, 1, 2, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
     return tab;
 }

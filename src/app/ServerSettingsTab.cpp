@@ -35,7 +35,7 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     finalCaption->setToolTip(QStringLiteral("UploadDir + Initials"));
     form.lbFinalUploadDir = makeLabel(group, QString(), "lbFinalUploadDir");
     form.lbFinalUploadDir->setToolTip(QStringLiteral("UploadDir + Initials"));
-    form.lbFinalUploadDir->setFixedWidth(150);
+    form.lbFinalUploadDir->setFixedWidth(140);
     makeMaroon(form.lbFinalUploadDir);
 
     auto* proxy = new QGroupBox(QStringLiteral("Proxy server/ Firewall"), group);
@@ -49,7 +49,8 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     form.ProxyPort->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QString::fromLatin1(kPortPattern)), form.ProxyPort));
     form.ProxyPort->setText(QStringLiteral("21"));
-    form.ProxyPort->setMaximumWidth(60);
+    form.ProxyPort->setFixedWidth(50);
+    form.edProxy->setMinimumWidth(100);
     auto* proxyGrid = new QGridLayout(proxy);
     proxyGrid->addWidget(form.UseProxy, 0, 0, 1, 2);
     proxyGrid->addWidget(makeLabel(proxy, QStringLiteral("Address :")), 1, 0);
@@ -59,6 +60,7 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
 
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(4);
     grid->addWidget(form.Upload, 0, 0, 1, 2);
     grid->addWidget(makeLabel(group, QStringLiteral("FTP Host address:")), 1, 0);
     grid->addWidget(form.edHostName, 1, 1);

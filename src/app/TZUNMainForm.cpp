@@ -40,6 +40,10 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     // Single border with system menu and minimise button; no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The window was laid out for a small 8-point font; everything fits at that size.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     if (!m_setup.programDir.isEmpty() && !m_setup.programDir.endsWith(QLatin1Char('/')))
         m_setup.programDir += QLatin1Char('/');
 

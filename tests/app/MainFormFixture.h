@@ -29,6 +29,9 @@ protected:
         LogEnabled = true;
         QDir().mkpath(path(QStringLiteral("program")));
         QDir().mkpath(path(QStringLiteral("config")));
+        // The calendar-file substitute reads this folder; empty, it is an empty calendar.
+        QDir().mkpath(path(QStringLiteral("outlook")));
+        qputenv("VELLORA_OUTLOOK_DATA", path(QStringLiteral("outlook")).toLocal8Bit());
     }
     void TearDown() override
     {
@@ -36,6 +39,7 @@ protected:
         setDialogs(nullptr);
         LogFile.clear();
         LogEnabled = false;
+        qunsetenv("VELLORA_OUTLOOK_DATA");
     }
 
     QString path(const QString& relative) const { return dir.filePath(relative); }

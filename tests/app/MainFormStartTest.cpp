@@ -36,17 +36,6 @@ int countOf(const QByteArray& haystack, const QByteArray& needle)
     return n;
 }
 
-// Whether this build has something to attach to in place of Outlook.
-bool substituteAvailable()
-{
-    try {
-        CreateOutlookApplication();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 } // namespace
 
 TEST(VersionText, FromTheFileVersion)
@@ -70,8 +59,9 @@ TEST(VersionText, FromTheFileVersion)
 // two-line message, and the program ends without showing its window.
 TEST_F(MainFormStart, WithoutOutlookItSaysSoAndEnds)
 {
-    if (substituteAvailable())
-        GTEST_SKIP() << "this build attaches to the calendar-file substitute";
+    // A data folder that is named but cannot be read: a file stands where it must be.
+    writeFile(path("blocked"), "not a folder");
+    qputenv("VELLORA_OUTLOOK_DATA", path("blocked/outlook").toLocal8Bit());
     TZUNMainForm& f = start();
     EXPECT_EQ(scripted.messages(), QStringList{"No Outlook installation found\rClosing Vellora"});
     EXPECT_TRUE(f.ended());
@@ -84,12 +74,12 @@ TEST_F(MainFormStart, WithoutOutlookItSaysSoAndEnds)
 
 TEST_F(MainFormStart, WithTheSubstituteItAttachesAndLogsTheMissingInstanceOnce)
 {
-    if (!substituteAvailable())
-        GTEST_SKIP() << "the calendar-file substitute is not part of this build yet";
+    writeFile(path("outlook/calendar.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nEND:VCALENDAR\r\n");
     TZUNMainForm& f = start();
     EXPECT_TRUE(scripted.shown().isEmpty());
     EXPECT_FALSE(f.ended());
-    EXPECT_NE(f.OutlookApp, nullptr);
+    ASSERT_NE(f.OutlookApp, nullptr);
+    EXPECT_NE(f.OutlookApp->GetNameSpace("MAPI")->GetDefaultFolder(olFolderCalendar)->Items(), nullptr);
     EXPECT_EQ(countOf(readAll(LogFile), "Error: ExceptionLocation : #1\r\n"), 1);
 }
 
