@@ -8,8 +8,7 @@
 // goes on. Qt's event loop must never see an exception.
 void reportApplicationError(const std::exception& e);
 
-template <typename Action>
-void runReportingErrors(Action&& action)
+template <typename Action> void runReportingErrors(Action&& action)
 {
     try {
         std::forward<Action>(action)();

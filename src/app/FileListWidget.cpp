@@ -18,8 +18,8 @@ void FileListWidget::refresh()
         throw Error(QStringLiteral("Folder not found: ") + m_directory);
     // "*.*" is every file name, with or without a dot.
     const QString pattern = m_mask == QLatin1String("*.*") ? QStringLiteral("*") : m_mask;
-    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
-                                   QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression match(
+        QRegularExpression::wildcardToRegularExpression(pattern), QRegularExpression::CaseInsensitiveOption);
     QStringList names;
     const QStringList entries = QDir(m_directory).entryList(QDir::Files | QDir::NoDotAndDotDot);
     for (const QString& name : entries) {

@@ -17,17 +17,17 @@ QWidget* buildGeneralSettingsTab(TZUNMainForm& form)
     form.lbUserInfo = makeLabel(tab, QStringLiteral("User information for"), "lbUserInfo");
     form.lbUserInfo->setWordWrap(true);
     form.edInitials = makeEdit(tab, "edInitials",
-                               QStringLiteral("Type your initials, especially if others using this program.\n\n"
-                                              "A directory will be created on your FTP server with your initials.\n\n"
-                                              "ex. Jane Mary Doe = jmd"));
+        QStringLiteral("Type your initials, especially if others using this program.\n\n"
+                       "A directory will be created on your FTP server with your initials.\n\n"
+                       "ex. Jane Mary Doe = jmd"));
     forceLowerCase(form.edInitials);
     form.WebPassword = makeEdit(tab, "WebPassword",
-                                QStringLiteral("Enter the password you want to secure your website with\n"
-                                               "ex. calendar"));
+        QStringLiteral("Enter the password you want to secure your website with\n"
+                       "ex. calendar"));
     forceLowerCase(form.WebPassword);
     showStarsForPassword(form.WebPassword);
     form.Autorun = makeCheckBox(tab, "Autorun", QStringLiteral("Run Vellora automatically when Windows starts"), false,
-                                QStringLiteral("Check if you want to start Vellora for Outlook when Windows starts"));
+        QStringLiteral("Check if you want to start Vellora for Outlook when Windows starts"));
 
     auto* grid = new QGridLayout(tab);
     grid->setContentsMargins(10, 10, 10, 10);

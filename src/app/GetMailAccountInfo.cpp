@@ -65,14 +65,14 @@ bool GetMailAccountInfo(const RegistryHive& currentUser, QString& displayName, Q
         return false;
     }
     return readAccountManager(tree, QStringLiteral("\\Software\\Microsoft\\Office\\Outlook\\OMI Account Manager"),
-                              displayName, address)
-           || readAccountManager(tree, QStringLiteral("\\Software\\Microsoft\\Office\\8.0\\Outlook\\OMI Account Manager"),
-                                 displayName, address)
-           || readMessagingProfiles(
-               tree, QStringLiteral("\\Software\\Microsoft\\Windows Messaging Subsystem\\Profiles\\Microsoft Outlook"),
                displayName, address)
-           || readMessagingProfiles(tree,
-                                    QStringLiteral("\\Software\\Microsoft\\Windows Messaging Subsystem\\Profiles\\"
-                                                   "Microsoft Outlook Internet Settings"),
-                                    displayName, address);
+        || readAccountManager(tree, QStringLiteral("\\Software\\Microsoft\\Office\\8.0\\Outlook\\OMI Account Manager"),
+            displayName, address)
+        || readMessagingProfiles(tree,
+            QStringLiteral("\\Software\\Microsoft\\Windows Messaging Subsystem\\Profiles\\Microsoft Outlook"),
+            displayName, address)
+        || readMessagingProfiles(tree,
+            QStringLiteral("\\Software\\Microsoft\\Windows Messaging Subsystem\\Profiles\\"
+                           "Microsoft Outlook Internet Settings"),
+            displayName, address);
 }

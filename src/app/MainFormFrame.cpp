@@ -60,10 +60,10 @@ void buildMainMenu(TZUNMainForm& form)
         QAction* action;
         const char* address;
     } pages[] = {
-        {form.CommonQuestionsMenu, VELLORA_URL_COMMON_QUESTIONS},
-        {form.ProductFeedbackMenu, VELLORA_URL_PRODUCT_FEEDBACK},
-        {form.ServiceSupportMenu, VELLORA_URL_SERVICE_SUPPORT},
-        {form.HomePageMenu, VELLORA_URL_HOME_PAGE},
+        { form.CommonQuestionsMenu, VELLORA_URL_COMMON_QUESTIONS },
+        { form.ProductFeedbackMenu, VELLORA_URL_PRODUCT_FEEDBACK },
+        { form.ServiceSupportMenu, VELLORA_URL_SERVICE_SUPPORT },
+        { form.HomePageMenu, VELLORA_URL_HOME_PAGE },
     };
     for (const auto& page : pages) {
         const QString address = QString::fromLatin1(page.address);
@@ -89,10 +89,10 @@ void buildToolBar(TZUNMainForm& form)
         form.ToolBar->addWidget(button);
         return button;
     };
-    form.SpeedButtonPublishFTP
-        = makeButton("SpeedButtonPublishFTP", QStyle::SP_DriveNetIcon, QStringLiteral("Publish and upload to FTP server"));
+    form.SpeedButtonPublishFTP = makeButton(
+        "SpeedButtonPublishFTP", QStyle::SP_DriveNetIcon, QStringLiteral("Publish and upload to FTP server"));
     form.SpeedButtonBrowseLocal = makeButton("SpeedButtonBrowseLocal", QStyle::SP_FileDialogContentsView,
-                                             QStringLiteral("Preview in your favorite browser"));
+        QStringLiteral("Preview in your favorite browser"));
     QObject::connect(form.SpeedButtonPublishFTP, &QToolButton::clicked, &form, [&form] { form.PublishNow(); });
     QObject::connect(form.SpeedButtonBrowseLocal, &QToolButton::clicked, &form, [&form] { form.PreviewNow(); });
 }

@@ -30,19 +30,19 @@ QWidget* buildPublishSettingsTab(TZUNMainForm& form)
     form.IncludeContacts = makeCheckBox(tab, "IncludeContacts", QStringLiteral("Contacts"), true);
     form.OutlookContacts = makeDropDownList(tab, "OutlookContacts", folderHint);
     form.UseDefaultContacts = makeCheckBox(tab, "UseDefaultContacts", QStringLiteral("Use default contacts"), true);
-    for (QWidget* fixed : {static_cast<QWidget*>(form.IncludeToday), static_cast<QWidget*>(form.IncludeCalendar),
-                           static_cast<QWidget*>(form.OutlookCalendar), static_cast<QWidget*>(form.UseDefaultCalendar),
-                           static_cast<QWidget*>(form.IncludeContacts), static_cast<QWidget*>(form.OutlookContacts),
-                           static_cast<QWidget*>(form.UseDefaultContacts)})
+    for (QWidget* fixed : { static_cast<QWidget*>(form.IncludeToday), static_cast<QWidget*>(form.IncludeCalendar),
+             static_cast<QWidget*>(form.OutlookCalendar), static_cast<QWidget*>(form.UseDefaultCalendar),
+             static_cast<QWidget*>(form.IncludeContacts), static_cast<QWidget*>(form.OutlookContacts),
+             static_cast<QWidget*>(form.UseDefaultContacts) })
         fixed->setEnabled(false);
 
     form.UseAutoPublish = makeCheckBox(tab, "UseAutoPublish", QStringLiteral("Automatic upload"), false,
-                                       QStringLiteral("Check if you want to publish and upload automatic"));
+        QStringLiteral("Check if you want to publish and upload automatic"));
     form.Interval = makeSpinEdit(tab, "Interval", 1, 256, 1, 60);
     form.Interval->setEnabled(false); // the scheduler enables it with "Automatic upload"
-    for (QWidget* field : {static_cast<QWidget*>(form.FromTime), static_cast<QWidget*>(form.ToTime),
-                           static_cast<QWidget*>(form.DayDuration), static_cast<QWidget*>(form.TimeInterval),
-                           static_cast<QWidget*>(form.Interval)})
+    for (QWidget* field : { static_cast<QWidget*>(form.FromTime), static_cast<QWidget*>(form.ToTime),
+             static_cast<QWidget*>(form.DayDuration), static_cast<QWidget*>(form.TimeInterval),
+             static_cast<QWidget*>(form.Interval) })
         field->setFixedWidth(62);
     form.lbNextUpdate = makeLabel(tab, QStringLiteral("-"), "lbNextUpdate");
     makeMaroon(form.lbNextUpdate);

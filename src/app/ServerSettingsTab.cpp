@@ -23,14 +23,14 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
 {
     auto* group = new QGroupBox(QStringLiteral("TCP/IP settings"), tab);
     form.Upload = makeCheckBox(group, "Upload", QStringLiteral("Upload Calendar to FTP server"), false,
-                               QStringLiteral("Check if you want to upload the calendar to\nyour website"));
+        QStringLiteral("Check if you want to upload the calendar to\nyour website"));
     form.edHostName = makeEdit(group, "edHostName");
     form.edUserName = makeEdit(group, "edUserName");
     form.edPassword = makeEdit(group, "edPassword");
     showStarsForPassword(form.edPassword);
     form.edUploadDir = makeEdit(group, "edUploadDir",
-                                QStringLiteral("Where on the FTP server to upload your files\n"
-                                               "ex. /public_html/calendar/"));
+        QStringLiteral("Where on the FTP server to upload your files\n"
+                       "ex. /public_html/calendar/"));
     auto* finalCaption = makeLabel(group, QStringLiteral("Final upload dir :"));
     finalCaption->setToolTip(QStringLiteral("UploadDir + Initials"));
     form.lbFinalUploadDir = makeLabel(group, QString(), "lbFinalUploadDir");
@@ -40,14 +40,14 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
 
     auto* proxy = new QGroupBox(QStringLiteral("Proxy server/ Firewall"), group);
     form.UseProxy = makeCheckBox(proxy, "UseProxy", QStringLiteral("Use a proxy server"), false,
-                                 QStringLiteral("Check if your use a proxy server to communicate through"));
+        QStringLiteral("Check if your use a proxy server to communicate through"));
     form.edProxy = makeEdit(proxy, "edProxy",
-                            QStringLiteral("IP address or servername on Proxyserver\n"
-                                           "ex. wingate if your are using WinGate as proxy"));
+        QStringLiteral("IP address or servername on Proxyserver\n"
+                       "ex. wingate if your are using WinGate as proxy"));
     form.ProxyPort = makeEdit(proxy, "ProxyPort", QStringLiteral("FTP site connection port\nex. 21 (standard)"));
     form.ProxyPort->setMaxLength(5);
-    form.ProxyPort->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QString::fromLatin1(kPortPattern)), form.ProxyPort));
+    form.ProxyPort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kPortPattern)), form.ProxyPort));
     form.ProxyPort->setText(QStringLiteral("21"));
     form.ProxyPort->setFixedWidth(50);
     form.edProxy->setMinimumWidth(100);
@@ -102,8 +102,8 @@ QGroupBox* buildUploadOptionGroup(TZUNMainForm& form, QWidget* tab)
 {
     auto* group = new QGroupBox(QStringLiteral("Upload option"), tab);
     form.UploadPreview = makeCheckBox(group, "UploadPreview", QStringLiteral("Preview after upload"), false,
-                                      QStringLiteral("Check if you want to look at the final pages on the web or your server.\n"
-                                                     "Please disable if you using AutoPublish"));
+        QStringLiteral("Check if you want to look at the final pages on the web or your server.\n"
+                       "Please disable if you using AutoPublish"));
     auto* grid = new QGridLayout(group);
     grid->addWidget(form.UploadPreview, 0, 0);
     grid->setRowStretch(1, 1);

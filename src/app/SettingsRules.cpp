@@ -52,7 +52,7 @@ void applyUseProxyRule(TZUNMainForm& form)
 void applyUploadFieldsRule(TZUNMainForm& form)
 {
     const bool on = form.Upload->isChecked();
-    for (QLineEdit* field : {form.edHostName, form.edUserName, form.edPassword, form.edUploadDir})
+    for (QLineEdit* field : { form.edHostName, form.edUserName, form.edPassword, form.edUploadDir })
         field->setEnabled(on);
 }
 

@@ -8,13 +8,13 @@ class QWidget;
 
 // The settings rules that keep placeholders from being published.
 enum class ValidationScope {
-    AllRules,    // the scheduler: initials, then the server rules
+    AllRules, // the scheduler: initials, then the server rules
     ServerRules, // the publish pass: the server rules only
 };
 
 struct SettingsFault {
-    QWidget* tab = nullptr;   // brought to the front
-    QString message;          // shown in a message box
+    QWidget* tab = nullptr; // brought to the front
+    QString message; // shown in a message box
     QWidget* field = nullptr; // given the focus
 };
 

@@ -29,9 +29,9 @@ TAboutBox::TAboutBox(QWidget* parent)
     Copyright = new QLabel(QStringLiteral("\u00A9 Brambleton. All rights reserved."), this);
     Copyright->setObjectName(QStringLiteral("Copyright"));
     const QString home = QString::fromLatin1(VELLORA_URL_HOME_PAGE);
-    WebLink = new QLabel(QStringLiteral("<a href=\"") + home.toHtmlEscaped() + QStringLiteral("\">") + home.toHtmlEscaped()
-                             + QStringLiteral("</a>"),
-                         this);
+    WebLink = new QLabel(QStringLiteral("<a href=\"") + home.toHtmlEscaped() + QStringLiteral("\">")
+            + home.toHtmlEscaped() + QStringLiteral("</a>"),
+        this);
     WebLink->setObjectName(QStringLiteral("WebLink"));
     WebLink->setTextFormat(Qt::RichText);
     WebLink->setOpenExternalLinks(true);
@@ -40,7 +40,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
-    for (QLabel* label : {ProductName, Version, Copyright, WebLink}) {
+    for (QLabel* label : { ProductName, Version, Copyright, WebLink }) {
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
     }

@@ -39,7 +39,7 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     setWindowTitle(kCaption);
     // Single border with system menu and minimise button; no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // The window was laid out for a small 8-point font; everything fits at that size.
     QFont small = font();
     small.setPointSize(8);
@@ -155,7 +155,7 @@ void TZUNMainForm::FormShow()
     VersionText = versionTextFrom(fileVersionText());
     if (GetMailAccountInfo(currentUser(), FMailDisplayName, FMailAddress))
         lbUserInfo->setText(QStringLiteral("User information for ") + FMailDisplayName + QStringLiteral(" (")
-                            + FMailAddress + QLatin1Char(')'));
+            + FMailAddress + QLatin1Char(')'));
     else
         lbUserInfo->setText(QStringLiteral("User information"));
     setWindowTitle(kCaption);

@@ -21,30 +21,31 @@ void TZUNMainForm::connectHandlers()
         QCheckBox* box;
         void (TZUNMainForm::*handler)();
     } boxes[] = {
-        {Upload, &TZUNMainForm::UploadClick},
-        {UseProxy, &TZUNMainForm::UseProxyClick},
-        {UploadIntranet, &TZUNMainForm::UploadIntranetClick},
-        {UseAutoPublish, &TZUNMainForm::UseAutoPublishClick},
-        {Autorun, &TZUNMainForm::AutorunClick},
-        {IncludeCalendar, &TZUNMainForm::IncludeCalendarClick},
-        {IncludeToday, &TZUNMainForm::IncludeCalendarClick},
-        {IncludeContacts, &TZUNMainForm::IncludeContactsClick},
-        {UseDefaultCalendar, &TZUNMainForm::UseDefaultCalendarClick},
-        {UseDefaultContacts, &TZUNMainForm::UseDefaultContactsClick},
+        { Upload, &TZUNMainForm::UploadClick },
+        { UseProxy, &TZUNMainForm::UseProxyClick },
+        { UploadIntranet, &TZUNMainForm::UploadIntranetClick },
+        { UseAutoPublish, &TZUNMainForm::UseAutoPublishClick },
+        { Autorun, &TZUNMainForm::AutorunClick },
+        { IncludeCalendar, &TZUNMainForm::IncludeCalendarClick },
+        { IncludeToday, &TZUNMainForm::IncludeCalendarClick },
+        { IncludeContacts, &TZUNMainForm::IncludeContactsClick },
+        { UseDefaultCalendar, &TZUNMainForm::UseDefaultCalendarClick },
+        { UseDefaultContacts, &TZUNMainForm::UseDefaultContactsClick },
     };
     for (const auto& b : boxes) {
         const auto handler = b.handler;
         connect(b.box, &QCheckBox::toggled, this, [this, handler] { runReportingErrors([&] { (this->*handler)(); }); });
     }
     connect(Interval, &QSpinBox::textChanged, this, [this] { runReportingErrors([this] { IntervalChange(); }); });
-    connect(BrowseIntranet, &QToolButton::clicked, this, [this] { runReportingErrors([this] { BrowseIntranetClick(); }); });
+    connect(
+        BrowseIntranet, &QToolButton::clicked, this, [this] { runReportingErrors([this] { BrowseIntranetClick(); }); });
 
     // Leaving a field, and clicking a time picker, arrive through the event filter.
-    for (QWidget* watched : {static_cast<QWidget*>(edUploadDir), static_cast<QWidget*>(edInitials),
-                             static_cast<QWidget*>(WebPassword), static_cast<QWidget*>(edIntranetServerRoot),
-                             static_cast<QWidget*>(FromTime), static_cast<QWidget*>(ToTime)})
+    for (QWidget* watched : { static_cast<QWidget*>(edUploadDir), static_cast<QWidget*>(edInitials),
+             static_cast<QWidget*>(WebPassword), static_cast<QWidget*>(edIntranetServerRoot),
+             static_cast<QWidget*>(FromTime), static_cast<QWidget*>(ToTime) })
         watched->installEventFilter(this);
-    for (QTimeEdit* picker : {FromTime, ToTime}) {
+    for (QTimeEdit* picker : { FromTime, ToTime }) {
         if (auto* inner = picker->findChild<QLineEdit*>())
             inner->installEventFilter(this);
     }
@@ -151,10 +152,18 @@ void TZUNMainForm::BrowseIntranetClick()
 }
 
 // The fixed check boxes change only when a profile is loaded; nothing reacts.
-void TZUNMainForm::IncludeCalendarClick() {}
-void TZUNMainForm::IncludeContactsClick() {}
-void TZUNMainForm::UseDefaultCalendarClick() {}
-void TZUNMainForm::UseDefaultContactsClick() {}
+void TZUNMainForm::IncludeCalendarClick()
+{
+}
+void TZUNMainForm::IncludeContactsClick()
+{
+}
+void TZUNMainForm::UseDefaultCalendarClick()
+{
+}
+void TZUNMainForm::UseDefaultContactsClick()
+{
+}
 
 void TZUNMainForm::Exit1Click()
 {

@@ -229,7 +229,8 @@ void appendHex(QString& out, const QString& prefix, const QByteArray& bytes)
 
 void appendValue(QString& out, const RegistryTree::NamedValue& named)
 {
-    const QString name = named.name.isEmpty() ? QStringLiteral("@") : QLatin1Char('"') + escaped(named.name) + QLatin1Char('"');
+    const QString name
+        = named.name.isEmpty() ? QStringLiteral("@") : QLatin1Char('"') + escaped(named.name) + QLatin1Char('"');
     const RegistryValue& v = named.value;
     switch (v.kind) {
     case RegistryValue::Kind::String:
@@ -240,7 +241,7 @@ void appendValue(QString& out, const RegistryTree::NamedValue& named)
         break;
     case RegistryValue::Kind::Integer:
         out += name + QStringLiteral("=dword:") + QStringLiteral("%1").arg(quint32(v.integer), 8, 16, QLatin1Char('0'))
-               + QStringLiteral("\r\n");
+            + QStringLiteral("\r\n");
         break;
     case RegistryValue::Kind::Binary:
         appendHex(out, name + QStringLiteral("=hex:"), v.bytes);

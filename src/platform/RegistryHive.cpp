@@ -43,7 +43,7 @@ void syncFolder(const QString& folder)
 QString brokenName(const QString& filePath)
 {
     const QString base = filePath + QStringLiteral(".broken-")
-                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString name = base;
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + QLatin1Char('-') + QString::number(n);
@@ -64,7 +64,8 @@ RegistryTree RegistryHive::loadLocked(bool forWriting) const
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
+        throw Error(
+            QStringLiteral("Cannot read registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
     const QByteArray bytes = file.readAll();
     file.close();
     try {
@@ -73,16 +74,16 @@ RegistryTree RegistryHive::loadLocked(bool forWriting) const
         const QString aside = brokenName(m_filePath);
         if (QFile::rename(m_filePath, aside)) {
             LogMessage(QStringLiteral("Registry file ") + m_filePath + QStringLiteral(" is damaged (") + e.message()
-                           + QStringLiteral("); kept as ") + aside + QStringLiteral(", starting with an empty hive"),
-                       LogError);
+                    + QStringLiteral("); kept as ") + aside + QStringLiteral(", starting with an empty hive"),
+                LogError);
             return {};
         }
         LogMessage(QStringLiteral("Registry file ") + m_filePath + QStringLiteral(" is damaged (") + e.message()
-                       + QStringLiteral(") and cannot be moved aside; reading it as empty"),
-                   LogError);
+                + QStringLiteral(") and cannot be moved aside; reading it as empty"),
+            LogError);
         if (forWriting)
             throw Error(QStringLiteral("Registry file ") + m_filePath
-                        + QStringLiteral(" is damaged and cannot be moved aside; it is left as it is"));
+                + QStringLiteral(" is damaged and cannot be moved aside; it is left as it is"));
         return {};
     }
 }
@@ -113,12 +114,14 @@ void RegistryHive::update(const std::function<void(RegistryTree&)>& change)
 
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
+        throw Error(
+            QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
     const QByteArray bytes = formatRegistryFile(tree, m_rootName);
     // The new text must be on disk before the rename makes it the hive.
     const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
     if (!written || !file.commit())
-        throw Error(QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
+        throw Error(
+            QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
     syncFolder(folder);
 }
 

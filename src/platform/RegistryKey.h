@@ -18,8 +18,7 @@ public:
     // The key when it exists and, for ReadWrite, when the hive can be written
     // (as opening for full access fails without the right to write); otherwise
     // nothing. Never creates a key.
-    static std::optional<RegistryKey> open(const RegistryHive& hive, const QString& path,
-                                           Access access = Access::Read);
+    static std::optional<RegistryKey> open(const RegistryHive& hive, const QString& path, Access access = Access::Read);
     // The key for reading and writing, created with its missing parents when
     // absent. Throws Error when it can be neither opened nor created.
     static RegistryKey create(const RegistryHive& hive, const QString& path);

@@ -8,8 +8,8 @@
 // is shared by every user of it; HKEY_CURRENT_USER is the user's own.
 // VELLORA_HKLM and VELLORA_HKCU name other files.
 
-QString localMachineRootName();  // "HKEY_LOCAL_MACHINE"
-QString currentUserRootName();   // "HKEY_CURRENT_USER"
+QString localMachineRootName(); // "HKEY_LOCAL_MACHINE"
+QString currentUserRootName(); // "HKEY_CURRENT_USER"
 
 // VELLORA_HKLM, else programDir + "registry/HKLM.reg" (programDir ends in "/").
 QString localMachineHivePath(const QString& programDir);

@@ -35,13 +35,13 @@ void RegistryTree::Node::setValue(const QString& valueName, const RegistryValue&
             return;
         }
     }
-    values.push_back({valueName, value});
+    values.push_back({ valueName, value });
 }
 
 bool RegistryTree::Node::removeValue(const QString& valueName)
 {
-    const auto it = std::find_if(values.begin(), values.end(),
-                                 [&](const NamedValue& v) { return sameName(v.name, valueName); });
+    const auto it
+        = std::find_if(values.begin(), values.end(), [&](const NamedValue& v) { return sameName(v.name, valueName); });
     if (it == values.end())
         return false;
     values.erase(it);

@@ -10,10 +10,10 @@ struct RegistryValue {
     enum class Kind { String, Integer, Binary, Other };
 
     Kind kind = Kind::String;
-    QString text;     // String
+    QString text; // String
     qint32 integer = 0; // Integer
     QByteArray bytes; // Binary and Other
-    int rawType = 0;  // Other: the registry type number, as in "hex(7):"
+    int rawType = 0; // Other: the registry type number, as in "hex(7):"
 
     static RegistryValue fromString(const QString& text)
     {
@@ -50,10 +50,14 @@ struct RegistryValue {
         if (a.kind != b.kind)
             return false;
         switch (a.kind) {
-        case Kind::String: return a.text == b.text;
-        case Kind::Integer: return a.integer == b.integer;
-        case Kind::Binary: return a.bytes == b.bytes;
-        case Kind::Other: return a.rawType == b.rawType && a.bytes == b.bytes;
+        case Kind::String:
+            return a.text == b.text;
+        case Kind::Integer:
+            return a.integer == b.integer;
+        case Kind::Binary:
+            return a.bytes == b.bytes;
+        case Kind::Other:
+            return a.rawType == b.rawType && a.bytes == b.bytes;
         }
         return false;
     }

@@ -22,8 +22,7 @@ namespace {
 
 using MainFormControls = MainFormFixture;
 
-template <typename T>
-T* control(TZUNMainForm& form, const char* name)
+template <typename T> T* control(TZUNMainForm& form, const char* name)
 {
     T* found = form.findChild<T*>(QLatin1String(name));
     EXPECT_NE(found, nullptr) << name;
@@ -51,9 +50,14 @@ TEST_F(MainFormControls, WindowFrameMenusToolBarAndStatusBar)
         const char* caption;
         const char* shortcut;
     } items[] = {
-        {0, "Upload", "Ctrl+U"},           {0, "Preview", ""},           {0, "Exit", "Ctrl+E"},
-        {1, "Common Questions", ""},       {1, "Product Feedback", ""},  {1, "Service && Support", ""},
-        {1, "Vellora Home Page", ""},      {1, "About...", ""},
+        { 0, "Upload", "Ctrl+U" },
+        { 0, "Preview", "" },
+        { 0, "Exit", "Ctrl+E" },
+        { 1, "Common Questions", "" },
+        { 1, "Product Feedback", "" },
+        { 1, "Service && Support", "" },
+        { 1, "Vellora Home Page", "" },
+        { 1, "About...", "" },
     };
     QList<QAction*> file = menus[0]->menu()->actions();
     QList<QAction*> help = menus[1]->menu()->actions();
@@ -92,10 +96,10 @@ TEST_F(MainFormControls, TabsInTheirOrderWithDebugHidden)
         const char* caption;
         bool visible;
     } tabs[] = {
-        {"TabSheetSettings", "Publish settings", true},
-        {"TabSheetDebug", "Debug", false},
-        {"TabSheetTCPIP", "Server settings", true},
-        {"TabSheetUser", "General settings", true},
+        { "TabSheetSettings", "Publish settings", true },
+        { "TabSheetDebug", "Debug", false },
+        { "TabSheetTCPIP", "Server settings", true },
+        { "TabSheetUser", "General settings", true },
     };
     ASSERT_EQ(f.PageControl->count(), 4);
     for (int i = 0; i < 4; ++i) {
@@ -117,9 +121,9 @@ TEST_F(MainFormControls, StartValuesRangesAndEnabledStates)
         int value, minimum, maximum, step;
         bool enabled;
     } spins[] = {
-        {"DayDuration", 31, 1, 365, 1, true},
-        {"TimeInterval", 30, 30, 120, 30, true},
-        {"Interval", 60, 1, 256, 1, false},
+        { "DayDuration", 31, 1, 365, 1, true },
+        { "TimeInterval", 30, 30, 120, 30, true },
+        { "Interval", 60, 1, 256, 1, false },
     };
     for (const auto& s : spins) {
         auto* spin = control<QSpinBox>(f, s.name);
@@ -139,20 +143,20 @@ TEST_F(MainFormControls, StartValuesRangesAndEnabledStates)
         bool checked, enabled;
         QString hint;
     } boxes[] = {
-        {"IncludeToday", "Today", true, false, ""},
-        {"IncludeCalendar", "Calendar", true, false, ""},
-        {"UseDefaultCalendar", "Use default calendar", true, false, ""},
-        {"IncludeContacts", "Contacts", true, false, ""},
-        {"UseDefaultContacts", "Use default contacts", true, false, ""},
-        {"UseAutoPublish", "Automatic upload", false, true, "Check if you want to publish and upload automatic"},
-        {"Upload", "Upload Calendar to FTP server", false, true, twoLineUploadHint},
-        {"UseProxy", "Use a proxy server", false, true, "Check if your use a proxy server to communicate through"},
-        {"UploadIntranet", "Upload to file server", false, true, ""},
-        {"UploadPreview", "Preview after upload", false, true,
-         "Check if you want to look at the final pages on the web or your server.\n"
-         "Please disable if you using AutoPublish"},
-        {"Autorun", "Run Vellora automatically when Windows starts", false, true,
-         "Check if you want to start Vellora for Outlook when Windows starts"},
+        { "IncludeToday", "Today", true, false, "" },
+        { "IncludeCalendar", "Calendar", true, false, "" },
+        { "UseDefaultCalendar", "Use default calendar", true, false, "" },
+        { "IncludeContacts", "Contacts", true, false, "" },
+        { "UseDefaultContacts", "Use default contacts", true, false, "" },
+        { "UseAutoPublish", "Automatic upload", false, true, "Check if you want to publish and upload automatic" },
+        { "Upload", "Upload Calendar to FTP server", false, true, twoLineUploadHint },
+        { "UseProxy", "Use a proxy server", false, true, "Check if your use a proxy server to communicate through" },
+        { "UploadIntranet", "Upload to file server", false, true, "" },
+        { "UploadPreview", "Preview after upload", false, true,
+            "Check if you want to look at the final pages on the web or your server.\n"
+            "Please disable if you using AutoPublish" },
+        { "Autorun", "Run Vellora automatically when Windows starts", false, true,
+            "Check if you want to start Vellora for Outlook when Windows starts" },
     };
     for (const auto& b : boxes) {
         auto* box = control<QCheckBox>(f, b.name);
@@ -161,7 +165,7 @@ TEST_F(MainFormControls, StartValuesRangesAndEnabledStates)
         EXPECT_EQ(box->isEnabled(), b.enabled) << b.name;
         EXPECT_EQ(box->toolTip(), b.hint) << b.name;
     }
-    for (const char* name : {"OutlookCalendar", "OutlookContacts"}) {
+    for (const char* name : { "OutlookCalendar", "OutlookContacts" }) {
         auto* list = control<QComboBox>(f, name);
         EXPECT_FALSE(list->isEnabled()) << name;
         EXPECT_FALSE(list->isEditable()) << name;
@@ -175,16 +179,17 @@ TEST_F(MainFormControls, StartValuesRangesAndEnabledStates)
         bool enabled, stars;
         QString hint;
     } edits[] = {
-        {"edProxy", "000.000.000.000", false, false,
-         "IP address or servername on Proxyserver\nex. wingate if your are using WinGate as proxy"},
-        {"ProxyPort", "21", false, false, "FTP site connection port\nex. 21 (standard)"},
-        {"edHostName", PlaceholderHost, false, false, ""},
-        {"edUserName", "UserName", false, false, ""},
-        {"edPassword", "Password", false, true, ""},
-        {"edUploadDir", "/", false, false, "Where on the FTP server to upload your files\nex. /public_html/calendar/"},
-        {"edIntranetServerRoot", "", false, false, ""},
-        {"edInitials", "default", true, false, ""},
-        {"WebPassword", "", true, true, ""},
+        { "edProxy", "000.000.000.000", false, false,
+            "IP address or servername on Proxyserver\nex. wingate if your are using WinGate as proxy" },
+        { "ProxyPort", "21", false, false, "FTP site connection port\nex. 21 (standard)" },
+        { "edHostName", PlaceholderHost, false, false, "" },
+        { "edUserName", "UserName", false, false, "" },
+        { "edPassword", "Password", false, true, "" },
+        { "edUploadDir", "/", false, false,
+            "Where on the FTP server to upload your files\nex. /public_html/calendar/" },
+        { "edIntranetServerRoot", "", false, false, "" },
+        { "edInitials", "default", true, false, "" },
+        { "WebPassword", "", true, true, "" },
     };
     for (const auto& e : edits) {
         auto* edit = control<QLineEdit>(f, e.name);
@@ -197,8 +202,9 @@ TEST_F(MainFormControls, StartValuesRangesAndEnabledStates)
             EXPECT_EQ(edit->toolTip(), e.hint) << e.name;
     }
     EXPECT_EQ(f.edInitials->toolTip().split("\n\n").size(), 3) << "three paragraphs";
-    EXPECT_TRUE(f.edInitials->toolTip().startsWith("Type your initials, especially if others using this program.\n\n"
-                                                   "A directory will be created on your FTP server with your initials."));
+    EXPECT_TRUE(
+        f.edInitials->toolTip().startsWith("Type your initials, especially if others using this program.\n\n"
+                                           "A directory will be created on your FTP server with your initials."));
     EXPECT_TRUE(f.WebPassword->toolTip().startsWith("Enter the password you want to secure your website with\n"));
     EXPECT_EQ(f.WebPassword->toolTip().count('\n'), 1);
 
@@ -221,16 +227,16 @@ TEST_F(MainFormControls, EnablingRulesFollowTheirCheckBoxes)
         QCheckBox* box;
         QList<QWidget*> follows;
     } rules[] = {
-        {f.UseProxy, {f.edProxy, f.ProxyPort}},
-        {f.Upload, {f.edHostName, f.edUserName, f.edPassword, f.edUploadDir}},
-        {f.UploadIntranet, {f.edIntranetServerRoot, f.BrowseIntranet}},
+        { f.UseProxy, { f.edProxy, f.ProxyPort } },
+        { f.Upload, { f.edHostName, f.edUserName, f.edPassword, f.edUploadDir } },
+        { f.UploadIntranet, { f.edIntranetServerRoot, f.BrowseIntranet } },
     };
     for (const auto& rule : rules) {
-        for (bool state : {true, false, true, false}) {
+        for (bool state : { true, false, true, false }) {
             rule.box->setChecked(state);
             for (QWidget* w : rule.follows)
-                EXPECT_EQ(w->isEnabled(), state) << rule.box->objectName().toStdString() << " -> "
-                                                 << w->objectName().toStdString();
+                EXPECT_EQ(w->isEnabled(), state)
+                    << rule.box->objectName().toStdString() << " -> " << w->objectName().toStdString();
         }
     }
     f.Upload->setChecked(true);
@@ -238,10 +244,10 @@ TEST_F(MainFormControls, EnablingRulesFollowTheirCheckBoxes)
     f.Upload->setChecked(false);
     EXPECT_FALSE(f.UploadMenu->isEnabled());
 
-    for (QWidget* always : {static_cast<QWidget*>(f.UseProxy), static_cast<QWidget*>(f.Upload),
-                            static_cast<QWidget*>(f.UploadIntranet), static_cast<QWidget*>(f.UseAutoPublish),
-                            static_cast<QWidget*>(f.UploadPreview), static_cast<QWidget*>(f.Autorun),
-                            static_cast<QWidget*>(f.edInitials), static_cast<QWidget*>(f.WebPassword)})
+    for (QWidget* always : { static_cast<QWidget*>(f.UseProxy), static_cast<QWidget*>(f.Upload),
+             static_cast<QWidget*>(f.UploadIntranet), static_cast<QWidget*>(f.UseAutoPublish),
+             static_cast<QWidget*>(f.UploadPreview), static_cast<QWidget*>(f.Autorun),
+             static_cast<QWidget*>(f.edInitials), static_cast<QWidget*>(f.WebPassword) })
         EXPECT_TRUE(always->isEnabled()) << always->objectName().toStdString();
 }
 
@@ -270,10 +276,10 @@ TEST_F(MainFormControls, DerivedLabelsAfterLeavingTheFields)
         const char* finalUpload;
         const char* finalServer;
     } cases[] = {
-        {"/", "fs", "", "/", "/zun/fs/", "fs/"},
-        {"/public_html/calendar", "fs", "", "/public_html/calendar/", "/public_html/calendar/zun/fs/", "fs/"},
-        {"", "fs", "", "", "zun/fs/", "fs/"},
-        {"/", "", "", "/", "/zun/", ""},
+        { "/", "fs", "", "/", "/zun/fs/", "fs/" },
+        { "/public_html/calendar", "fs", "", "/public_html/calendar/", "/public_html/calendar/zun/fs/", "fs/" },
+        { "", "fs", "", "", "zun/fs/", "fs/" },
+        { "/", "", "", "/", "/zun/", "" },
     };
     f.Upload->setChecked(true);
     for (const auto& c : cases) {
@@ -336,7 +342,7 @@ TEST_F(MainFormControls, FieldCleanUps)
     blocker.close();
     clearAndType(f.edIntranetServerRoot, path("server/file/sub"));
     leave(f.edIntranetServerRoot);
-    EXPECT_EQ(scripted.messages(), QStringList{"Unable to create directory"});
+    EXPECT_EQ(scripted.messages(), QStringList { "Unable to create directory" });
     EXPECT_FALSE(f.UploadIntranet->isChecked());
     EXPECT_EQ(f.edIntranetServerRoot->text(), path("server/file/sub/"));
 }
@@ -368,11 +374,11 @@ TEST_F(MainFormControls, ToTimeIsNeverEarlierThanFromTime)
         QWidget* (*target)(TZUNMainForm&);
         QTime expectedTo;
     } cases[] = {
-        {QTime(9, 30), QTime(8, 0), true, [](TZUNMainForm& w) -> QWidget* { return w.ToTime; }, QTime(9, 30)},
-        {QTime(9, 30), QTime(8, 0), false, [](TZUNMainForm& w) -> QWidget* { return w.ToTime; }, QTime(9, 30)},
-        {QTime(9, 30), QTime(8, 0), false, [](TZUNMainForm& w) -> QWidget* { return w.FromTime; }, QTime(9, 30)},
-        {QTime(12, 0), QTime(12, 0), true, [](TZUNMainForm& w) -> QWidget* { return w.FromTime; }, QTime(12, 0)},
-        {QTime(9, 30), QTime(17, 0), true, [](TZUNMainForm& w) -> QWidget* { return w.ToTime; }, QTime(17, 0)},
+        { QTime(9, 30), QTime(8, 0), true, [](TZUNMainForm& w) -> QWidget* { return w.ToTime; }, QTime(9, 30) },
+        { QTime(9, 30), QTime(8, 0), false, [](TZUNMainForm& w) -> QWidget* { return w.ToTime; }, QTime(9, 30) },
+        { QTime(9, 30), QTime(8, 0), false, [](TZUNMainForm& w) -> QWidget* { return w.FromTime; }, QTime(9, 30) },
+        { QTime(12, 0), QTime(12, 0), true, [](TZUNMainForm& w) -> QWidget* { return w.FromTime; }, QTime(12, 0) },
+        { QTime(9, 30), QTime(17, 0), true, [](TZUNMainForm& w) -> QWidget* { return w.ToTime; }, QTime(17, 0) },
     };
     for (const auto& c : cases) {
         f.FromTime->setTime(c.from);
@@ -396,14 +402,19 @@ TEST_F(MainFormControls, ProxyPortTakesOneToFiveDigits)
         const char* typed;
         const char* kept;
     } cases[] = {
-        {"2121", "2121"}, {"65535", "65535"}, {"65536", "6553"}, {"123456", "12345"},
-        {"8", "8"},       {"2a1", "21"},      {"", ""},
+        { "2121", "2121" },
+        { "65535", "65535" },
+        { "65536", "6553" },
+        { "123456", "12345" },
+        { "8", "8" },
+        { "2a1", "21" },
+        { "", "" },
     };
     for (const auto& c : cases) {
         clearAndType(f.ProxyPort, QString::fromUtf8(c.typed));
         EXPECT_EQ(f.ProxyPort->text(), QString::fromUtf8(c.kept)) << c.typed;
     }
-    for (const char* stored : {"08", "21", "99"}) {
+    for (const char* stored : { "08", "21", "99" }) {
         f.ProxyPort->setText(QString::fromUtf8(stored));
         EXPECT_EQ(f.ProxyPort->text(), QString::fromUtf8(stored));
     }

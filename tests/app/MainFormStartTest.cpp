@@ -44,11 +44,11 @@ TEST(VersionText, FromTheFileVersion)
         const char* file;
         const char* shown;
     } cases[] = {
-        {"1.0.6.2", "1.0.6 Build 2"},
-        {"1.0.6.1234", "1.0.6 Build 1234"},
-        {"1.0.6.123456", "1.0.6 Build 1234"},
-        {"1.0.6", "1.0.6 Build "},
-        {"1.0", "1.0 Build "},
+        { "1.0.6.2", "1.0.6 Build 2" },
+        { "1.0.6.1234", "1.0.6 Build 1234" },
+        { "1.0.6.123456", "1.0.6 Build 1234" },
+        { "1.0.6", "1.0.6 Build " },
+        { "1.0", "1.0 Build " },
     };
     for (const auto& c : cases)
         EXPECT_EQ(versionTextFrom(QString::fromUtf8(c.file)), QString::fromUtf8(c.shown)) << c.file;
@@ -63,7 +63,7 @@ TEST_F(MainFormStart, WithoutOutlookItSaysSoAndEnds)
     writeFile(path("blocked"), "not a folder");
     qputenv("VELLORA_OUTLOOK_DATA", path("blocked/outlook").toLocal8Bit());
     TZUNMainForm& f = start();
-    EXPECT_EQ(scripted.messages(), QStringList{"No Outlook installation found\rClosing Vellora"});
+    EXPECT_EQ(scripted.messages(), QStringList { "No Outlook installation found\rClosing Vellora" });
     EXPECT_TRUE(f.ended());
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(f.OutlookApp, nullptr);
@@ -74,7 +74,8 @@ TEST_F(MainFormStart, WithoutOutlookItSaysSoAndEnds)
 
 TEST_F(MainFormStart, WithTheSubstituteItAttachesAndLogsTheMissingInstanceOnce)
 {
-    writeFile(path("outlook/calendar.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nEND:VCALENDAR\r\n");
+    writeFile(
+        path("outlook/calendar.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nEND:VCALENDAR\r\n");
     TZUNMainForm& f = start();
     EXPECT_TRUE(scripted.shown().isEmpty());
     EXPECT_FALSE(f.ended());
@@ -99,10 +100,10 @@ TEST_F(MainFormStart, PreparesTheRunAndTheStagingFolder)
     ASSERT_NE(f.Contacts, nullptr);
     EXPECT_EQ(f.Contacts->Count(), 0);
     EXPECT_EQ(f.FileListBox->directory(), programDir() + "default");
-    EXPECT_EQ(f.FileListBox->fileNames(), (QStringList{"A.gif", "b.htm"}));
+    EXPECT_EQ(f.FileListBox->fileNames(), (QStringList { "A.gif", "b.htm" }));
     f.FileListBox->setMask("*.gif");
     f.FileListBox->refresh();
-    EXPECT_EQ(f.FileListBox->fileNames(), QStringList{"A.gif"});
+    EXPECT_EQ(f.FileListBox->fileNames(), QStringList { "A.gif" });
     EXPECT_EQ(f.PageControl->currentWidget(), f.TabSheetSettings);
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Vellora for Outlook");
 
@@ -137,12 +138,12 @@ TEST_F(MainFormStart, ShowSetsTheVersionTheCaptionAndTheUserLabel)
     f.hide();
 
     writeFile(setup().currentUserHivePath,
-              "Windows Registry Editor Version 5.00\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\Outlook\\OMI Account Manager]\r\n"
-              "\"Default Mail Account\"=\"00000001\"\r\n\r\n"
-              "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\Outlook\\OMI Account Manager\\Accounts\\00000001]\r\n"
-              "\"SMTP Email Address\"=\"jane@example.org\"\r\n"
-              "\"SMTP Display Name\"=\"Jane Doe\"\r\n");
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\Outlook\\OMI Account Manager]\r\n"
+        "\"Default Mail Account\"=\"00000001\"\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\Outlook\\OMI Account Manager\\Accounts\\00000001]\r\n"
+        "\"SMTP Email Address\"=\"jane@example.org\"\r\n"
+        "\"SMTP Display Name\"=\"Jane Doe\"\r\n");
     f.show();
     EXPECT_EQ(f.lbUserInfo->text(), "User information for Jane Doe (jane@example.org)");
     EXPECT_EQ(f.FMailDisplayName, "Jane Doe");
@@ -154,7 +155,8 @@ TEST_F(MainFormStart, MailAccountFromEachLocation)
     const QByteArray header = "Windows Registry Editor Version 5.00\r\n\r\n";
     const QByteArray oma2000 = "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\Outlook\\OMI Account Manager";
     const QByteArray oma98 = "[HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\8.0\\Outlook\\OMI Account Manager";
-    const QByteArray wms = "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows Messaging Subsystem\\Profiles\\Microsoft Outlook";
+    const QByteArray wms
+        = "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows Messaging Subsystem\\Profiles\\Microsoft Outlook";
     const QByteArray wmsInternet = wms + " Internet Settings";
     const struct {
         const char* what;
@@ -163,27 +165,29 @@ TEST_F(MainFormStart, MailAccountFromEachLocation)
         const char* name;
         const char* address;
     } cases[] = {
-        {"nothing", "", false, "", ""},
-        {"Outlook 2000",
-         oma2000 + "]\r\n\"Default Mail Account\"=\"7\"\r\n" + oma2000
-             + "\\Accounts\\7]\r\n\"SMTP Email Address\"=\"a@x.org\"\r\n\"SMTP Display Name\"=\"A\"\r\n",
-         true, "A", "a@x.org"},
-        {"display name alone",
-         oma2000 + "]\r\n\"Default Mail Account\"=\"7\"\r\n" + oma2000 + "\\Accounts\\7]\r\n\"SMTP Display Name\"=\"A\"\r\n",
-         false, "A", ""},
-        {"account key missing", oma2000 + "]\r\n\"Default Mail Account\"=\"7\"\r\n", false, "", ""},
-        {"Outlook 98",
-         oma98 + "]\r\n\"Default Mail Account\"=\"x\"\r\n" + oma98 + "\\Accounts\\x]\r\n\"SMTP Email Address\"=\"b@x.org\"\r\n",
-         true, "", "b@x.org"},
-        {"messaging profile: first matching subkey in order",
-         wms + "\\b]\r\n\"001e3d09\"=\"IMAIL\"\r\n\"001e6605\"=\"second@x.org\"\r\n" + wms
-             + "\\a]\r\n\"001e3d09\"=\"IMAIL\"\r\n\"001e6605\"=\"first@x.org\"\r\n\"001e6607\"=\"First\"\r\n",
-         true, "First", "first@x.org"},
-        {"messaging profile: kind compared exactly",
-         wms + "\\a]\r\n\"001e3d09\"=\"imail\"\r\n\"001e6605\"=\"a@x.org\"\r\n", false, "", ""},
-        {"internet settings profile",
-         wmsInternet + "\\p]\r\n\"001e3d09\"=\"IMAIL\"\r\n\"001e6605\"=\"c@x.org\"\r\n\"001e6607\"=\"C\"\r\n", true, "C",
-         "c@x.org"},
+        { "nothing", "", false, "", "" },
+        { "Outlook 2000",
+            oma2000 + "]\r\n\"Default Mail Account\"=\"7\"\r\n" + oma2000
+                + "\\Accounts\\7]\r\n\"SMTP Email Address\"=\"a@x.org\"\r\n\"SMTP Display Name\"=\"A\"\r\n",
+            true, "A", "a@x.org" },
+        { "display name alone",
+            oma2000 + "]\r\n\"Default Mail Account\"=\"7\"\r\n" + oma2000
+                + "\\Accounts\\7]\r\n\"SMTP Display Name\"=\"A\"\r\n",
+            false, "A", "" },
+        { "account key missing", oma2000 + "]\r\n\"Default Mail Account\"=\"7\"\r\n", false, "", "" },
+        { "Outlook 98",
+            oma98 + "]\r\n\"Default Mail Account\"=\"x\"\r\n" + oma98
+                + "\\Accounts\\x]\r\n\"SMTP Email Address\"=\"b@x.org\"\r\n",
+            true, "", "b@x.org" },
+        { "messaging profile: first matching subkey in order",
+            wms + "\\b]\r\n\"001e3d09\"=\"IMAIL\"\r\n\"001e6605\"=\"second@x.org\"\r\n" + wms
+                + "\\a]\r\n\"001e3d09\"=\"IMAIL\"\r\n\"001e6605\"=\"first@x.org\"\r\n\"001e6607\"=\"First\"\r\n",
+            true, "First", "first@x.org" },
+        { "messaging profile: kind compared exactly",
+            wms + "\\a]\r\n\"001e3d09\"=\"imail\"\r\n\"001e6605\"=\"a@x.org\"\r\n", false, "", "" },
+        { "internet settings profile",
+            wmsInternet + "\\p]\r\n\"001e3d09\"=\"IMAIL\"\r\n\"001e6605\"=\"c@x.org\"\r\n\"001e6607\"=\"C\"\r\n", true,
+            "C", "c@x.org" },
     };
     const QString hivePath = path("mail/HKCU.reg");
     for (const auto& c : cases) {

@@ -20,9 +20,9 @@ TEST_F(WindowScreenshots, EachVisibleTab)
         QWidget* tab;
         const char* file;
     } tabs[] = {
-        {f.TabSheetSettings, "window-publish-settings.png"},
-        {f.TabSheetTCPIP, "window-server-settings.png"},
-        {f.TabSheetUser, "window-general-settings.png"},
+        { f.TabSheetSettings, "window-publish-settings.png" },
+        { f.TabSheetTCPIP, "window-server-settings.png" },
+        { f.TabSheetUser, "window-general-settings.png" },
     };
     for (const auto& t : tabs) {
         f.PageControl->setCurrentWidget(t.tab);

@@ -65,18 +65,18 @@ TEST_F(RegistryHiveTest, TypedValuesRoundTripThroughTheFile)
         const char* name;
         RegistryValue value;
     } cases[] = {
-        {"empty text", RegistryValue::fromString(QString())},
-        {"quotes and backslashes", RegistryValue::fromString(QStringLiteral("\"C:\\dir\\\" \\\\server\\\"\""))},
-        {"non-ASCII", RegistryValue::fromString(QStringLiteral("Łódź, Zürich, 東京, 🎄"))},
-        {"control characters", RegistryValue::fromString(QStringLiteral("two\r\nlines\tand a tab"))},
-        {"zero", RegistryValue::fromInteger(0)},
-        {"one", RegistryValue::fromInteger(1)},
-        {"minus one", RegistryValue::fromInteger(-1)},
-        {"lowest", RegistryValue::fromInteger(INT_MIN)},
-        {"highest", RegistryValue::fromInteger(INT_MAX)},
-        {"no bytes", RegistryValue::fromBinary(QByteArray())},
-        {"every byte", RegistryValue::fromBinary(everyByte)},
-        {"a date-time", RegistryValue::fromBinary(QByteArray("\x00\x00\x00\x00\x00\xC0\xE3\x40", 8))},
+        { "empty text", RegistryValue::fromString(QString()) },
+        { "quotes and backslashes", RegistryValue::fromString(QStringLiteral("\"C:\\dir\\\" \\\\server\\\"\"")) },
+        { "non-ASCII", RegistryValue::fromString(QStringLiteral("Łódź, Zürich, 東京, 🎄")) },
+        { "control characters", RegistryValue::fromString(QStringLiteral("two\r\nlines\tand a tab")) },
+        { "zero", RegistryValue::fromInteger(0) },
+        { "one", RegistryValue::fromInteger(1) },
+        { "minus one", RegistryValue::fromInteger(-1) },
+        { "lowest", RegistryValue::fromInteger(INT_MIN) },
+        { "highest", RegistryValue::fromInteger(INT_MAX) },
+        { "no bytes", RegistryValue::fromBinary(QByteArray()) },
+        { "every byte", RegistryValue::fromBinary(everyByte) },
+        { "a date-time", RegistryValue::fromBinary(QByteArray("\x00\x00\x00\x00\x00\xC0\xE3\x40", 8)) },
     };
     RegistryKey key = RegistryKey::create(hive(), QStringLiteral("Software\\Brambleton\\Vellora\\Profile\\fs"));
     for (const auto& c : cases)
@@ -84,7 +84,8 @@ TEST_F(RegistryHiveTest, TypedValuesRoundTripThroughTheFile)
     key.writeString(QStringLiteral("na\"me \\ with ü"), QStringLiteral("odd name"));
     key.writeString(QString(), QStringLiteral("default value"));
 
-    const auto reopened = RegistryKey::open(RegistryHive(kRoot, path), QStringLiteral("\\SOFTWARE\\brambleton\\Vellora\\Profile\\FS\\"));
+    const auto reopened = RegistryKey::open(
+        RegistryHive(kRoot, path), QStringLiteral("\\SOFTWARE\\brambleton\\Vellora\\Profile\\FS\\"));
     ASSERT_TRUE(reopened.has_value());
     for (const auto& c : cases) {
         const auto value = reopened->value(QString::fromUtf8(c.name));
@@ -102,12 +103,13 @@ TEST_F(RegistryHiveTest, KeysAreCreatedWithParentsListedInOrderAndValuesDeleted)
     EXPECT_FALSE(RegistryKey::open(hive(), QStringLiteral("A")).has_value());
     EXPECT_FALSE(QFile::exists(path)) << "opening creates nothing";
 
-    for (const char* name : {"zeta", "Alpha", "beta", "alpha2"})
+    for (const char* name : { "zeta", "Alpha", "beta", "alpha2" })
         RegistryKey::create(hive(), QStringLiteral("A\\B\\") + QLatin1String(name));
     const auto parent = RegistryKey::open(hive(), QStringLiteral("a\\b"));
     ASSERT_TRUE(parent.has_value());
-    EXPECT_EQ(parent->subKeyNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("alpha2"),
-                                                  QStringLiteral("beta"), QStringLiteral("zeta")}));
+    EXPECT_EQ(parent->subKeyNames(),
+        (QStringList {
+            QStringLiteral("Alpha"), QStringLiteral("alpha2"), QStringLiteral("beta"), QStringLiteral("zeta") }));
     EXPECT_TRUE(parent->hasSubKey(QStringLiteral("BETA")));
     EXPECT_TRUE(RegistryKey::open(hive(), QStringLiteral("A")).has_value());
 
@@ -115,11 +117,11 @@ TEST_F(RegistryHiveTest, KeysAreCreatedWithParentsListedInOrderAndValuesDeleted)
     key.writeInteger(QStringLiteral("second"), 2);
     key.writeInteger(QStringLiteral("first"), 1);
     key.writeInteger(QStringLiteral("SECOND"), 22); // replaces in place, keeps the first spelling
-    EXPECT_EQ(key.valueNames(), (QStringList{QStringLiteral("second"), QStringLiteral("first")}));
+    EXPECT_EQ(key.valueNames(), (QStringList { QStringLiteral("second"), QStringLiteral("first") }));
     EXPECT_EQ(key.value(QStringLiteral("second"))->integer, 22);
     EXPECT_TRUE(key.deleteValue(QStringLiteral("First")));
     EXPECT_FALSE(key.deleteValue(QStringLiteral("first")));
-    EXPECT_EQ(key.valueNames(), QStringList{QStringLiteral("second")});
+    EXPECT_EQ(key.valueNames(), QStringList { QStringLiteral("second") });
 
     auto readOnly = RegistryKey::open(hive(), QStringLiteral("A\\B\\beta"));
     EXPECT_THROW(readOnly->writeString(QStringLiteral("x"), QStringLiteral("y")), Error);
@@ -134,8 +136,9 @@ TEST_F(RegistryHiveTest, ADamagedHiveIsKeptAsideAndTheHiveStartsEmpty)
         const char* what;
         QByteArray bytes;
     } cases[] = {
-        {"truncated", QByteArray("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"x\"=hex:01,\\\r\n")},
-        {"garbled", QByteArray("\x13\x37\xC0\xFF garbage\r\n")},
+        { "truncated",
+            QByteArray("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"x\"=hex:01,\\\r\n") },
+        { "garbled", QByteArray("\x13\x37\xC0\xFF garbage\r\n") },
     };
     for (const auto& c : cases) {
         QDir(dir.path()).removeRecursively();
@@ -144,7 +147,7 @@ TEST_F(RegistryHiveTest, ADamagedHiveIsKeptAsideAndTheHiveStartsEmpty)
 
         EXPECT_FALSE(RegistryKey::open(hive(), QStringLiteral("A")).has_value()) << c.what;
         const QStringList kept = QDir(dir.filePath(QStringLiteral("registry")))
-                                     .entryList({QStringLiteral("HKLM.reg.broken-*")}, QDir::Files);
+                                     .entryList({ QStringLiteral("HKLM.reg.broken-*") }, QDir::Files);
         ASSERT_EQ(kept.size(), 1) << c.what;
         EXPECT_EQ(readAll(dir.filePath(QStringLiteral("registry/")) + kept[0]), c.bytes) << c.what;
         EXPECT_FALSE(QFile::exists(path)) << c.what;
@@ -153,7 +156,8 @@ TEST_F(RegistryHiveTest, ADamagedHiveIsKeptAsideAndTheHiveStartsEmpty)
         EXPECT_TRUE(log.contains(kept[0].toUtf8())) << c.what;
 
         RegistryKey::create(hive(), QStringLiteral("A")).writeString(QStringLiteral("x"), QStringLiteral("new"));
-        EXPECT_EQ(RegistryKey::open(hive(), QStringLiteral("A"))->value(QStringLiteral("x"))->text, QStringLiteral("new"));
+        EXPECT_EQ(
+            RegistryKey::open(hive(), QStringLiteral("A"))->value(QStringLiteral("x"))->text, QStringLiteral("new"));
         EXPECT_EQ(readAll(dir.filePath(QStringLiteral("registry/")) + kept[0]), c.bytes) << c.what;
     }
 }
@@ -173,14 +177,14 @@ TEST(RegistryHiveWorker, WritesItsShareOfValues)
 TEST_F(RegistryHiveTest, TwoProcessesSavingAtOnceLoseNothing)
 {
     QList<QProcess*> workers;
-    for (const char* name : {"first", "second"}) {
+    for (const char* name : { "first", "second" }) {
         auto* p = new QProcess;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QString::fromLatin1(kWorkerHive), path);
         env.insert(QString::fromLatin1(kWorkerName), QString::fromLatin1(name));
         p->setProcessEnvironment(env);
         p->start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=RegistryHiveWorker.WritesItsShareOfValues")});
+            { QStringLiteral("--gtest_filter=RegistryHiveWorker.WritesItsShareOfValues") });
         workers.append(p);
     }
     for (QProcess* p : workers) {
@@ -196,7 +200,7 @@ TEST_F(RegistryHiveTest, TwoProcessesSavingAtOnceLoseNothing)
         EXPECT_EQ(key->value(QStringLiteral("second") + QString::number(i))->integer, i);
     }
     const QStringList left = QDir(dir.filePath(QStringLiteral("registry"))).entryList(QDir::Files);
-    EXPECT_EQ(left, (QStringList{QStringLiteral("HKLM.reg"), QStringLiteral("HKLM.reg.lock")}))
+    EXPECT_EQ(left, (QStringList { QStringLiteral("HKLM.reg"), QStringLiteral("HKLM.reg.lock") }))
         << "no temporary file stays behind";
 }
 
@@ -212,19 +216,21 @@ TEST_F(RegistryHiveTest, AHiveThatCannotBeWrittenIsLeftWhole)
     EXPECT_THROW(RegistryKey::create(RegistryHive(kRoot, blocked), QStringLiteral("A")), Error);
 
     // And as an unprivileged user on a real read-only hive.
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                                          | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup);
+    QFile::setPermissions(dir.path(),
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+            | QFile::ExeGroup);
     QFile::setPermissions(dir.filePath(QStringLiteral("registry")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
-                              | QFile::ReadGroup | QFile::ExeGroup);
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
+            | QFile::ExeGroup);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kWorkerHive), path);
     env.insert(QStringLiteral("VELLORA_REGISTRY_WORKER_READONLY"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                        QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
-                                        QStringLiteral("--gtest_filter=RegistryHiveWorker.FindsTheHiveReadOnly")});
+    p.start(QStringLiteral("setpriv"),
+        { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+            QCoreApplication::applicationFilePath(),
+            QStringLiteral("--gtest_filter=RegistryHiveWorker.FindsTheHiveReadOnly") });
     ASSERT_TRUE(p.waitForFinished(60000));
     // setpriv itself failing (no such tool, exec refused) ends with 126 or 127.
     if (p.error() == QProcess::FailedToStart || p.exitCode() == 126 || p.exitCode() == 127)
