@@ -1,12 +1,19 @@
+#include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
+#include "app/TZUNMainForm.h"
 
 #include <QApplication>
-#include <cstdio>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     prepareProcess();
-    std::fputs("vellora: the main window is not built yet; nothing to show.\n", stderr);
-    return 0;
+
+    // The single-instance guard acts here, before the window is built (tray and single instance).
+    TZUNMainForm form(MainFormSetup::fromProcess());
+    form.FormCreate();
+    if (form.ended())
+        return 0; // attaching to Outlook failed and the user was told
+    form.show();
+    return app.exec();
 }

@@ -1,6 +1,9 @@
 #include "outlook/OutlookAutomation.h"
 
+#include "outlook/OutlookSubstituteApplication.h"
 #include "platform/Error.h"
+
+#include <QCoreApplication>
 
 // There is no running Outlook on this platform to attach to.
 std::shared_ptr<OutlookApplication> GetActiveOutlookApplication()
@@ -8,8 +11,9 @@ std::shared_ptr<OutlookApplication> GetActiveOutlookApplication()
     throw Error(QStringLiteral("Operation unavailable: no running instance of Outlook.Application"));
 }
 
-// The calendar-file substitute takes Outlook's place (its own issue builds it).
+// The calendar-file substitute takes Outlook's place.
 std::shared_ptr<OutlookApplication> CreateOutlookApplication()
 {
-    throw Error(QStringLiteral("Class not registered: Outlook.Application"));
+    const QString programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    return std::make_shared<OutlookSubstituteApplication>(OutlookDataFolder::resolve(programDir));
 }

@@ -61,7 +61,9 @@ public:
     virtual std::shared_ptr<OutlookNameSpace> GetNameSpace(const QString& type) = 0;
 };
 
-// The running instance of "Outlook.Application"; throws when none runs.
+// The running instance of "Outlook.Application"; throws when none runs (always, on
+// this platform).
 std::shared_ptr<OutlookApplication> GetActiveOutlookApplication();
-// A new instance of "Outlook.Application"; throws when it cannot be started.
+// A new instance of "Outlook.Application": the calendar-file substitute on the data
+// folder (see OutlookDataFolder); throws when that folder is given but unreadable.
 std::shared_ptr<OutlookApplication> CreateOutlookApplication();

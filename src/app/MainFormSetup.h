@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Where the main window finds its program folder and its two hives, and the
+// command line it was started with. The real start takes them from the
+// executable's folder and the environment; tests give a temporary folder.
+struct MainFormSetup {
+    QString programDir; // ends in "/"
+    QString localMachineHivePath;
+    QString currentUserHivePath;
+    QStringList arguments; // without the program's own name
+
+    static MainFormSetup fromProcess();
+};

@@ -1,0 +1,15 @@
+#include "app/ProgramValues.h"
+
+QString ProgramDir;
+QString VersionText;
+const QString PlaceholderHost = QStringLiteral("ftp.your-host.invalid");
+
+QString fileVersionText()
+{
+    return QStringLiteral(VELLORA_FILE_VERSION);
+}
+
+QString versionTextFrom(const QString& fileVersion)
+{
+    return fileVersion.left(5) + QStringLiteral(" Build ") + fileVersion.mid(6, 4);
+}

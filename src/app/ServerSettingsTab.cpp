@@ -1,0 +1,129 @@
+#include "app/ControlFactory.h"
+#include "app/FieldStyles.h"
+#include "app/SettingsTabs.h"
+#include "app/TZUNMainForm.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+// Ports 1 to 65535 in one to five digits; leading zeros, as in a stored "08",
+// are kept as typed.
+const char* const kPortPattern
+    = "(0*([1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|655[0-2][0-9]|6553[0-5]))?";
+
+QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
+{
+    auto* group = new QGroupBox(QStringLiteral("TCP/IP settings"), tab);
+    form.Upload = makeCheckBox(group, "Upload", QStringLiteral("Upload Calendar to FTP server"), false,
+        QStringLiteral("Check if you want to upload the calendar to\nyour website"));
+    form.edHostName = makeEdit(group, "edHostName");
+    form.edUserName = makeEdit(group, "edUserName");
+    form.edPassword = makeEdit(group, "edPassword");
+    showStarsForPassword(form.edPassword);
+    form.edUploadDir = makeEdit(group, "edUploadDir",
+        QStringLiteral("Where on the FTP server to upload your files\n"
+                       "ex. /public_html/calendar/"));
+    auto* finalCaption = makeLabel(group, QStringLiteral("Final upload dir :"));
+    finalCaption->setToolTip(QStringLiteral("UploadDir + Initials"));
+    form.lbFinalUploadDir = makeLabel(group, QString(), "lbFinalUploadDir");
+    form.lbFinalUploadDir->setToolTip(QStringLiteral("UploadDir + Initials"));
+    form.lbFinalUploadDir->setFixedWidth(140);
+    makeMaroon(form.lbFinalUploadDir);
+
+    auto* proxy = new QGroupBox(QStringLiteral("Proxy server/ Firewall"), group);
+    form.UseProxy = makeCheckBox(proxy, "UseProxy", QStringLiteral("Use a proxy server"), false,
+        QStringLiteral("Check if your use a proxy server to communicate through"));
+    form.edProxy = makeEdit(proxy, "edProxy",
+        QStringLiteral("IP address or servername on Proxyserver\n"
+                       "ex. wingate if your are using WinGate as proxy"));
+    form.ProxyPort = makeEdit(proxy, "ProxyPort", QStringLiteral("FTP site connection port\nex. 21 (standard)"));
+    form.ProxyPort->setMaxLength(5);
+    form.ProxyPort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kPortPattern)), form.ProxyPort));
+    form.ProxyPort->setText(QStringLiteral("21"));
+    form.ProxyPort->setFixedWidth(50);
+    form.edProxy->setMinimumWidth(100);
+    auto* proxyGrid = new QGridLayout(proxy);
+    proxyGrid->addWidget(form.UseProxy, 0, 0, 1, 2);
+    proxyGrid->addWidget(makeLabel(proxy, QStringLiteral("Address :")), 1, 0);
+    proxyGrid->addWidget(form.edProxy, 1, 1);
+    proxyGrid->addWidget(makeLabel(proxy, QStringLiteral("Port :")), 2, 0);
+    proxyGrid->addWidget(form.ProxyPort, 2, 1);
+
+    auto* grid = new QGridLayout(group);
+    grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(4);
+    grid->addWidget(form.Upload, 0, 0, 1, 2);
+    grid->addWidget(makeLabel(group, QStringLiteral("FTP Host address:")), 1, 0);
+    grid->addWidget(form.edHostName, 1, 1);
+    grid->addWidget(makeLabel(group, QStringLiteral("FTP site User Name :")), 2, 0);
+    grid->addWidget(form.edUserName, 2, 1);
+    grid->addWidget(makeLabel(group, QStringLiteral("FTP site Password :")), 3, 0);
+    grid->addWidget(form.edPassword, 3, 1);
+    grid->addWidget(makeLabel(group, QStringLiteral("Rootfolder :")), 4, 0);
+    grid->addWidget(form.edUploadDir, 4, 1);
+    grid->addWidget(finalCaption, 5, 0);
+    grid->addWidget(form.lbFinalUploadDir, 5, 1);
+    grid->addWidget(proxy, 0, 2, 6, 1);
+    return group;
+}
+
+QGroupBox* buildIntranetGroup(TZUNMainForm& form, QWidget* tab)
+{
+    auto* group = new QGroupBox(QStringLiteral("Server/Intranet"), tab);
+    form.UploadIntranet = makeCheckBox(group, "UploadIntranet", QStringLiteral("Upload to file server"), false);
+    form.edIntranetServerRoot = makeEdit(group, "edIntranetServerRoot");
+    form.BrowseIntranet = new QToolButton(group);
+    form.BrowseIntranet->setObjectName(QStringLiteral("BrowseIntranet"));
+    form.BrowseIntranet->setIcon(form.style()->standardIcon(QStyle::SP_DirOpenIcon));
+    form.BrowseIntranet->setToolTip(QStringLiteral("Select folder"));
+    form.lbFinalServerDir = makeLabel(group, QString(), "lbFinalServerDir");
+    form.lbFinalServerDir->setWordWrap(true);
+    form.lbFinalServerDir->setToolTip(QStringLiteral("Server + Initials"));
+
+    auto* grid = new QGridLayout(group);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(form.UploadIntranet, 0, 0, 1, 2);
+    grid->addWidget(form.edIntranetServerRoot, 1, 0);
+    grid->addWidget(form.BrowseIntranet, 1, 1);
+    grid->addWidget(form.lbFinalServerDir, 2, 0, 1, 2);
+    return group;
+}
+
+QGroupBox* buildUploadOptionGroup(TZUNMainForm& form, QWidget* tab)
+{
+    auto* group = new QGroupBox(QStringLiteral("Upload option"), tab);
+    form.UploadPreview = makeCheckBox(group, "UploadPreview", QStringLiteral("Preview after upload"), false,
+        QStringLiteral("Check if you want to look at the final pages on the web or your server.\n"
+                       "Please disable if you using AutoPublish"));
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(form.UploadPreview, 0, 0);
+    grid->setRowStretch(1, 1);
+    return group;
+}
+
+} // namespace
+
+QWidget* buildServerSettingsTab(TZUNMainForm& form)
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("TabSheetTCPIP"));
+    form.TabSheetTCPIP = tab;
+    auto* grid = new QGridLayout(tab);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setSpacing(4);
+    grid->addWidget(buildTcpIpGroup(form, tab), 0, 0, 1, 2);
+    grid->addWidget(buildIntranetGroup(form, tab), 1, 0);
+    grid->addWidget(buildUploadOptionGroup(form, tab), 1, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+    return tab;
+}

@@ -1,0 +1,125 @@
+#include "app/SettingsRules.h"
+
+#include "app/ProgramValues.h"
+#include "app/TZUNMainForm.h"
+#include "platform/Dialogs.h"
+#include "settings/NameRule.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QToolButton>
+
+namespace {
+
+// The remote folders are "/"-separated whatever the platform.
+QString ensureTrailingSlash(const QString& text)
+{
+    if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
+        return text;
+    return text + QLatin1Char('/');
+}
+
+} // namespace
+
+QString addTrailingSeparator(const QString& text)
+{
+    if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
+        return text;
+    return text + QLatin1Char('/');
+}
+
+QString finalUploadDirText(const QString& uploadDir, const QString& initials)
+{
+    return ensureTrailingSlash(uploadDir + QStringLiteral("zun/") + initials);
+}
+
+QString finalServerDirText(const QString& serverRoot, const QString& initials)
+{
+    return addTrailingSeparator(serverRoot + initials);
+}
+
+void applyUseProxyRule(TZUNMainForm& form)
+{
+    const bool on = form.UseProxy->isChecked();
+    form.edProxy->setEnabled(on);
+    form.ProxyPort->setEnabled(on);
+}
+
+void applyUploadFieldsRule(TZUNMainForm& form)
+{
+    const bool on = form.Upload->isChecked();
+    for (QLineEdit* field : { form.edHostName, form.edUserName, form.edPassword, form.edUploadDir })
+        field->setEnabled(on);
+}
+
+void applyUploadIntranetRule(TZUNMainForm& form)
+{
+    const bool on = form.UploadIntranet->isChecked();
+    form.edIntranetServerRoot->setEnabled(on);
+    form.BrowseIntranet->setEnabled(on);
+}
+
+void refreshFinalUploadDir(TZUNMainForm& form)
+{
+    form.lbFinalUploadDir->setText(finalUploadDirText(form.edUploadDir->text(), form.edInitials->text()));
+}
+
+void refreshFinalServerDir(TZUNMainForm& form)
+{
+    form.lbFinalServerDir->setText(finalServerDirText(form.edIntranetServerRoot->text(), form.edInitials->text()));
+}
+
+void cleanUpUploadDir(TZUNMainForm& form)
+{
+    form.edUploadDir->setText(ensureTrailingSlash(form.edUploadDir->text()));
+    refreshFinalUploadDir(form);
+}
+
+void cleanUpInitials(TZUNMainForm& form)
+{
+    form.edInitials->setText(applyNameRule(form.edInitials->text()));
+    // The staging folder is made again when a publish pass needs it; a failure here says nothing.
+    QDir().mkpath(ProgramDir + form.edInitials->text());
+    refreshFinalUploadDir(form);
+    refreshFinalServerDir(form);
+}
+
+void cleanUpWebPassword(TZUNMainForm& form)
+{
+    form.WebPassword->setText(applyNameRule(form.WebPassword->text()));
+}
+
+void cleanUpServerRoot(TZUNMainForm& form)
+{
+    if (form.edIntranetServerRoot->text().isEmpty()) {
+        form.UploadIntranet->setChecked(false);
+        return;
+    }
+    form.edIntranetServerRoot->setText(addTrailingSeparator(form.edIntranetServerRoot->text()));
+    refreshFinalUploadDir(form);
+    refreshFinalServerDir(form);
+    if (!QDir().mkpath(form.edIntranetServerRoot->text())) {
+        dialogs().showMessage(QStringLiteral("Unable to create directory"));
+        form.UploadIntranet->setChecked(false);
+    }
+}
+
+void guardFromTo(TZUNMainForm& form)
+{
+    if (form.ToTime->time() < form.FromTime->time())
+        form.ToTime->setTime(form.FromTime->time());
+}
+
+void chooseServerRoot(TZUNMainForm& form)
+{
+    const QString folder = dialogs().chooseFolder(QStringLiteral("Select folder"), QString());
+    if (folder.isEmpty())
+        return;
+    form.edIntranetServerRoot->setText(addTrailingSeparator(folder));
+    refreshFinalUploadDir(form);
+    refreshFinalServerDir(form);
+}

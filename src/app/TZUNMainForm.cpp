@@ -1,0 +1,244 @@
+#include "app/TZUNMainForm.h"
+
+#include "app/ApplicationErrorReport.h"
+#include "app/FileListWidget.h"
+#include "app/GetMailAccountInfo.h"
+#include "app/Log.h"
+#include "app/MainFormFrame.h"
+#include "app/ProgramValues.h"
+#include "app/SettingsRules.h"
+#include "app/SettingsTabs.h"
+#include "app/TAboutBox.h"
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
+#include "platform/RegistryLocations.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Vellora for Outlook");
+
+} // namespace
+
+TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
+    : QMainWindow(parent)
+    , m_setup(setup)
+{
+    setObjectName(QStringLiteral("ZUNMainForm"));
+    setWindowTitle(kCaption);
+    // Single border with system menu and minimise button; no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // The window was laid out for a small 8-point font; everything fits at that size.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    if (!m_setup.programDir.isEmpty() && !m_setup.programDir.endsWith(QLatin1Char('/')))
+        m_setup.programDir += QLatin1Char('/');
+
+    buildMainMenu(*this);
+    buildToolBar(*this);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    PageControl->addTab(buildPublishSettingsTab(*this), QStringLiteral("Publish settings"));
+    PageControl->addTab(buildDebugTab(*this), QStringLiteral("Debug"));
+    PageControl->addTab(buildServerSettingsTab(*this), QStringLiteral("Server settings"));
+    PageControl->addTab(buildGeneralSettingsTab(*this), QStringLiteral("General settings"));
+    setCentralWidget(PageControl);
+    buildStatusBar(*this);
+    AboutBox = new TAboutBox(this);
+
+    connectHandlers();
+
+    // The client area is fixed; the menu bar lies above it.
+    const int menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(kClientWidth, kClientHeight + menuHeight);
+}
+
+TZUNMainForm::~TZUNMainForm()
+{
+    FormDestroy();
+}
+
+RegistryHive TZUNMainForm::localMachine() const
+{
+    return RegistryHive(localMachineRootName(), m_setup.localMachineHivePath);
+}
+
+RegistryHive TZUNMainForm::currentUser() const
+{
+    return RegistryHive(currentUserRootName(), m_setup.currentUserHivePath);
+}
+
+void TZUNMainForm::FormCreate()
+{
+    const QString first = m_setup.arguments.value(0);
+    if (first == QLatin1String("/ShortCut")) // exact: other letter cases make no shortcuts
+        createShortcuts();
+    if (first == QLatin1String("/Minimize"))
+        startMinimized();
+
+    PageLines = std::make_unique<QStringList>();
+    Appointments = std::make_unique<TAppointmentList>();
+    Contacts = std::make_unique<TContactList>();
+    ProgramDir = m_setup.programDir;
+    PageControl->setTabVisible(PageControl->indexOf(TabSheetDebug), false);
+    setStartValues();
+    loadLastProfile();
+    PageControl->setCurrentWidget(TabSheetSettings);
+
+    try {
+        QDir().mkpath(ProgramDir + edInitials->text());
+        FileListBox->setDirectory(ProgramDir + edInitials->text());
+        FileListBox->refresh();
+    } catch (const std::exception& e) {
+        // Without its staging folder the program goes on, but attaches to nothing.
+        reportApplicationError(e);
+        return;
+    }
+
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+    applyUseProxyRule(*this);
+    applyUploadFieldsRule(*this);
+    applyUploadIntranetRule(*this);
+    refreshFinalUploadDir(*this);
+    refreshFinalServerDir(*this);
+    attachOutlook();
+}
+
+void TZUNMainForm::setStartValues()
+{
+    // Placeholders the validations recognise as not yet filled in.
+    edHostName->setText(PlaceholderHost);
+    edUserName->setText(QStringLiteral("UserName"));
+    edPassword->setText(QStringLiteral("Password"));
+    WebPassword->clear();
+    UseProxy->setChecked(false);
+    edProxy->setText(QStringLiteral("000.000.000.000"));
+    edUploadDir->setText(QStringLiteral("/"));
+    edIntranetServerRoot->clear();
+    edInitials->setText(QStringLiteral("default"));
+}
+
+void TZUNMainForm::attachOutlook()
+{
+    StepMarker = 1;
+    try {
+        OutlookApp = GetActiveOutlookApplication();
+        return;
+    } catch (const std::exception&) {
+        // Outlook is not running: say so in the log and start it.
+    }
+    LogExceptionLocation();
+    try {
+        OutlookApp = CreateOutlookApplication();
+        return;
+    } catch (const std::exception&) {
+    }
+    dialogs().showMessage(QStringLiteral("No Outlook installation found\rClosing Vellora"));
+    closeForReal();
+}
+
+void TZUNMainForm::FormShow()
+{
+    VersionText = versionTextFrom(fileVersionText());
+    if (GetMailAccountInfo(currentUser(), FMailDisplayName, FMailAddress))
+        lbUserInfo->setText(QStringLiteral("User information for ") + FMailDisplayName + QStringLiteral(" (")
+            + FMailAddress + QLatin1Char(')'));
+    else
+        lbUserInfo->setText(QStringLiteral("User information"));
+    setWindowTitle(kCaption);
+    RefreshSchedule();
+}
+
+void TZUNMainForm::FormClose()
+{
+    runReportingErrors([this] { SaveProfile(); });
+}
+
+void TZUNMainForm::FormHide()
+{
+    runReportingErrors([this] { SaveProfile(); });
+}
+
+void TZUNMainForm::FormDestroy()
+{
+    PageLines.reset();
+    Appointments.reset();
+    Contacts.reset();
+    // Outlook keeps running; only our reference goes.
+    OutlookApp.reset();
+}
+
+void TZUNMainForm::closeForReal()
+{
+    m_closingForReal = true;
+    close();
+}
+
+void TZUNMainForm::closeEvent(QCloseEvent* event)
+{
+    if (!m_closingForReal) {
+        closeButtonPressed(event);
+        return;
+    }
+    FormClose();
+    m_ended = true;
+    event->accept();
+}
+
+void TZUNMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!m_centred) {
+        centreOnScreen();
+        m_centred = true;
+    }
+    runReportingErrors([this] { FormShow(); });
+}
+
+void TZUNMainForm::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous() && !m_ended)
+        FormHide();
+}
+
+void TZUNMainForm::centreOnScreen()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TZUNMainForm::setPanelText(int panel, const QString& text)
+{
+    (panel == StatePanel ? StatusPanel0 : StatusPanel1)->setText(text);
+}
+
+QString TZUNMainForm::panelText(int panel) const
+{
+    return (panel == StatePanel ? StatusPanel0 : StatusPanel1)->text();
+}
+
+bool TZUNMainForm::windowIsNormal() const
+{
+    return !isMinimized() && !isMaximized();
+}
+
+void TZUNMainForm::setTrayHint(const QString& text)
+{
+    m_trayHint = text;
+}

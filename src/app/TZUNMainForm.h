@@ -1,0 +1,195 @@
+#pragma once
+
+#include "app/MainFormSetup.h"
+#include "outlook/OutlookAutomation.h"
+#include "outlook/RecordLists.h"
+#include "platform/RegistryHive.h"
+#include "platform/StatusSink.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+
+class FileListWidget;
+class TAboutBox;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QSpinBox;
+class QTabWidget;
+class QTimeEdit;
+class QToolBar;
+class QToolButton;
+class QStatusBar;
+
+// The main window: owns the run time of the whole program. Its controls are
+// the live settings; every subsystem reads a setting straight from its control.
+// The controls keep the names they are known by everywhere (also as their Qt
+// object names, so that code and tests can find them).
+class TZUNMainForm : public QMainWindow, public StatusSink {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 462;
+    static constexpr int kClientHeight = 347;
+
+    explicit TZUNMainForm(const MainFormSetup& setup, QWidget* parent = nullptr);
+    ~TZUNMainForm() override;
+
+    // ---- Life cycle ----
+    // Steps 1 to 13 of start-up; the caller runs it once, after construction.
+    void FormCreate();
+    // Runs at every showing, hiding and real close of the window.
+    void FormShow();
+    void FormHide();
+    void FormClose();
+    void FormDestroy();
+    // The real end (File > Exit, the tray's Close, a failed attach to Outlook):
+    // FormClose runs and the window closes for good.
+    void closeForReal();
+    // True once the window was really closed; start-up then shows nothing.
+    bool ended() const { return m_ended; }
+
+    const MainFormSetup& setup() const { return m_setup; }
+    RegistryHive localMachine() const;
+    RegistryHive currentUser() const;
+
+    // ---- StatusSink: the two panels of StatusBar and the tray hint ----
+    void setPanelText(int panel, const QString& text) override;
+    QString panelText(int panel) const override;
+    bool windowIsNormal() const override;
+    // Kept here until the tray icon exists; it shows this text as its hint.
+    void setTrayHint(const QString& text) override;
+    QString trayHint() const { return m_trayHint; }
+
+    // ---- Shared values of the run ----
+    std::unique_ptr<QStringList> PageLines;
+    std::unique_ptr<TAppointmentList> Appointments;
+    std::unique_ptr<TContactList> Contacts;
+    std::shared_ptr<OutlookApplication> OutlookApp; // empty when attaching failed
+    QString FMailDisplayName;
+    QString FMailAddress;
+    bool FPublishing = false;
+    bool FLoadingProfile = false;
+
+    // ---- Controls ----
+    QToolBar* ToolBar = nullptr;
+    QToolButton* SpeedButtonPublishFTP = nullptr;
+    QToolButton* SpeedButtonBrowseLocal = nullptr;
+    QAction* UploadMenu = nullptr;
+    QAction* PreviewMenu = nullptr;
+    QAction* ExitMenu = nullptr;
+    QAction* CommonQuestionsMenu = nullptr;
+    QAction* ProductFeedbackMenu = nullptr;
+    QAction* ServiceSupportMenu = nullptr;
+    QAction* HomePageMenu = nullptr;
+    QAction* AboutMenu = nullptr;
+    QStatusBar* StatusBar = nullptr;
+    QLabel* StatusPanel0 = nullptr; // 230 pixels: state and result texts
+    QLabel* StatusPanel1 = nullptr; // 50 pixels: progress texts
+    QTabWidget* PageControl = nullptr;
+    QWidget* TabSheetSettings = nullptr;
+    QWidget* TabSheetDebug = nullptr;
+    QWidget* TabSheetTCPIP = nullptr;
+    QWidget* TabSheetUser = nullptr;
+
+    // "Publish settings"
+    QTimeEdit* FromTime = nullptr;
+    QTimeEdit* ToTime = nullptr;
+    QSpinBox* DayDuration = nullptr;
+    QSpinBox* TimeInterval = nullptr;
+    QCheckBox* IncludeToday = nullptr;
+    QCheckBox* IncludeCalendar = nullptr;
+    QComboBox* OutlookCalendar = nullptr;
+    QCheckBox* UseDefaultCalendar = nullptr;
+    QCheckBox* IncludeContacts = nullptr;
+    QComboBox* OutlookContacts = nullptr;
+    QCheckBox* UseDefaultContacts = nullptr;
+    QCheckBox* UseAutoPublish = nullptr;
+    QSpinBox* Interval = nullptr;
+    QLabel* lbNextUpdate = nullptr;
+
+    // "Debug" (hidden)
+    QListWidget* DebugListBox = nullptr; // emptied by each collection
+    FileListWidget* FileListBox = nullptr;
+    QCheckBox* AllDayEvent = nullptr;
+
+    // "Server settings"
+    QCheckBox* Upload = nullptr;
+    QCheckBox* UseProxy = nullptr;
+    QLineEdit* edProxy = nullptr;
+    QLineEdit* ProxyPort = nullptr;
+    QLineEdit* edHostName = nullptr;
+    QLineEdit* edUserName = nullptr;
+    QLineEdit* edPassword = nullptr;
+    QLineEdit* edUploadDir = nullptr;
+    QLabel* lbFinalUploadDir = nullptr;
+    QCheckBox* UploadIntranet = nullptr;
+    QLineEdit* edIntranetServerRoot = nullptr;
+    QToolButton* BrowseIntranet = nullptr;
+    QLabel* lbFinalServerDir = nullptr;
+    QCheckBox* UploadPreview = nullptr;
+
+    // "General settings"
+    QLabel* lbUserInfo = nullptr;
+    QLineEdit* edInitials = nullptr;
+    QLineEdit* WebPassword = nullptr;
+    QCheckBox* Autorun = nullptr;
+
+    TAboutBox* AboutBox = nullptr;
+
+    // ---- Event handlers (connected to their controls; code may run them too) ----
+    void UploadClick();
+    void UseProxyClick();
+    void UploadIntranetClick();
+    void UseAutoPublishClick();
+    void IntervalChange();
+    void FromTimeClick();
+    void FromTimeExit();
+    void ToTimeClick();
+    void ToTimeExit();
+    void edUploadDirExit();
+    void edInitialsExit();
+    void WebPasswordExit();
+    void edIntranetServerRootExit();
+    void BrowseIntranetClick();
+    void AutorunClick();
+    void IncludeCalendarClick();
+    void IncludeContactsClick();
+    void UseDefaultCalendarClick();
+    void UseDefaultContactsClick();
+    void Exit1Click();
+    void About1Click();
+    void openHelpPage(const QString& address);
+
+    // ---- Operations of later subsystems (TZUNMainFormSeams.cpp) ----
+    void LoadProfile(const QString& name);
+    void SaveProfile();
+    void RefreshSchedule();
+    void PublishNow();
+    void PreviewNow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectHandlers();
+    void setStartValues();
+    void loadLastProfile();
+    void createShortcuts();
+    void startMinimized();
+    void attachOutlook();
+    void centreOnScreen();
+    void closeButtonPressed(QCloseEvent* event);
+
+    MainFormSetup m_setup;
+    QString m_trayHint;
+    bool m_closingForReal = false;
+    bool m_ended = false;
+    bool m_centred = false;
+};

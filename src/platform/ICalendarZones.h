@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTimeZone>
+#include <libical/ical.h>
+
+// Where a time of a calendar file stands on the clock.
+struct ICalendarZone {
+    enum Kind { Floating, Utc, FileZone, SystemZone };
+    Kind kind = Floating;
+    icaltimezone* fileZone = nullptr; // lives as long as the calendar component
+    QTimeZone systemZone;
+};
+
+// Resolves the TZID parameters of one VCALENDAR: its own VTIMEZONE first, then the
+// system zone database by IANA name, by Windows zone name, or by the IANA name at
+// the end of a prefixed identifier ("/mozilla.org/20050126_1/Europe/Berlin").
+// A zone found nowhere leaves its times as written, with one warning per name.
+class ICalendarZones {
+public:
+    ICalendarZones(icalcomponent* calendar, QStringList* warnings);
+
+    // The zone of a time value read from this property. libical drops the TZID of
+    // RDATE and RECURRENCE-ID values, so the parameter is always read here.
+    ICalendarZone zoneOf(icalproperty* property, const icaltimetype& value);
+    ICalendarZone zoneNamed(const QString& tzid);
+
+private:
+    icalcomponent* m_calendar;
+    QStringList* m_warnings;
+    QHash<QString, ICalendarZone> m_cache;
+};
+
+// The local second number (seconds since 30 December 1899 on the local clock) of
+// a time in its zone. Throws Error for a date or time that does not exist.
+qint64 localSecondNumber(const icaltimetype& value, const ICalendarZone& zone);
+
+// The same for a wall-clock time taken as written.
+qint64 wallSecondNumber(const icaltimetype& value);
+
+// The same time so many whole days later on its own clock (the bundled sample's move).
+icaltimetype shiftedByDays(icaltimetype value, int days);

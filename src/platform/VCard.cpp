@@ -1,0 +1,58 @@
+#include "platform/VCard.h"
+
+QString unescapeVCardText(const QString& escaped)
+{
+    QString out;
+    out.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped[i];
+        if (c != QLatin1Char('\\') || i + 1 == escaped.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = escaped[++i];
+        switch (next.unicode()) {
+        case 'n':
+        case 'N': out += QLatin1Char('\n'); break;
+        case ',':
+        case ';':
+        case ':':
+        case '\\': out += next; break;
+        default: out += c; out += next; break; // not an escape: keep it as written
+        }
+    }
+    return out;
+}
+
+QString VCardProperty::text() const
+{
+    return unescapeVCardText(value);
+}
+
+QStringList VCardProperty::components() const
+{
+    QStringList parts;
+    QString current;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            current += c;
+            current += value[++i];
+        } else if (c == QLatin1Char(';')) {
+            parts.append(unescapeVCardText(current));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts.append(unescapeVCardText(current));
+    return parts;
+}
+
+const VCardProperty* VCard::first(const QString& name) const
+{
+    for (const VCardProperty& p : properties)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// One content line of a vCard, its value decoded (quoted-printable, character
+// set) but still escaped, so that structured values can be split on ";".
+struct VCardProperty {
+    QString group;                      // "item1" of "item1.TEL"; may be empty
+    QString name;                       // upper case
+    QHash<QString, QStringList> params; // upper-case names; lists split on ","
+    QStringList types;                  // lower case: TYPE values and the bare types of 2.1
+    QString value;
+
+    bool hasType(const QString& lowerCaseType) const { return types.contains(lowerCaseType); }
+    QString param(const QString& upperCaseName) const { return params.value(upperCaseName).value(0); }
+    // The whole value with \n \, \; \\ undone.
+    QString text() const;
+    // The parts of a structured value, split on unescaped ";" and unescaped.
+    QStringList components() const;
+};
+
+struct VCard {
+    QString version;
+    std::vector<VCardProperty> properties; // in file order
+
+    // The first property of that (upper-case) name, or nullptr.
+    const VCardProperty* first(const QString& name) const;
+};
+
+// Undoes the escapes of a vCard text value.
+QString unescapeVCardText(const QString& escaped);

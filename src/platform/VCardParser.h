@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/VCard.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct VCardBook {
+    std::vector<VCard> cards; // in file order
+    QStringList warnings;     // cards passed over, one line each
+};
+
+// Reads vCard 2.1, 3.0 and 4.0 files: line unfolding (and the quoted-printable
+// soft line breaks of 2.1), group.name;params:value, quoted and comma-list
+// parameters, the bare parameters of 2.1, ENCODING=QUOTED-PRINTABLE and CHARSET.
+class VCardParser {
+public:
+    // A missing file is an empty book. Throws Error when the file cannot be read or
+    // holds no vCard at all; a card left open at the end is passed over with a warning.
+    static VCardBook read(const QString& path);
+    static VCardBook parse(const QByteArray& text, const QString& name = QStringLiteral("contacts.vcf"));
+};
