@@ -25,6 +25,9 @@ public:
         QStringList refuseStore;
         // User names refused already at USER (530), before any password.
         QStringList refuseUsers;
+        // The remote folder a session starts in after login, as an account's
+        // home folder ("/home/user"); created when missing. Empty: the root.
+        QString homeFolder;
         // When set (e.g. "127.0.0.2"), a proxy listens there on port(): it
         // takes "USER user@proxyHost", refuses any other host, and logs in
         // to the server as "user".

@@ -39,6 +39,7 @@ class Faults:
     closed_already = False
     refuse_store = set()    # file names whose STOR is refused
     refuse_users = set()    # user names refused at USER already
+    home_folder = ""        # the folder a session starts in after login ("" = the root)
 
 
 class Handler(FTPHandler):
@@ -51,6 +52,9 @@ class Handler(FTPHandler):
 
     def on_login(self, username):
         event("LOGIN " + username)
+        if Faults.home_folder:
+            os.makedirs(self.fs.ftp2fs(Faults.home_folder), exist_ok=True)
+            self.fs.cwd = Faults.home_folder
 
     def on_login_failed(self, username, password):
         event("LOGIN-FAILED " + username)
@@ -218,6 +222,7 @@ def main():
     p.add_argument("--close-once", action="store_true")
     p.add_argument("--refuse-store", action="append", default=[])
     p.add_argument("--refuse-user", action="append", default=[])
+    p.add_argument("--home-folder", default="")
     p.add_argument("--proxy-address", default="")
     p.add_argument("--proxy-host", default="")
     args = p.parse_args()
@@ -228,6 +233,7 @@ def main():
     Faults.close_once = args.close_once
     Faults.refuse_store = set(args.refuse_store)
     Faults.refuse_users = set(args.refuse_user)
+    Faults.home_folder = args.home_folder
 
     authorizer = DummyAuthorizer()
     for account in args.user:
