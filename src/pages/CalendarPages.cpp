@@ -22,13 +22,6 @@ TDateTime timeOfDay(TDateTime value)
     return encodeTime(t.hour, t.minute, t.second, t.msec);
 }
 
-// Entries listed one after the other with the same start date, hour and minute
-// are shown together.
-bool sameMinute(const TAppointment& a, const TAppointment& b)
-{
-    return a.StartDateText == b.StartDateText && QStringView(a.StartTimeText).left(5) == QStringView(b.StartTimeText).left(5);
-}
-
 class DayPageWriter {
 public:
     DayPageWriter(const PageInputs& in, StatusSink& sink)
@@ -137,11 +130,10 @@ private:
         TDateTime running = date + m_fromTime;
         if (m_index.isEmpty())
             return running;
-        const std::vector<int>& entries = m_index.startingOn(qint64(date));
         do {
             const TDateTime start = running;
             const TDateTime end = AddTimeOfDay(0, quint16(m_in.timeInterval), 0, start);
-            const QString text = slotText(entries, start, end);
+            const QString text = m_index.slotText(start, end, m_in.format);
             rows.append(QStringLiteral("<tr>"));
             rows.append(QStringLiteral("<td bgcolor=\"#C0C0C0\" color=\"#000000\" width=\"91\" height=\"1\"><p "
                                        "align=\"center\"><b><font size=\"2\" face=\"Arial\" color=\"#000000\">")
@@ -158,41 +150,6 @@ private:
             running = end;
         } while (msecOfDay(running) <= m_toMsec);
         return running;
-    }
-
-    // The walk over the entries of the slot's date, in list order: a later entry
-    // of the slot replaces an earlier one's text, and entries listed together
-    // with the same start minute are shown as one group, latest first.
-    QString slotText(const std::vector<int>& entries, TDateTime start, TDateTime end) const
-    {
-        const TAppointmentList& list = *m_index.list();
-        QString text;
-        size_t k = 0;
-        while (k < entries.size()) {
-            const int i = entries[k];
-            const TAppointment* a = list.Item(i);
-            if (a->Start < start || !(a->Start < end)) {
-                ++k;
-                continue;
-            }
-            if (SameFloatText(a->Start, start))
-                text = m_index.escapedSubject(i);
-            else
-                text = m_frame.format(QStringLiteral("t"), a->Start) + QStringLiteral(" | ") + m_index.escapedSubject(i);
-            const TAppointment* following = list.Item(i + 1);
-            if (following && sameMinute(*a, *following)) {
-                QString group;
-                int j = i;
-                for (const TAppointment* g = a; g && sameMinute(*a, *g); g = list.Item(++j))
-                    group = m_index.escapedSubject(j) + QStringLiteral(" || ") + group;
-                text = group;
-                while (k < entries.size() && entries[k] < j)
-                    ++k; // on with the first entry after the group
-            } else {
-                ++k;
-            }
-        }
-        return text;
     }
 
     const PageInputs& m_in;
