@@ -4,7 +4,8 @@
 #include "platform/DateFormatter.h"
 
 AppointmentDayIndex::AppointmentDayIndex(const TAppointmentList* list)
-    : m_list(list), m_count(list ? list->Count() : 0)
+    : m_list(list)
+    , m_count(list ? list->Count() : 0)
 {
     m_subjects.reserve(size_t(m_count));
     for (int i = 0; i < m_count; ++i) {
@@ -55,7 +56,8 @@ QString AppointmentDayIndex::slotText(TDateTime start, TDateTime end, const Form
         if (SameFloatText(a->Start, start))
             text = m_subjects[size_t(i)];
         else
-            text = formatDateTime(QStringLiteral("t"), a->Start, format) + QStringLiteral(" | ") + m_subjects[size_t(i)];
+            text
+                = formatDateTime(QStringLiteral("t"), a->Start, format) + QStringLiteral(" | ") + m_subjects[size_t(i)];
         const TAppointment* following = m_list->Item(i + 1);
         if (following && sameMinute(*a, *following)) {
             QString group;

@@ -25,8 +25,11 @@ TDateTime timeOfDay(TDateTime value)
 class DayPageWriter {
 public:
     DayPageWriter(const PageInputs& in, StatusSink& sink)
-        : m_in(in), m_frame(in, sink), m_index(in.appointments), m_fromTime(timeOfDay(in.fromTime)),
-          m_toMsec(msecOfDay(in.toTime))
+        : m_in(in)
+        , m_frame(in, sink)
+        , m_index(in.appointments)
+        , m_fromTime(timeOfDay(in.fromTime))
+        , m_toMsec(msecOfDay(in.toTime))
     {
     }
 
@@ -87,14 +90,14 @@ private:
         m_frame.append(QStringLiteral("<table border=\"0\" cellpadding=\"0\" cellspacing=\"0\" width=\"700\">"));
         m_frame.append(QStringLiteral("<tr>"));
         m_frame.append(QStringLiteral("<td><font face=\"Arial\" color=\"#FF0000\" size=\"3\"><b>") + previous
-                       + QStringLiteral("</a></b></font></td>"));
+            + QStringLiteral("</a></b></font></td>"));
         m_frame.append(QStringLiteral("<td>"));
         if (another) {
             const TDateTime nextDate = date + 1;
             m_frame.append(QStringLiteral("<p align=\"right\"><b><font face=\"Arial\" color=\"#FF0000\" size=\"3\"><a "
                                           "href=\"")
-                           + dayPageName(pw, nextDate) + QStringLiteral("\">") + m_frame.format(kDayCell, nextDate)
-                           + QStringLiteral(" &gt;&gt;&gt;&gt;</font></b></td>"));
+                + dayPageName(pw, nextDate) + QStringLiteral("\">") + m_frame.format(kDayCell, nextDate)
+                + QStringLiteral(" &gt;&gt;&gt;&gt;</font></b></td>"));
         }
         m_frame.append(QStringLiteral("</tr>"));
         m_frame.append(QStringLiteral("</table>"));
@@ -137,14 +140,16 @@ private:
             rows.append(QStringLiteral("<tr>"));
             rows.append(QStringLiteral("<td bgcolor=\"#C0C0C0\" color=\"#000000\" width=\"91\" height=\"1\"><p "
                                        "align=\"center\"><b><font size=\"2\" face=\"Arial\" color=\"#000000\">")
-                        + m_frame.format(QStringLiteral("t"), start) + QStringLiteral("</font></b></td>"));
+                + m_frame.format(QStringLiteral("t"), start) + QStringLiteral("</font></b></td>"));
             if (!text.isEmpty())
-                rows.append(QStringLiteral("<td bgcolor=\"#FFFFCE\" width=\"559\" height=\"1\"><p align=\"left\"><b><font "
-                                           "size=\"2\" face=\"Arial\" color=\"#000000\">")
-                            + text + QStringLiteral("</font></b></p>"));
+                rows.append(
+                    QStringLiteral("<td bgcolor=\"#FFFFCE\" width=\"559\" height=\"1\"><p align=\"left\"><b><font "
+                                   "size=\"2\" face=\"Arial\" color=\"#000000\">")
+                    + text + QStringLiteral("</font></b></p>"));
             else
-                rows.append(QStringLiteral("<td bgcolor=\"#CECF9C\" width=\"559\" height=\"1\"><p align=\"left\"><b><font "
-                                           "size=\"2\" face=\"Arial\" color=\"#000000\"></font></b></p>"));
+                rows.append(
+                    QStringLiteral("<td bgcolor=\"#CECF9C\" width=\"559\" height=\"1\"><p align=\"left\"><b><font "
+                                   "size=\"2\" face=\"Arial\" color=\"#000000\"></font></b></p>"));
             rows.append(QStringLiteral("</td>"));
             rows.append(QStringLiteral("</tr>"));
             running = end;

@@ -13,32 +13,31 @@ struct CellLine {
 
 // The labels are the published ones, "Assistent" and "Home Adress" included.
 const CellLine kLeftCell[] = {
-    {&TContact::Email1Address, "Email : ", true},
-    {&TContact::Email2Address, "Email 2 : ", true},
-    {&TContact::Email3Address, "Email 3 : ", true},
-    {&TContact::BusinessTelephoneNumber, "Business Phone : ", false},
-    {&TContact::Business2TelephoneNumber, "Business 2 : ", false},
-    {&TContact::BusinessFaxNumber, "Business Fax : ", false},
-    {&TContact::MobileTelephoneNumber, "Mobile : ", false},
-    {&TContact::CarTelephoneNumber, "Car : ", false},
-    {&TContact::CallbackTelephoneNumber, "Callback : ", false},
-    {&TContact::CompanyMainTelephoneNumber, "Company Main : ", false},
-    {&TContact::AssistantTelephoneNumber, "Assistent : ", false},
-    {&TContact::BusinessAddress, "Business Address : ", false},
+    { &TContact::Email1Address, "Email : ", true },
+    { &TContact::Email2Address, "Email 2 : ", true },
+    { &TContact::Email3Address, "Email 3 : ", true },
+    { &TContact::BusinessTelephoneNumber, "Business Phone : ", false },
+    { &TContact::Business2TelephoneNumber, "Business 2 : ", false },
+    { &TContact::BusinessFaxNumber, "Business Fax : ", false },
+    { &TContact::MobileTelephoneNumber, "Mobile : ", false },
+    { &TContact::CarTelephoneNumber, "Car : ", false },
+    { &TContact::CallbackTelephoneNumber, "Callback : ", false },
+    { &TContact::CompanyMainTelephoneNumber, "Company Main : ", false },
+    { &TContact::AssistantTelephoneNumber, "Assistent : ", false },
+    { &TContact::BusinessAddress, "Business Address : ", false },
 };
 
 const CellLine kRightCell[] = {
-    {&TContact::ISDNNumber, "ISDN : ", false},
-    {&TContact::OtherTelephoneNumber, "Other : ", false},
-    {&TContact::OtherFaxNumber, "Other fax : ", false},
-    {&TContact::HomeTelephoneNumber, "Home Telephone : ", false},
-    {&TContact::Home2TelephoneNumber, "Home 2 Telephone : ", false},
-    {&TContact::HomeFaxNumber, "Home Fax : ", false},
-    {&TContact::HomeAddress, "Home Adress : ", false},
+    { &TContact::ISDNNumber, "ISDN : ", false },
+    { &TContact::OtherTelephoneNumber, "Other : ", false },
+    { &TContact::OtherFaxNumber, "Other fax : ", false },
+    { &TContact::HomeTelephoneNumber, "Home Telephone : ", false },
+    { &TContact::Home2TelephoneNumber, "Home 2 Telephone : ", false },
+    { &TContact::HomeFaxNumber, "Home Fax : ", false },
+    { &TContact::HomeAddress, "Home Adress : ", false },
 };
 
-template <size_t N>
-void appendCell(PageFrame& frame, const TContact& c, const CellLine (&cell)[N])
+template <size_t N> void appendCell(PageFrame& frame, const TContact& c, const CellLine (&cell)[N])
 {
     frame.append(QStringLiteral("<td bgcolor=\"#FFFFCE\" width=\"350\" height=\"1\"><p align=\"left\"><b><font "
                                 "size=\"2\" face=\"Arial\" color=\"#000000\">"));
@@ -50,7 +49,7 @@ void appendCell(PageFrame& frame, const TContact& c, const CellLine (&cell)[N])
         const QString text = value.toHtmlEscaped();
         if (line.mail)
             frame.append(QLatin1String(line.label) + QStringLiteral("<a href=\"mailto:") + text + QStringLiteral("\">")
-                         + text + QStringLiteral("</a><br>"));
+                + text + QStringLiteral("</a><br>"));
         else
             frame.append(QLatin1String(line.label) + text + QStringLiteral("<br>"));
     }
@@ -66,8 +65,9 @@ bool WriteContactsPage(const PageInputs& inputs, StatusSink& sink)
     frame.appendHead(PageFrame::Kind::Contacts);
     frame.appendContactsHeader();
 
-    const QString headingCell = QStringLiteral("<td bgcolor=\"#CECF9C\" color=\"#FFFFFF\" width=\"350\" height=\"1\"><p "
-                                               "align=\"left\"><b><font size=\"2\" face=\"Arial\" color=\"#000000\">");
+    const QString headingCell
+        = QStringLiteral("<td bgcolor=\"#CECF9C\" color=\"#FFFFFF\" width=\"350\" height=\"1\"><p "
+                         "align=\"left\"><b><font size=\"2\" face=\"Arial\" color=\"#000000\">");
     const TContactList* list = inputs.contacts;
     const int count = list ? list->Count() : 0;
     for (int i = 0; i < count; ++i) {

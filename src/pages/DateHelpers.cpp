@@ -46,7 +46,7 @@ QString WeekLabel(TDateTime value)
 {
     // k by the weekday of 1 January, Sunday first: weeks start on Monday and
     // week 1 holds the year's first Thursday.
-    static const int kOffset[7] = {6, 7, 8, 9, 10, 4, 5};
+    static const int kOffset[7] = { 6, 7, 8, 9, 10, 4, 5 };
     const TDateTime d = dateOf(value);
     const int year = decodeDate(d).year;
     const TDateTime jan1 = encodeDate(year, 1, 1);
@@ -101,7 +101,7 @@ qint32 TextToInt(const QString& text)
         base = 16;
         ++i;
     } else if (i + 1 < end && text[i] == QLatin1Char('0')
-               && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
+        && (text[i + 1] == QLatin1Char('x') || text[i + 1] == QLatin1Char('X'))) {
         base = 16;
         i += 2;
     } else if (end - i > 1 && (text[end - 1] == QLatin1Char('h') || text[end - 1] == QLatin1Char('H'))) {

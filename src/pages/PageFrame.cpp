@@ -8,8 +8,10 @@
 #include "settings/NameRule.h"
 
 PageFrame::PageFrame(const PageInputs& inputs, StatusSink& sink)
-    : m_in(inputs), m_sink(sink), m_password(applyNameRule(inputs.webPassword)),
-      m_displayName(inputs.mailDisplayName.toHtmlEscaped())
+    : m_in(inputs)
+    , m_sink(sink)
+    , m_password(applyNameRule(inputs.webPassword))
+    , m_displayName(inputs.mailDisplayName.toHtmlEscaped())
 {
 }
 
@@ -58,20 +60,20 @@ void PageFrame::appendDayHeader(TDateTime pageDate)
                           "height=\"84\"></font></b></td>"));
     append(QStringLiteral("<td width=\"869\" rowspan=\"2\" height=\"86\"><b><font color=\"#FFFFFF\" face=\"Arial\" "
                           "size=\"3\">")
-           + format(QStringLiteral("dddd ddddd"), pageDate) + QStringLiteral(" (") + WeekLabel(pageDate)
-           + QStringLiteral(")</font></b></td>"));
+        + format(QStringLiteral("dddd ddddd"), pageDate) + QStringLiteral(" (") + WeekLabel(pageDate)
+        + QStringLiteral(")</font></b></td>"));
     append(QStringLiteral("<td width=\"202\" height=\"43\"><b><font color=\"#FFFFFF\" face=\"Arial\" size=\"1\"><a "
                           "href=\"")
-           + todayPageName(m_password)
-           + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Today view\" src=\"today.gif\" "
-                            "width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>"));
+        + todayPageName(m_password)
+        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Today view\" src=\"today.gif\" "
+                         "width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>"));
     append(QStringLiteral("</tr>"));
     append(QStringLiteral("<tr>"));
     append(QStringLiteral("<td width=\"202\" height=\"43\"><b><font color=\"#FFFFFF\" face=\"Arial\" size=\"1\"><a "
                           "href=\"")
-           + contactsPageName(m_password)
-           + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Contacts view\" src=\"contacts.gif\" width=\"35\" "
-                            "height=\"35\" align=\"right\"></a></font></b></td>"));
+        + contactsPageName(m_password)
+        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Contacts view\" src=\"contacts.gif\" width=\"35\" "
+                         "height=\"35\" align=\"right\"></a></font></b></td>"));
     append(QStringLiteral("</tr>"));
     append(QStringLiteral("</table>"));
     append(QStringLiteral("</div>"));
@@ -88,20 +90,20 @@ void PageFrame::appendTodayHeader()
                           "width=\"144\" height=\"84\"></font></td>"));
     append(QStringLiteral("<td width=\"19\" rowspan=\"2\">&nbsp;</td>"));
     append(QStringLiteral("<td width=\"995\" rowspan=\"2\"><b><font face=\"Arial\" color=\"#FFFFFF\">")
-           + format(QStringLiteral("dddd ddddd"), day) + QStringLiteral(" (") + WeekLabel(day)
-           + QStringLiteral(")</font></b></td>"));
+        + format(QStringLiteral("dddd ddddd"), day) + QStringLiteral(" (") + WeekLabel(day)
+        + QStringLiteral(")</font></b></td>"));
     // The today page's icon links have never been closed; browsers cope.
     append(QStringLiteral("<td width=\"66\" valign=\"middle\"><b><font color=\"#FFFFFF\" size=\"1\" "
                           "face=\"Arial\"><a href=\"")
-           + calendarPageName(m_password)
-           + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Day view\" src=\"calendar.gif\" "
-                            "width=\"35\" height=\"35\" align=\"right\"></font></b></td>"));
+        + calendarPageName(m_password)
+        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Day view\" src=\"calendar.gif\" "
+                         "width=\"35\" height=\"35\" align=\"right\"></font></b></td>"));
     append(QStringLiteral("</tr>"));
     append(QStringLiteral("<tr>"));
     append(QStringLiteral("<td width=\"66\" valign=\"middle\"><font face=\"Arial\" size=\"1\"><a href=\"")
-           + contactsPageName(m_password)
-           + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Contacts view\" src=\"contacts.gif\" width=\"35\" "
-                            "height=\"35\" align=\"right\"></font></td>"));
+        + contactsPageName(m_password)
+        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Contacts view\" src=\"contacts.gif\" width=\"35\" "
+                         "height=\"35\" align=\"right\"></font></td>"));
     append(QStringLiteral("</tr>"));
     append(QStringLiteral("</table>"));
     append(QStringLiteral("</div>"));
@@ -117,16 +119,16 @@ void PageFrame::appendContactsHeader()
                           "height=\"84\"></font></b></td>"));
     append(QStringLiteral("<td width=\"202\" height=\"43\"><b><font color=\"#FFFFFF\" face=\"Arial\" size=\"1\"><a "
                           "href=\"")
-           + todayPageName(m_password)
-           + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Today view\" src=\"today.gif\" "
-                            "width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>"));
+        + todayPageName(m_password)
+        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Today view\" src=\"today.gif\" "
+                         "width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>"));
     append(QStringLiteral("</tr>"));
     append(QStringLiteral("<tr>"));
     append(QStringLiteral("<td width=\"202\" height=\"43\"><b><font color=\"#FFFFFF\" face=\"Arial\" size=\"1\"><a "
                           "href=\"")
-           + calendarPageName(m_password)
-           + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Day view\" src=\"calendar.gif\" "
-                            "width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>"));
+        + calendarPageName(m_password)
+        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Day view\" src=\"calendar.gif\" "
+                         "width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>"));
     append(QStringLiteral("</tr>"));
     append(QStringLiteral("</table>"));
     append(QStringLiteral("</div>"));
@@ -135,7 +137,7 @@ void PageFrame::appendContactsHeader()
 void PageFrame::appendFooter()
 {
     append(QStringLiteral("<p align=\"left\"><b><font size=\"1\" face=\"Arial\" color=\"#000000\">Updated ")
-           + dateTimeToString(now(), m_in.format) + QStringLiteral(" by Vellora for"));
+        + dateTimeToString(now(), m_in.format) + QStringLiteral(" by Vellora for"));
     append(QStringLiteral("Outlook ") + m_in.versionText + kPageCreditText);
     append(QStringLiteral("</body>"));
     append(QStringLiteral("</html>"));

@@ -23,10 +23,10 @@ bool WriteTodayPage(const PageInputs& inputs, StatusSink& sink)
                 frame.append(QStringLiteral("<tr>"));
                 frame.append(QStringLiteral("<td bgcolor=\"#CECF9C\" width=\"139\"><b><font face=\"Arial\" size=\"2\" "
                                             "color=\"#000000\">")
-                             + frame.format(QStringLiteral("dddd"), a.Start) + QStringLiteral("</font></b></td>"));
+                    + frame.format(QStringLiteral("dddd"), a.Start) + QStringLiteral("</font></b></td>"));
                 frame.append(QStringLiteral("<td bgcolor=\"#CECF9C\" width=\"551\"><b><font face=\"Arial\" size=\"1\" "
                                             "color=\"#000000\">")
-                             + frame.format(QStringLiteral("ddddd"), a.Start) + QStringLiteral("</font></b></td>"));
+                    + frame.format(QStringLiteral("ddddd"), a.Start) + QStringLiteral("</font></b></td>"));
                 frame.append(QStringLiteral("</tr>"));
             }
             frame.append(QStringLiteral("<tr>"));
@@ -37,11 +37,11 @@ bool WriteTodayPage(const PageInputs& inputs, StatusSink& sink)
                 // The end shows only its hour and minutes, also past midnight.
                 const TDateTime end = a.Start + a.Duration / 1440.0;
                 frame.append(QStringLiteral("<td width=\"139\"><font face=\"Arial\" size=\"2\" color=\"#000000\">")
-                             + a.StartTimeText.left(5) + QStringLiteral(" - ")
-                             + frame.format(QStringLiteral("hh:mm"), end) + QStringLiteral("</font></td>"));
+                    + a.StartTimeText.left(5) + QStringLiteral(" - ") + frame.format(QStringLiteral("hh:mm"), end)
+                    + QStringLiteral("</font></td>"));
             }
             frame.append(QStringLiteral("<td width=\"551\"><font face=\"Arial\" size=\"2\" color=\"#000000\">")
-                         + a.Subject.toHtmlEscaped() + QStringLiteral("</font></td>"));
+                + a.Subject.toHtmlEscaped() + QStringLiteral("</font></td>"));
             frame.append(QStringLiteral("</tr>"));
             lastHeading = key;
         }

@@ -1,5 +1,5 @@
-#include "pages/AppointmentDayIndex.h"
 #include "pages/CalendarPages.h"
+#include "pages/AppointmentDayIndex.h"
 #include "pages/ContactsPage.h"
 #include "pages/DateHelpers.h"
 #include "pages/TodayPage.h"
@@ -41,22 +41,21 @@ TEST_F(CalendarPages, PageCountFollowsTheTimeOfTheCollection)
         int days;
         QStringList names;
     };
-    const QStringList week = {"team_2000-12-22.htm", "team_2000-12-23.htm", "team_2000-12-24.htm",
-                              "team_2000-12-25.htm", "team_2000-12-26.htm", "team_2000-12-27.htm",
-                              "team_calendar.htm"};
-    const QStringList eight = {"team_2000-12-22.htm", "team_2000-12-23.htm", "team_2000-12-24.htm",
-                               "team_2000-12-25.htm", "team_2000-12-26.htm", "team_2000-12-27.htm",
-                               "team_2000-12-28.htm", "team_calendar.htm"};
+    const QStringList week = { "team_2000-12-22.htm", "team_2000-12-23.htm", "team_2000-12-24.htm",
+        "team_2000-12-25.htm", "team_2000-12-26.htm", "team_2000-12-27.htm", "team_calendar.htm" };
+    const QStringList eight
+        = { "team_2000-12-22.htm", "team_2000-12-23.htm", "team_2000-12-24.htm", "team_2000-12-25.htm",
+              "team_2000-12-26.htm", "team_2000-12-27.htm", "team_2000-12-28.htm", "team_calendar.htm" };
     const Case cases[] = {
-        {8, 0, 7, week},                                   // the slots end at 17:30, later than 08:00
-        {20, 0, 7, eight},  // ... earlier than 20:00
-        {17, 30, 7, eight}, // not later: one more page
-        {8, 0, 0, {"team_calendar.htm"}},
-        {20, 0, 1, {"team_2000-12-22.htm", "team_calendar.htm"}},
+        { 8, 0, 7, week }, // the slots end at 17:30, later than 08:00
+        { 20, 0, 7, eight }, // ... earlier than 20:00
+        { 17, 30, 7, eight }, // not later: one more page
+        { 8, 0, 0, { "team_calendar.htm" } },
+        { 20, 0, 1, { "team_2000-12-22.htm", "team_calendar.htm" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << " for " << c.days << " days");
-        for (const bool empty : {false, true}) {
+        for (const bool empty : { false, true }) {
             if (empty && c.hour == 17)
                 continue; // without entries the slots end at 09:30, not 17:30
             QTemporaryDir dir;
@@ -101,15 +100,15 @@ TEST_F(CalendarPages, SlotsReachingMidnightEndTheCall)
         const char* notShown;
     };
     const Case cases[] = {
-        {9, 0, 23, 0, 60, true, nullptr, nullptr},
-        {9, 0, 23, 30, 30, true, nullptr, nullptr},
-        {0, 0, 23, 59, 120, true, nullptr, nullptr},
-        {9, 30, 23, 0, 60, false, "22:30", "23:30"}, // 22:30 + 60 = 23:30 ends the slots in time
-        {9, 0, 22, 59, 60, false, "22:00", "23:00"},
+        { 9, 0, 23, 0, 60, true, nullptr, nullptr },
+        { 9, 0, 23, 30, 30, true, nullptr, nullptr },
+        { 0, 0, 23, 59, 120, true, nullptr, nullptr },
+        { 9, 30, 23, 0, 60, false, "22:30", "23:30" }, // 22:30 + 60 = 23:30 ends the slots in time
+        { 9, 0, 22, 59, 60, false, "22:00", "23:00" },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fromHour << ":" << c.fromMinute << " to " << c.toHour << ":"
-                                        << c.toMinute << " by " << c.interval);
+        SCOPED_TRACE(testing::Message() << c.fromHour << ":" << c.fromMinute << " to " << c.toHour << ":" << c.toMinute
+                                        << " by " << c.interval);
         QTemporaryDir dir;
         RecordingStatusSink sink;
         PageInputs in = initialInputs(dir.path() + QLatin1Char('/'));
@@ -128,7 +127,7 @@ TEST_F(CalendarPages, SlotsReachingMidnightEndTheCall)
             // Every page has the same slots, so the first one fails already.
             EXPECT_EQ(fileNames(dir.path()), QStringList());
             EXPECT_EQ(sink.panelText(StatusSink::ProgressPanel),
-                      QStringLiteral("Generating Daily HTML Page : 2000-12-21.htm"));
+                QStringLiteral("Generating Daily HTML Page : 2000-12-21.htm"));
         } else {
             EXPECT_TRUE(WriteCalendarPages(in, sink));
             const QByteArray page = readAll(dir.path() + QStringLiteral("/team_calendar.htm"));
@@ -150,11 +149,13 @@ TEST_F(CalendarPages, APageThatCannotBeSavedEndsTheCall)
         WriteCalendarPages(in, m_sink);
         ADD_FAILURE() << "no error";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + staging() + QStringLiteral("team_2000-12-23.htm"));
+        EXPECT_EQ(
+            e.message(), QStringLiteral("Cannot create file ") + staging() + QStringLiteral("team_2000-12-23.htm"));
     }
-    EXPECT_EQ(fileNames(m_dir.path()), (QStringList{"team_2000-12-22.htm", "team_calendar.htm"}));
+    EXPECT_EQ(fileNames(m_dir.path()), (QStringList { "team_2000-12-22.htm", "team_calendar.htm" }));
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
-    EXPECT_EQ(m_sink.panelText(StatusSink::ProgressPanel), QStringLiteral("Generating Daily HTML Page : 2000-12-23.htm"));
+    EXPECT_EQ(
+        m_sink.panelText(StatusSink::ProgressPanel), QStringLiteral("Generating Daily HTML Page : 2000-12-23.htm"));
 }
 
 TEST_F(CalendarPages, AMissingStagingFolderFailsEveryWriter)
@@ -166,9 +167,8 @@ TEST_F(CalendarPages, AMissingStagingFolderFailsEveryWriter)
     const struct {
         bool (*writer)(const PageInputs&, StatusSink&);
         const char* file;
-    } writers[] = {{WriteCalendarPages, "team_calendar.htm"},
-                   {WriteTodayPage, "team_today.htm"},
-                   {WriteContactsPage, "team_contacts.htm"}};
+    } writers[] = { { WriteCalendarPages, "team_calendar.htm" }, { WriteTodayPage, "team_today.htm" },
+        { WriteContactsPage, "team_contacts.htm" } };
     for (const auto& w : writers) {
         SCOPED_TRACE(w.file);
         try {
@@ -194,7 +194,7 @@ TEST_F(CalendarPages, AnExistingPageIsReplaced)
     EXPECT_TRUE(page.startsWith("<html>\r\n<head>\r\n"));
     EXPECT_TRUE(page.endsWith("</body>\r\n</html>\r\n"));
     EXPECT_FALSE(page.contains('x' + QByteArray(10, 'x')));
-    EXPECT_EQ(fileNames(m_dir.path()), QStringList{"team_today.htm"});
+    EXPECT_EQ(fileNames(m_dir.path()), QStringList { "team_today.htm" });
 }
 
 // The progress panel is written and cleared only in the window's normal state;
@@ -208,9 +208,10 @@ TEST_F(CalendarPages, StatusTextsAndTheMessagePump)
     in.contacts = &contacts;
     const auto runAll = [&](RecordingStatusSink& sink) {
         int pumped = 0;
-        for (auto writer : {WriteCalendarPages, WriteTodayPage, WriteContactsPage}) {
+        for (auto writer : { WriteCalendarPages, WriteTodayPage, WriteContactsPage }) {
             bool ran = false;
-            QMetaObject::invokeMethod(qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
             EXPECT_TRUE(writer(in, sink));
             pumped += ran;
         }
@@ -219,15 +220,15 @@ TEST_F(CalendarPages, StatusTextsAndTheMessagePump)
 
     RecordingStatusSink normal;
     EXPECT_EQ(runAll(normal), 3);
-    EXPECT_EQ(normal.history(), (QStringList{"1:Generating Daily HTML Page : 2000-12-21.htm",
-                                             "1:Generating Daily HTML Page : 2000-12-22.htm", "1:",
-                                             "1:Generating Today Page", "1:", "1:Generating Contact Page", "1:"}));
+    EXPECT_EQ(normal.history(),
+        (QStringList { "1:Generating Daily HTML Page : 2000-12-21.htm", "1:Generating Daily HTML Page : 2000-12-22.htm",
+            "1:", "1:Generating Today Page", "1:", "1:Generating Contact Page", "1:" }));
 
     RecordingStatusSink minimised;
     minimised.setWindowIsNormal(false);
     minimised.setPanelText(StatusSink::ProgressPanel, QStringLiteral("before"));
     EXPECT_EQ(runAll(minimised), 3);
-    EXPECT_EQ(minimised.history(), QStringList{"1:before"});
+    EXPECT_EQ(minimised.history(), QStringList { "1:before" });
 }
 
 // The day index walks only the entries of the slot's date. Against the walk
@@ -271,8 +272,8 @@ TEST(AppointmentDayIndex, SameSlotTextsAsTheWalkOverTheWholeList)
         for (int n = 0; n < count; ++n) {
             const int day = 21 + int(rng() % 4);
             const int minute = int(rng() % 96) * 15; // many entries share a minute
-            addAppointment(list, 2000, 12, day, minute / 60, minute % 60, QStringLiteral("S%1 <&>").arg(n), 30,
-                           rng() % 10 == 0);
+            addAppointment(
+                list, 2000, 12, day, minute / 60, minute % 60, QStringLiteral("S%1 <&>").arg(n), 30, rng() % 10 == 0);
             if (rng() % 5 == 0) // seconds into the minute: same group, another start
                 list.Item(list.Count() - 1)->Start += (1 + rng() % 50) / kSecondsPerDay;
         }
@@ -280,12 +281,12 @@ TEST(AppointmentDayIndex, SameSlotTextsAsTheWalkOverTheWholeList)
         list.ExchangeSort(&TAppointment::SortKey);
         for (int n = 0; n < count / 10; ++n)
             addAppointment(list, 2000, 12, 21 + int(rng() % 4), int(rng() % 24), int(rng() % 4) * 15,
-                           QStringLiteral("T%1").arg(n), 15);
+                QStringLiteral("T%1").arg(n), 15);
 
         const AppointmentDayIndex index(&list);
         for (int day = 20; day <= 25; ++day) {
-            for (int interval : {30, 60, 90, 120}) {
-                for (TDateTime s = encodeDate(2000, 12, day);; ) {
+            for (int interval : { 30, 60, 90, 120 }) {
+                for (TDateTime s = encodeDate(2000, 12, day);;) {
                     TDateTime e;
                     try {
                         e = AddTimeOfDay(0, quint16(interval), 0, s);
@@ -296,8 +297,8 @@ TEST(AppointmentDayIndex, SameSlotTextsAsTheWalkOverTheWholeList)
                     groups += want.endsWith(" || ");
                     timed += want.contains(" | ") && !want.endsWith(" || ");
                     alone += !want.isEmpty() && !want.contains(" |");
-                    ASSERT_EQ(index.slotText(s, e, fs), want)
-                        << "round " << round << " day " << day << " slot " << formatDateTime("hh:nn", s, fs).toStdString();
+                    ASSERT_EQ(index.slotText(s, e, fs), want) << "round " << round << " day " << day << " slot "
+                                                              << formatDateTime("hh:nn", s, fs).toStdString();
                     s = e;
                 }
             }

@@ -9,17 +9,17 @@
 namespace {
 
 struct TimeCase {
-    int h, m, s;        // the value's time of day, on 21 December 2000
+    int h, m, s; // the value's time of day, on 21 December 2000
     quint16 addMinutes; // hours and seconds added stay 0, as the day pages call it
-    int eh, em, es;     // expected time of day
+    int eh, em, es; // expected time of day
 };
 
 const TimeCase kTimeCases[] = {
-    {9, 30, 0, 60, 10, 30, 0},
-    {9, 45, 0, 45, 10, 30, 0},
-    {10, 50, 0, 40, 11, 30, 0}, // one hour carried, not two
-    {9, 30, 15, 30, 10, 0, 15}, // the seconds are kept
-    {9, 30, 0, 150, 12, 0, 0},
+    { 9, 30, 0, 60, 10, 30, 0 },
+    { 9, 45, 0, 45, 10, 30, 0 },
+    { 10, 50, 0, 40, 11, 30, 0 }, // one hour carried, not two
+    { 9, 30, 15, 30, 10, 0, 15 }, // the seconds are kept
+    { 9, 30, 0, 150, 12, 0, 0 },
 };
 
 TEST(AddTimeOfDay, CarriesMinutesIntoHoursOnTheSameDate)
@@ -55,7 +55,7 @@ TEST(AddTimeOfDay, FailsAtMidnightInsteadOfWrapping)
         int h, m;
         quint16 addMinutes;
     };
-    const Failing cases[] = {{23, 30, 30}, {23, 0, 60}, {22, 30, 90}, {23, 59, 1}};
+    const Failing cases[] = { { 23, 30, 30 }, { 23, 0, 60 }, { 22, 30, 90 }, { 23, 59, 1 } };
     const TDateTime date = encodeDate(2000, 12, 21);
     for (const Failing& c : cases) {
         SCOPED_TRACE(testing::Message() << c.h << ":" << c.m << " + " << c.addMinutes);
@@ -91,11 +91,21 @@ TEST(WeekLabel, AcrossYearEnds)
         const char* label;
     };
     const Case cases[] = {
-        {2000, 2, 3, "2000W05"},   {2000, 1, 1, "1999W52"},   {2001, 12, 31, "2002W01"},
-        {2004, 12, 31, "2004W53"}, {2003, 12, 31, "2004W01"}, {2005, 1, 1, "2004W53"},
-        {2005, 1, 3, "2005W01"},   {2000, 12, 21, "2000W51"}, {2008, 12, 29, "2009W01"},
-        {2010, 1, 3, "2009W53"},   {2021, 1, 4, "2021W01"},   {2026, 1, 1, "2026W01"},
-        {2027, 1, 1, "2026W53"},   {1999, 1, 4, "1999W01"},   {2000, 3, 6, "2000W10"},
+        { 2000, 2, 3, "2000W05" },
+        { 2000, 1, 1, "1999W52" },
+        { 2001, 12, 31, "2002W01" },
+        { 2004, 12, 31, "2004W53" },
+        { 2003, 12, 31, "2004W01" },
+        { 2005, 1, 1, "2004W53" },
+        { 2005, 1, 3, "2005W01" },
+        { 2000, 12, 21, "2000W51" },
+        { 2008, 12, 29, "2009W01" },
+        { 2010, 1, 3, "2009W53" },
+        { 2021, 1, 4, "2021W01" },
+        { 2026, 1, 1, "2026W01" },
+        { 2027, 1, 1, "2026W53" },
+        { 1999, 1, 4, "1999W01" },
+        { 2000, 3, 6, "2000W10" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -112,7 +122,12 @@ TEST(TrailingSeparators, AppendedOnceAndNeverToAnEmptyText)
         const char* out;
     };
     const Case cases[] = {
-        {"", ""}, {"/", "/"}, {"zun", "zun/"}, {"zun/", "zun/"}, {"/srv/zun", "/srv/zun/"}, {"a\\b\\", "a\\b\\/"},
+        { "", "" },
+        { "/", "/" },
+        { "zun", "zun/" },
+        { "zun/", "zun/" },
+        { "/srv/zun", "/srv/zun/" },
+        { "a\\b\\", "a\\b\\/" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -138,44 +153,44 @@ TEST(TextToInt, NumbersPrefixesSuffixAndErrorPositions)
     };
     const Case cases[] = {
         // numbers
-        {"21", 21},
-        {"0", 0},
-        {"  21  ", 21},
-        {"+21", 21},
-        {"-21", -21},
-        {" -21 ", -21},
-        {"007", 7},
-        {"2147483647", 2147483647},
-        {"-2147483648", qint32(-2147483647 - 1)},
+        { "21", 21 },
+        { "0", 0 },
+        { "  21  ", 21 },
+        { "+21", 21 },
+        { "-21", -21 },
+        { " -21 ", -21 },
+        { "007", 7 },
+        { "2147483647", 2147483647 },
+        { "-2147483648", qint32(-2147483647 - 1) },
         // hexadecimal
-        {"$15", 21},
-        {"$ff", 255},
-        {"0x15", 21},
-        {"0X1F", 31},
-        {"15H", 21},
-        {"15h", 21},
-        {"ffh", 255},
-        {" $15 ", 21},
-        {"-$10", -16},
-        {"$FFFFFFFF", -1},
+        { "$15", 21 },
+        { "$ff", 255 },
+        { "0x15", 21 },
+        { "0X1F", 31 },
+        { "15H", 21 },
+        { "15h", 21 },
+        { "ffh", 255 },
+        { " $15 ", 21 },
+        { "-$10", -16 },
+        { "$FFFFFFFF", -1 },
         // errors: the 1-based position of the first character not read
-        {"", 1},
-        {"   ", 1},
-        {"abc", 1},
-        {"2a", 2},
-        {"21x", 3},
-        {" 2 1", 3},
-        {"-", 2},
-        {"+", 2},
-        {"$", 2},
-        {"0x", 3}, // the digit expected after the prefix
-        {"$fg", 3},
-        {"H", 1},
-        {"12.5", 3},
-        {"1,000", 2},
-        {"2147483648", 10},
-        {"-2147483649", 11},
-        {"$100000000", 10},
+        { "", 1 },
+        { "   ", 1 },
+        { "abc", 1 },
+        { "2a", 2 },
+        { "21x", 3 },
+        { " 2 1", 3 },
+        { "-", 2 },
+        { "+", 2 },
+        { "$", 2 },
+        { "0x", 3 }, // the digit expected after the prefix
+        { "$fg", 3 },
+        { "H", 1 },
+        { "12.5", 3 },
+        { "1,000", 2 },
+        { "2147483648", 10 },
+        { "-2147483649", 11 },
+        { "$100000000", 10 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -26,7 +26,7 @@ inline FormatSettings englishDashes()
 }
 
 inline void addAppointment(TAppointmentList& list, int y, int mo, int d, int h, int mi, const QString& subject,
-                           int duration, bool allDay = false)
+    int duration, bool allDay = false)
 {
     const FormatSettings s = englishDashes();
     auto a = std::make_unique<TAppointment>();
