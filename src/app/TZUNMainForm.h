@@ -5,12 +5,15 @@
 #include "outlook/RecordLists.h"
 #include "platform/RegistryHive.h"
 #include "platform/StatusSink.h"
+#include "publish/FtpUpload.h"
+#include "publish/PassEnd.h"
 
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
 
 class FileListWidget;
+class FtpClient;
 class TAboutBox;
 class QAction;
 class QCheckBox;
@@ -170,6 +173,29 @@ public:
     void RefreshSchedule();
     void PublishNow();
     void PreviewNow();
+
+    // ---- Publishing (TZUNMainFormPublish.cpp, TZUNMainFormPages.cpp) ----
+    // The FTP client of the upload; one connection per pass.
+    std::shared_ptr<FtpClient> SimpleFTP;
+    // ProgramDir + the initials (after the name rule) + "/".
+    QString stagingFolder() const;
+    // The three page writers, fed from the controls and the last collection.
+    bool WriteCalendarPages();
+    bool WriteTodayPage();
+    bool WriteContactsPage();
+    void StageImages();
+    void CopyToFileServer();
+    FtpUploadOutcome UploadByFtp();
+    // How the last pass ended (the headless publisher reports it).
+    PassEnd lastPassEnd() const { return m_lastPassEnd; }
+    // How long a pass waits for another pass's lock on the staging folder.
+    void setStagingLockWait(int milliseconds) { m_stagingLockWait = milliseconds; }
+
+private:
+    FtpUploadHooks uploadHooks();
+    PassEnd m_lastPassEnd = PassEnd::Normal;
+    int m_stagingLockWait = 0;
+    // ---- end of publishing ----
 
 protected:
     void showEvent(QShowEvent* event) override;

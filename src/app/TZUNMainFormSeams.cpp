@@ -34,16 +34,6 @@ void TZUNMainForm::RefreshSchedule()
 {
 }
 
-// One publish pass (publish run).
-void TZUNMainForm::PublishNow()
-{
-}
-
-// Collect, write and stage the pages, then open the today page (preview).
-void TZUNMainForm::PreviewNow()
-{
-}
-
 // The window's own close button hides the window into the tray (tray and
 // minimise); until the tray exists it ends the program as File > Exit does.
 void TZUNMainForm::closeButtonPressed(QCloseEvent* event)

@@ -1,0 +1,124 @@
+// The publish pass, the two local publishing steps, the FTP upload's glue and
+// the preview command.
+#include "app/ApplicationErrorReport.h"
+#include "app/FileListWidget.h"
+#include "app/Log.h"
+#include "app/ProgramValues.h"
+#include "app/SettingsValidation.h"
+#include "app/TZUNMainForm.h"
+#include "pages/DateHelpers.h"
+#include "platform/BrowserLauncher.h"
+#include "platform/FtpClient.h"
+#include "publish/LocalStaging.h"
+#include "publish/PublishRun.h"
+#include "publish/StagingLock.h"
+#include "settings/NameRule.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+QString TZUNMainForm::stagingFolder() const
+{
+    return ProgramDir + applyNameRule(edInitials->text()) + QLatin1Char('/');
+}
+
+void TZUNMainForm::PublishNow()
+{
+    PublishPassSteps steps;
+    steps.stagingFolder = stagingFolder();
+    steps.lockWaitMilliseconds = m_stagingLockWait;
+    steps.refused = [this](const QString& text) {
+        showStatus(*this, StatePanel, text);
+        LogMessage(text, LogError);
+    };
+    steps.saveProfile = [this] { SaveProfile(); };
+    steps.collect = [this] { return CollectOutlookData(); };
+    steps.writeCalendarPages = [this] { return WriteCalendarPages(); };
+    steps.writeTodayPage = [this] { return WriteTodayPage(); };
+    steps.writeContactsPage = [this] { return WriteContactsPage(); };
+    steps.stageImages = [this] { StageImages(); };
+    steps.fileServerWanted = [this] {
+        return UploadIntranet->isChecked() && !edIntranetServerRoot->text().isEmpty();
+    };
+    steps.copyToFileServer = [this] { CopyToFileServer(); };
+    steps.ftpWanted = [this] { return Upload->isChecked(); };
+    steps.validateFtpSettings = [this] { return validateSettings(*this, ValidationScope::ServerRules); };
+    steps.uploadByFtp = [this] { return UploadByFtp(); };
+    const PassEnd end = runPublishPass(FPublishing, steps);
+    if (end != PassEnd::AlreadyRunning)
+        m_lastPassEnd = end;
+}
+
+void TZUNMainForm::StageImages()
+{
+    stageImages(ProgramDir, stagingFolder());
+}
+
+void TZUNMainForm::CopyToFileServer()
+{
+    FileServerCopy copy;
+    copy.programDir = ProgramDir;
+    copy.stagingFolder = stagingFolder();
+    copy.serverRoot = AddTrailingBackslash(edIntranetServerRoot->text());
+    // What lbFinalServerDir shows, with the initials as they name folders.
+    copy.userFolder = copy.serverRoot + applyNameRule(edInitials->text()) + QLatin1Char('/');
+    copy.uploadPreview = UploadPreview->isChecked();
+    copyToFileServer(copy);
+}
+
+FtpUploadHooks TZUNMainForm::uploadHooks()
+{
+    FtpUploadHooks hooks;
+    hooks.listFiles = [this](const QString& folder, const QString& mask) {
+        FileListBox->setDirectory(folder);
+        FileListBox->setMask(mask);
+        FileListBox->refresh();
+        return FileListBox->fileNames();
+    };
+    hooks.programEnding = [this] { return ended() || QCoreApplication::closingDown(); };
+    return hooks;
+}
+
+FtpUploadOutcome TZUNMainForm::UploadByFtp()
+{
+    if (!SimpleFTP) {
+        SimpleFTP = std::make_shared<FtpClient>();
+        SimpleFTP->setStateHandler(FtpClient::statusPanelHandler(*this));
+    }
+    FtpUploadSettings s;
+    s.hostName = edHostName->text();
+    s.userName = edUserName->text();
+    s.password = edPassword->text();
+    s.useProxy = UseProxy->isChecked();
+    s.proxy = edProxy->text();
+    s.port = TextToInt(ProxyPort->text());
+    s.uploadDir = edUploadDir->text();
+    s.initials = applyNameRule(edInitials->text());
+    s.stagingFolder = stagingFolder();
+    s.programDir = ProgramDir;
+    s.uploadPreview = UploadPreview->isChecked();
+    s.versionText = VersionText;
+    const FtpUploadHooks hooks = uploadHooks();
+    return ::UploadByFtp(*SimpleFTP, s, *this, hooks);
+}
+
+void TZUNMainForm::PreviewNow()
+{
+    // The pass reads the staging folder the preview would empty and refill.
+    if (FPublishing) {
+        showStatus(*this, StatePanel, QStringLiteral("Preview not started: publishing in progress"));
+        return;
+    }
+    runReportingErrors([this] {
+        StagingLock lock(stagingFolder());
+        if (!lock.acquire(0)) {
+            showStatus(*this, StatePanel, lock.refusalText());
+            return;
+        }
+        if (!CollectOutlookData() || !WriteCalendarPages() || !WriteTodayPage() || !WriteContactsPage())
+            return;
+        StageImages();
+        GoToWeb(localFileUrl(stagingFolder() + applyNameRule(WebPassword->text()) + QStringLiteral("_today.htm")));
+    });
+}

@@ -1,0 +1,203 @@
+// vellora-publish: one publish pass without a window, for servers and cron.
+// The same main window runs the pass, built but never shown, on Qt's
+// offscreen platform; what it would show goes to standard error.
+#include "app/GetMailAccountInfo.h"
+#include "app/Log.h"
+#include "app/MainFormSetup.h"
+#include "app/ProcessSetup.h"
+#include "app/ProgramValues.h"
+#include "app/TZUNMainForm.h"
+#include "platform/BrowserLauncher.h"
+#include "platform/ScriptedDialogs.h"
+#include "publish/PassEnd.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// The exit status for each kind of end; the README and --help list them.
+enum ExitStatus {
+    kExitNormal = 0,
+    kExitNotStarted = 1,
+    kExitSettings = 2,
+    kExitNoPages = 3,
+    kExitFileServer = 4,
+    kExitConnect = 5,
+    kExitIncomplete = 6,
+    kExitStep = 7,
+    kExitBusy = 8,
+};
+
+const char* const kExitHelp = "Exit status:\n"
+                              "  0  the pass ran to its end (every file sent, or no FTP upload asked for)\n"
+                              "  1  no pass: bad arguments, or no Outlook data to attach to\n"
+                              "  2  an FTP setting still holds its placeholder\n"
+                              "  3  no pages written (the initials were refused, or a page writer failed)\n"
+                              "  4  the file-server copy failed\n"
+                              "  5  no FTP connection\n"
+                              "  6  the FTP upload left files unsent\n"
+                              "  7  another step failed (see the log line with its step number)\n"
+                              "  8  another pass kept the staging folder locked\n";
+
+int exitStatusOf(PassEnd end)
+{
+    switch (end) {
+    case PassEnd::Normal: return kExitNormal;
+    case PassEnd::AlreadyRunning:
+    case PassEnd::StagingBusy: return kExitBusy;
+    case PassEnd::NoPages: return kExitNoPages;
+    case PassEnd::FileServerFailed: return kExitFileServer;
+    case PassEnd::ValidationFailed: return kExitSettings;
+    case PassEnd::ConnectFailed: return kExitConnect;
+    case PassEnd::UploadIncomplete: return kExitIncomplete;
+    case PassEnd::StepFailed: return kExitStep;
+    }
+    return kExitStep;
+}
+
+void say(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// The log is a file; the lines written since the start are echoed as they come.
+class LogEcho {
+public:
+    LogEcho()
+    {
+        QFile f(LogFile);
+        m_offset = f.exists() ? f.size() : 0;
+    }
+    void flush()
+    {
+        QFile f(LogFile);
+        if (!f.open(QIODevice::ReadOnly) || f.size() <= m_offset)
+            return;
+        f.seek(m_offset);
+        const QByteArray bytes = f.readAll();
+        m_offset += bytes.size();
+        for (const QByteArray& line : bytes.split('\n')) {
+            const QByteArray trimmed = line.trimmed();
+            if (!trimmed.isEmpty())
+                say(QStringLiteral("log: ") + QString::fromLocal8Bit(trimmed));
+        }
+    }
+
+private:
+    qint64 m_offset = 0;
+};
+
+// The window of every pass; it also says on standard error what its status
+// bar would show.
+class HeadlessMainForm : public TZUNMainForm {
+public:
+    using TZUNMainForm::TZUNMainForm;
+
+    void setPanelText(int panel, const QString& text) override
+    {
+        TZUNMainForm::setPanelText(panel, text);
+        if (!text.isEmpty())
+            say(QStringLiteral("status: ") + text);
+        if (m_echo)
+            m_echo->flush();
+    }
+    void setEcho(LogEcho* echo) { m_echo = echo; }
+
+private:
+    LogEcho* m_echo = nullptr;
+};
+
+// The previews would open a browser; here they say what they would open.
+class PrintingBrowserLauncher : public BrowserLauncher {
+public:
+    void open(const QUrl& url) override { say(QStringLiteral("preview: ") + url.toDisplayString()); }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Never a display: the window is built, not shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vellora-publish"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs one publish pass of Vellora for Outlook without a window and ends.\n\n")
+        + QString::fromLatin1(kExitHelp));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("profile"), QStringLiteral("The stored profile to publish; the last one used when left out."));
+    const QCommandLineOption wait(QStringLiteral("wait"),
+        QStringLiteral("Seconds to wait while another pass holds the staging folder (default 60)."),
+        QStringLiteral("seconds"), QStringLiteral("60"));
+    const QCommandLineOption initials(QStringLiteral("initials"),
+        QStringLiteral("Initials to publish under, in place of the profile's."), QStringLiteral("initials"));
+    parser.addOption(wait);
+    parser.addOption(initials);
+    if (!parser.parse(QCoreApplication::arguments())) {
+        say(parser.errorText());
+        return kExitNotStarted;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fprintf(stdout, "%s", parser.helpText().toLocal8Bit().constData());
+        return kExitNormal;
+    }
+    bool waitOk = false;
+    const int waitSeconds = parser.value(wait).toInt(&waitOk);
+    if (!waitOk || waitSeconds < 0 || parser.positionalArguments().size() > 1) {
+        say(QStringLiteral("vellora-publish: bad arguments; see --help"));
+        return kExitNotStarted;
+    }
+
+    prepareProcess();
+    // Every box is said and answered at once: Cancel, or Abort where the box has it.
+    ScriptedDialogs boxes;
+    boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
+        QString text = shown.text;
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        say(QStringLiteral("message: ") + text);
+    });
+    PrintingBrowserLauncher browser;
+    setBrowserLauncher(&browser);
+    LogEcho echo;
+
+    MainFormSetup setup = MainFormSetup::fromProcess();
+    setup.arguments.clear(); // neither "/ShortCut" nor "/Minimize"
+    HeadlessMainForm form(setup);
+    form.setEcho(&echo);
+    form.FormCreate();
+    if (form.ended()) {
+        echo.flush();
+        return kExitNotStarted;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        form.LoadProfile(parser.positionalArguments().constFirst());
+    if (parser.isSet(initials))
+        form.edInitials->setText(parser.value(initials));
+    // What showing the window does for a pass, without arming the scheduler.
+    VersionText = versionTextFrom(fileVersionText());
+    GetMailAccountInfo(form.currentUser(), form.FMailDisplayName, form.FMailAddress);
+
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&echo] { echo.flush(); });
+    poll.start(100);
+    form.setStagingLockWait(waitSeconds * 1000);
+    form.PublishNow();
+    poll.stop();
+    echo.flush();
+
+    const PassEnd end = form.lastPassEnd();
+    if (end == PassEnd::Normal)
+        say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder());
+    else
+        say(QStringLiteral("vellora-publish: ") + passEndName(end));
+    return exitStatusOf(end);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// How one publish pass ended. Callers of PublishNow learn nothing of it; the
+// headless publisher turns it into its exit status.
+enum class PassEnd {
+    Normal, // ran to its end: no FTP upload asked for, or every file sent
+    AlreadyRunning, // a pass was running already; nothing happened
+    StagingBusy, // another pass, maybe of another process, holds the staging folder
+    NoPages, // a collector or page writer returned false
+    FileServerFailed, // an error ended the file-server copy
+    ValidationFailed, // an FTP setting still holds its placeholder
+    ConnectFailed, // no FTP connection
+    UploadIncomplete, // connected, but files were not sent
+    StepFailed, // an error escaped another step
+};
+
+// A short name for messages and the headless publisher's report.
+QString passEndName(PassEnd end);

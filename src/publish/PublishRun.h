@@ -1,0 +1,39 @@
+#pragma once
+
+#include "publish/FtpUpload.h"
+#include "publish/PassEnd.h"
+
+#include <QString>
+#include <functional>
+
+// The steps of one publish pass, in their order, as the main window provides
+// them; the pass decides which run and how it ends.
+struct PublishPassSteps {
+    // The staging folder, locked for the length of the pass.
+    QString stagingFolder;
+    // How long to wait for another pass's lock (milliseconds; 0: refuse at once).
+    int lockWaitMilliseconds = 0;
+    // Told why the pass did not start when the lock stays held.
+    std::function<void(const QString& text)> refused;
+
+    std::function<void()> saveProfile;
+    std::function<bool()> collect;
+    std::function<bool()> writeCalendarPages;
+    std::function<bool()> writeTodayPage;
+    std::function<bool()> writeContactsPage;
+    std::function<void()> stageImages;
+    // UploadIntranet checked and a server root given.
+    std::function<bool()> fileServerWanted;
+    std::function<void()> copyToFileServer;
+    // Upload checked.
+    std::function<bool()> ftpWanted;
+    // The server rules with their tab, message and focus; false ends the pass.
+    std::function<bool()> validateFtpSettings;
+    std::function<FtpUploadOutcome()> uploadByFtp;
+};
+
+// One publish pass. Returns at once when publishing is set; otherwise sets it
+// for the length of the pass and clears it however the pass ends. An error
+// that escapes a step ends the pass with one log line naming the step
+// (StepMarker) and nothing shown.
+PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps);
