@@ -143,8 +143,8 @@ void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine)
     RegistryKey root = openOrCreateReported(localMachine, ProfileRootKey, ProfileRootKey);
 
     QStringList names = profileNamesIn(root);
-    const bool known = std::any_of(names.cbegin(), names.cend(),
-        [&](const QString& n) { return n.compare(initials, Qt::CaseInsensitive) == 0; });
+    const bool known = std::any_of(
+        names.cbegin(), names.cend(), [&](const QString& n) { return n.compare(initials, Qt::CaseInsensitive) == 0; });
     if (!known)
         names.append(initials);
     try {

@@ -157,10 +157,7 @@ public:
     }
 
 private:
-    const RegistryValue* find(const char* name) const
-    {
-        return m_key ? m_key->value(QLatin1String(name)) : nullptr;
-    }
+    const RegistryValue* find(const char* name) const { return m_key ? m_key->value(QLatin1String(name)) : nullptr; }
 
     const RegistryTree::Node* m_key;
     const DataProtection& m_protection;
@@ -174,9 +171,8 @@ void readProfileValues(TZUNMainForm& form, const RegistryTree::Node* key, const 
     const auto into = [](QLineEdit* field) { return [field](const QString& text) { field->setText(text); }; };
     const auto spinText = [](QSpinBox* spin) { return [spin](const QString& text) { setSpinText(spin, text); }; };
     // Initials and web password are parts of paths and links: a stored value passes the same rule as a typed one.
-    const auto cleaned = [](QLineEdit* field) {
-        return [field](const QString& text) { field->setText(applyNameRule(text)); };
-    };
+    const auto cleaned
+        = [](QLineEdit* field) { return [field](const QString& text) { field->setText(applyNameRule(text)); }; };
 
     // Reading order; the first value that cannot be read ends it.
     r.text("FTPHostName", into(form.edHostName)) //

@@ -18,5 +18,4 @@ void readProfileValues(TZUNMainForm& form, const RegistryTree::Node* key, const 
 
 // The values the controls give, in their writing order. When the password
 // cannot be sealed the list ends before it, as a failing write ends the saving.
-std::vector<RegistryTree::NamedValue> profileValuesToWrite(
-    const TZUNMainForm& form, const DataProtection& protection);
+std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& form, const DataProtection& protection);

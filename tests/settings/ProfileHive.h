@@ -16,10 +16,10 @@
 
 // The values of a profile in the order they are read.
 inline const QStringList kReadOrder = { "FTPHostName", "FTPUserName", "FTPPassword", "FTPUploadDir", "UploadPreview",
-    "IntranetServer", "UploadIntranet", "ProxyAddress", "ProxyPort", "Upload", "UseProxy", "DurationDay", "TimeInterval",
-    "FromTime", "ToTime", "IncludeCalendar", "IncludeContacts", "Interval", "UseDefaultCalendar", "UseDefaultContacts",
-    "OutlookCalendar", "OutlookCalendar.Text", "OutlookContacts", "OutlookContacts.Text", "AutoRun", "WebPassword",
-    "UseAutoPublish" };
+    "IntranetServer", "UploadIntranet", "ProxyAddress", "ProxyPort", "Upload", "UseProxy", "DurationDay",
+    "TimeInterval", "FromTime", "ToTime", "IncludeCalendar", "IncludeContacts", "Interval", "UseDefaultCalendar",
+    "UseDefaultContacts", "OutlookCalendar", "OutlookCalendar.Text", "OutlookContacts", "OutlookContacts.Text",
+    "AutoRun", "WebPassword", "UseAutoPublish" };
 
 // A profile "fs" as an earlier version stored it (its password still plain
 // text), every value differing from what a new window's controls hold.
@@ -52,8 +52,8 @@ inline const QByteArray kStoredProfileValues = "\"FTPHostName\"=\"ftp.example.or
                                                "\"UseAutoPublish\"=dword:00000001\r\n";
 
 // What the controls show once that profile is loaded, in reading order.
-inline const QStringList kStoredProfileShown = { "ftp.example.org", "fred", "plain-pw", "/web/", "1", "/srv/share/", "1",
-    "10.0.0.1", "8080", "1", "1", "14", "60", "08:15:00.000", "18:30:00.000", "0", "0", "15", "0", "0",
+inline const QStringList kStoredProfileShown = { "ftp.example.org", "fred", "plain-pw", "/web/", "1", "/srv/share/",
+    "1", "10.0.0.1", "8080", "1", "1", "14", "60", "08:15:00.000", "18:30:00.000", "0", "0", "15", "0", "0",
     "Kalender|Privat Kalender", "Privat Kalender", "Kontakte", "Kontakte", "1", "geheim7", "1" };
 
 inline QByteArray hiveText(const QByteArray& rootValues, const QByteArray& profileSections)

@@ -1,8 +1,8 @@
+#include "settings/ProfileStore.h"
 #include "platform/DataProtection.h"
 #include "platform/Error.h"
 #include "platform/RegistryKey.h"
 #include "settings/ProfileHive.h"
-#include "settings/ProfileStore.h"
 #include "settings/TempHome.h"
 
 #include "app/MainFormFixture.h"
@@ -190,8 +190,8 @@ TEST_F(ProfileStore, LoadingStopsWhereTheValuesSay)
         { "missing WebPassword", "WebPassword", "", -1, 25, "" },
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(writeHive(hivePath(),
-            hiveText("\"Profiles\"=\"fs\"\r\n", profileSection("fs", withValueLine(c.name, c.line)))));
+        ASSERT_TRUE(writeHive(
+            hivePath(), hiveText("\"Profiles\"=\"fs\"\r\n", profileSection("fs", withValueLine(c.name, c.line)))));
         auto window = freshWindow();
         window->LoadProfile("fs");
 
@@ -225,7 +225,8 @@ TEST_F(ProfileStore, SpinEditsTakeStoredTextsIntoTheirRange)
         QByteArray both;
         for (const QByteArray& line : values.split('\n'))
             if (!line.isEmpty())
-                both += line.startsWith("\"TimeInterval\"=") ? "\"TimeInterval\"=\"" + c.interval + "\"\r\n" : line + "\n";
+                both += line.startsWith("\"TimeInterval\"=") ? "\"TimeInterval\"=\"" + c.interval + "\"\r\n"
+                                                             : line + "\n";
         ASSERT_TRUE(writeHive(hivePath(), hiveText("", profileSection("fs", both))));
         auto window = freshWindow();
         window->LoadProfile("fs");
@@ -256,7 +257,8 @@ TEST_F(ProfileStore, AProfileNotStoredYetIsCreatedEmpty)
 // without regard to letter case, and keeps stored names that need quotes.
 TEST_F(ProfileStore, TheProfileListGrowsInFirstSavedOrder)
 {
-    ASSERT_TRUE(writeHive(hivePath(), hiveText("\"Profiles\"=\"zz,\\\"John Smith\\\",\\\"say \\\"\\\"hi\\\"\\\"\\\"\"\r\n", "")));
+    ASSERT_TRUE(writeHive(
+        hivePath(), hiveText("\"Profiles\"=\"zz,\\\"John Smith\\\",\\\"say \\\"\\\"hi\\\"\\\"\\\"\"\r\n", "")));
     for (const char* initials : { "mk", "ab", "MK", "zz", "ab", "Zz" }) {
         f().edInitials->setText(initials);
         f().SaveProfile();
@@ -353,7 +355,8 @@ TEST_F(ProfileStore, ASealedPasswordThatDoesNotUnsealEmptiesTheField)
 // the load ends early, and down afterwards.
 TEST_F(ProfileStore, FLoadingProfileIsSetExactlyWhileLoading)
 {
-    ASSERT_TRUE(writeHive(hivePath(), hiveText("\"Profiles\"=\"fs\"\r\n", profileSection("fs", withValueLine("Interval", "")))));
+    ASSERT_TRUE(writeHive(
+        hivePath(), hiveText("\"Profiles\"=\"fs\"\r\n", profileSection("fs", withValueLine("Interval", "")))));
     QList<bool> duringHandlers;
     QObject::connect(f().Upload, &QCheckBox::toggled, [&] { duringHandlers << f().FLoadingProfile; });
     f().LoadProfile("fs");
@@ -372,7 +375,8 @@ TEST_F(ProfileStore, FLoadingProfileIsSetExactlyWhileLoading)
 TEST_F(ProfileStore, AnEmptyNameOffersTheStoredProfiles)
 {
     const QStringList untouched = controlsShown(f());
-    for (const QByteArray& list : { QByteArray(), QByteArray("\"Profiles\"=\"\"\r\n"), QByteArray("\"Profiles\"=dword:00000001\r\n") }) {
+    for (const QByteArray& list :
+        { QByteArray(), QByteArray("\"Profiles\"=\"\"\r\n"), QByteArray("\"Profiles\"=dword:00000001\r\n") }) {
         ASSERT_TRUE(writeHive(hivePath(), hiveText(list, profileSection("fs", kStoredProfileValues))));
         f().LoadProfile("");
         EXPECT_TRUE(scripted.shown().isEmpty()) << list.toStdString();
@@ -380,7 +384,8 @@ TEST_F(ProfileStore, AnEmptyNameOffersTheStoredProfiles)
         EXPECT_EQ(f().edInitials->text(), "");
     }
 
-    ASSERT_TRUE(writeHive(hivePath(), hiveText("\"Profiles\"=\"ab,fs\"\r\n", profileSection("fs", kStoredProfileValues))));
+    ASSERT_TRUE(
+        writeHive(hivePath(), hiveText("\"Profiles\"=\"ab,fs\"\r\n", profileSection("fs", kStoredProfileValues))));
     f().LoadProfile(""); // nothing queued: cancelled, or OK without a selection
     EXPECT_EQ(scripted.shown().size(), 1);
     EXPECT_EQ(controlsShown(f()), untouched);
@@ -417,7 +422,8 @@ TEST_F(ProfileStore, AHiveThatCannotBeWrittenLoadsNothingAndFailsToSave)
 // The same as an unprivileged user on a real hive that holds the profile.
 TEST_F(ProfileStore, AReadOnlyHiveAsAnotherUser)
 {
-    const QByteArray text = hiveText("\"Profiles\"=\"fs\"\r\n\"LastProfile\"=\"fs\"\r\n", profileSection("fs", kStoredProfileValues));
+    const QByteArray text
+        = hiveText("\"Profiles\"=\"fs\"\r\n\"LastProfile\"=\"fs\"\r\n", profileSection("fs", kStoredProfileValues));
     ASSERT_TRUE(writeHive(hivePath(), text));
     const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
         | QFile::ReadOther | QFile::ExeOther;
