@@ -28,8 +28,11 @@ QString textOf(icalcomponent* event, icalproperty_kind kind)
     icalproperty* p = icalcomponent_get_first_property(event, kind);
     if (!p)
         return {};
-    // The *_as_*string results live in libical's ring buffer: copy at once.
-    const char* text = icalproperty_get_value_as_string(p);
+    // A TEXT value comes unescaped from icalvalue_get_text; the *_as_*string
+    // results are escaped and live in libical's ring buffer: copy at once.
+    icalvalue* value = icalproperty_get_value(p);
+    const char* text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value)
+                                                                         : icalproperty_get_value_as_string(p);
     return text ? QString::fromUtf8(text) : QString();
 }
 
@@ -203,6 +206,96 @@ void eraseSorted(std::vector<qint64>& starts, qint64 s)
         starts.erase(at);
 }
 
+struct LineSource {
+    const char* next;
+    const char* end;
+};
+
+// One line (with its line feed) per call, as libical's own string reader gives them.
+char* nextLine(char* out, size_t size, void* data)
+{
+    auto* src = static_cast<LineSource*>(data);
+    if (src->next >= src->end || size < 2)
+        return nullptr;
+    size_t n = 0;
+    while (src->next < src->end && n + 1 < size) {
+        const char c = *src->next++;
+        out[n++] = c;
+        if (c == '\n')
+            break;
+    }
+    out[n] = '\0';
+    return out;
+}
+
+// Parses like icalparser_parse_string, but keeps the entries of a file cut short:
+// the components still open at the end are closed, not thrown away.
+icalcomponent* parseKeepingTheTail(const QByteArray& text)
+{
+    icalparser* parser = icalparser_new();
+    LineSource source{text.constData(), text.constData() + text.size()};
+    icalparser_set_gen_data(parser, &source);
+    icalcomponent* root = icalparser_parse(parser, nextLine);
+    // The parser keeps owning what icalparser_clean returns and frees it with itself.
+    icalcomponent* cleaned = icalparser_clean(parser);
+    icalcomponent* tail = cleaned ? icalcomponent_new_clone(cleaned) : nullptr;
+    icalparser_free(parser);
+    if (!tail)
+        return root;
+    if (!root)
+        return tail;
+    if (icalcomponent_isa(root) != ICAL_XROOT_COMPONENT) {
+        icalcomponent* xroot = icalcomponent_new(ICAL_XROOT_COMPONENT);
+        icalcomponent_add_component(xroot, root);
+        root = xroot;
+    }
+    icalcomponent_add_component(root, tail);
+    return root;
+}
+
+// libical's parser slows down with the square of a content line's length (8 MB
+// take seconds, 50 MB minutes), so a longer line is cut. No property read here comes
+// near the limit; long ones are attachments and descriptions.
+constexpr qsizetype kMaxContentLine = 64 * 1024;
+
+QByteArray withLongLinesCut(const QByteArray& text, int* cutLines)
+{
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    qsizetype logical = 0; // length of the content line so far
+    bool cutting = false;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype end = text.indexOf('\n', pos);
+        if (end < 0)
+            end = n;
+        qsizetype len = end - pos;
+        if (len > 0 && text[pos + len - 1] == '\r')
+            --len;
+        const bool continuation = len > 0 && (text[pos] == ' ' || text[pos] == '\t');
+        if (!continuation) {
+            logical = 0;
+            cutting = false;
+        }
+        if (!cutting) {
+            qsizetype take = len;
+            if (logical + take > kMaxContentLine) {
+                take = std::max<qsizetype>(0, kMaxContentLine - logical);
+                cutting = true;
+                ++*cutLines;
+            }
+            if (take > 0 || !continuation) {
+                out.append(text.constData() + pos, take);
+                out.append('\n');
+            }
+            logical += take;
+        }
+        pos = end + 1;
+    }
+    return out;
+}
+
 // Some Windows tools write their exports in UTF-16 with a byte-order mark.
 QByteArray utf16ToUtf8(const QByteArray& bytes)
 {
@@ -239,9 +332,14 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     if (text.contains('\0') || !text.toUpper().contains("BEGIN:VCALENDAR"))
         throw Error(QStringLiteral("%1 is not an iCalendar file").arg(name));
 
+    int cutLines = 0;
+    text = withLongLinesCut(text, &cutLines);
+    if (cutLines > 0)
+        contents.warnings.append(QStringLiteral("%1 content lines longer than %2 bytes were cut").arg(cutLines).arg(kMaxContentLine));
+
     // libical's default is to abort the process on some errors.
     icalerror_set_errors_are_fatal(0);
-    ComponentPtr root(icalparser_parse_string(text.constData()));
+    ComponentPtr root(parseKeepingTheTail(text));
     icalerror_clear_errno();
     if (!root)
         throw Error(QStringLiteral("%1 is not an iCalendar file").arg(name));

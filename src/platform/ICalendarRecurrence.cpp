@@ -104,6 +104,11 @@ std::vector<qint64> ICalendarRecurrence::expand(icalcomponent* event, const ical
     else
         first.zone = nullptr;
 
+    // The start itself is the first instance of the set, whether the rules meet it or not.
+    try {
+        starts.push_back(localSecondNumber(dtstart, zone));
+    } catch (const Error&) {
+    }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
         expandRule(icalproperty_get_rrule(p), first, zone, dayShift, starts, warnings);
