@@ -20,11 +20,11 @@ QByteArray generatedCalendar(int events)
         const QDate day = QDate(2024, 1, 1).addDays(i / 55);
         const int minute = 7 * 60 + (i % 55) * 15;
         const QByteArray start = day.toString(QStringLiteral("yyyyMMdd")).toLatin1() + 'T'
-                                 + QByteArray::number(minute / 60).rightJustified(2, '0')
-                                 + QByteArray::number(minute % 60).rightJustified(2, '0') + "00";
+            + QByteArray::number(minute / 60).rightJustified(2, '0')
+            + QByteArray::number(minute % 60).rightJustified(2, '0') + "00";
         text += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(i) + "\r\nSUMMARY:Entry " + QByteArray::number(i)
-                + " with a subject of common length\r\nLOCATION:Room " + QByteArray::number(i % 12)
-                + "\r\nDTSTART;TZID=Europe/Berlin:" + start + "\r\nDURATION:PT45M\r\n";
+            + " with a subject of common length\r\nLOCATION:Room " + QByteArray::number(i % 12)
+            + "\r\nDTSTART;TZID=Europe/Berlin:" + start + "\r\nDURATION:PT45M\r\n";
         if (i % 100 == 0)
             text += "RRULE:FREQ=WEEKLY;BYDAY=MO,WE\r\n";
         else if (i % 100 == 50)
@@ -40,11 +40,11 @@ QByteArray generatedContacts(int cards)
     for (int i = 0; i < cards; ++i) {
         const QByteArray n = QByteArray::number(i);
         text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Person" + n + ";Given" + n + ";;;\r\nFN:Given" + n + " Person" + n
-                + "\r\nORG:Company " + QByteArray::number(i % 200) + ";Unit\r\nTITLE:Role\r\n"
-                + "EMAIL;TYPE=INTERNET:p" + n + "@example.com\r\nTEL;TYPE=WORK,VOICE:+1 555 " + n
-                + "\r\nTEL;TYPE=CELL:+1 666 " + n + "\r\nTEL;TYPE=WORK,FAX:+1 777 " + n
-                + "\r\nADR;TYPE=WORK:;;" + n + " Main Street;Springfield;IL;62701;USA\r\n"
-                + "NOTE:A note that is folded over\r\n two lines\\, with escapes\r\nEND:VCARD\r\n";
+            + "\r\nORG:Company " + QByteArray::number(i % 200) + ";Unit\r\nTITLE:Role\r\n" + "EMAIL;TYPE=INTERNET:p" + n
+            + "@example.com\r\nTEL;TYPE=WORK,VOICE:+1 555 " + n + "\r\nTEL;TYPE=CELL:+1 666 " + n
+            + "\r\nTEL;TYPE=WORK,FAX:+1 777 " + n + "\r\nADR;TYPE=WORK:;;" + n
+            + " Main Street;Springfield;IL;62701;USA\r\n"
+            + "NOTE:A note that is folded over\r\n two lines\\, with escapes\r\nEND:VCARD\r\n";
     }
     return text;
 }

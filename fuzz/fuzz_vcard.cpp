@@ -8,8 +8,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     try {
-        const VCardBook book =
-            VCardParser::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        const VCardBook book = VCardParser::parse(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
         for (const VCard& card : book.cards)
             for (const VCardProperty& p : card.properties) {
                 (void)p.text();

@@ -32,7 +32,7 @@ QString textOf(icalcomponent* event, icalproperty_kind kind)
     // results are escaped and live in libical's ring buffer: copy at once.
     icalvalue* value = icalproperty_get_value(p);
     const char* text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value)
-                                                                         : icalproperty_get_value_as_string(p);
+                                                                        : icalproperty_get_value_as_string(p);
     return text ? QString::fromUtf8(text) : QString();
 }
 
@@ -48,10 +48,14 @@ QString describe(const EventRef& ref)
 icaltimetype timeOf(icalproperty* p)
 {
     switch (icalproperty_isa(p)) {
-    case ICAL_DTSTART_PROPERTY: return icalproperty_get_dtstart(p);
-    case ICAL_DTEND_PROPERTY: return icalproperty_get_dtend(p);
-    case ICAL_RECURRENCEID_PROPERTY: return icalproperty_get_recurrenceid(p);
-    default: return icaltime_null_time();
+    case ICAL_DTSTART_PROPERTY:
+        return icalproperty_get_dtstart(p);
+    case ICAL_DTEND_PROPERTY:
+        return icalproperty_get_dtend(p);
+    case ICAL_RECURRENCEID_PROPERTY:
+        return icalproperty_get_recurrenceid(p);
+    default:
+        return icaltime_null_time();
     }
 }
 
@@ -68,7 +72,8 @@ PlacedTime placeTime(icalproperty* p, ICalendarZones& zones, int dayShift, const
     PlacedTime placed;
     placed.value = timeOf(p);
     if (icaltime_is_null_time(placed.value))
-        throw Error(QStringLiteral("%1 has no readable date").arg(QString::fromUtf8(icalproperty_get_property_name(p))));
+        throw Error(
+            QStringLiteral("%1 has no readable date").arg(QString::fromUtf8(icalproperty_get_property_name(p))));
     placed.value = shiftedByDays(placed.value, dayShift);
     placed.zone = zones.zoneOf(p, placed.value);
     if (fallback && !placed.value.is_date && !icaltime_is_utc(placed.value)
@@ -129,7 +134,7 @@ Series entryOf(const EventRef& ref, int dayShift, QStringList* warnings)
     e.allDay = start.value.is_date;
     e.sensitivity = sensitivityOf(event);
     e.recurring = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
-                  || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+        || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
     if (e.recurring) {
         QStringList notes;
         e.occurrences = ICalendarRecurrence::expand(event, start.value, start.zone, *ref.zones, dayShift, &notes);
@@ -164,14 +169,14 @@ int dayShiftFor(const std::vector<EventRef>& events, const ICalendarFile::Option
 }
 
 void collectEvents(icalcomponent* component, std::vector<EventRef>& events,
-                   std::vector<std::unique_ptr<ICalendarZones>>& zones, QStringList* warnings)
+    std::vector<std::unique_ptr<ICalendarZones>>& zones, QStringList* warnings)
 {
     const icalcomponent_kind kind = icalcomponent_isa(component);
     if (kind == ICAL_VEVENT_COMPONENT) {
         // A VEVENT straight under the root has no VTIMEZONE of its own.
         if (zones.empty())
             zones.push_back(std::make_unique<ICalendarZones>(nullptr, warnings));
-        events.push_back({component, zones.front().get(), int(events.size()) + 1});
+        events.push_back({ component, zones.front().get(), int(events.size()) + 1 });
         return;
     }
     if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT)
@@ -184,7 +189,7 @@ void collectEvents(icalcomponent* component, std::vector<EventRef>& events,
     for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
         if (own && icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT)
-            events.push_back({c, own, int(events.size()) + 1});
+            events.push_back({ c, own, int(events.size()) + 1 });
         else if (icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT)
             collectEvents(c, events, zones, warnings);
         else if (!own && icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT)
@@ -233,7 +238,7 @@ char* nextLine(char* out, size_t size, void* data)
 icalcomponent* parseKeepingTheTail(const QByteArray& text)
 {
     icalparser* parser = icalparser_new();
-    LineSource source{text.constData(), text.constData() + text.size()};
+    LineSource source { text.constData(), text.constData() + text.size() };
     icalparser_set_gen_data(parser, &source);
     icalcomponent* root = icalparser_parse(parser, nextLine);
     // The parser keeps owning what icalparser_clean returns and frees it with itself.
@@ -335,7 +340,8 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     int cutLines = 0;
     text = withLongLinesCut(text, &cutLines);
     if (cutLines > 0)
-        contents.warnings.append(QStringLiteral("%1 content lines longer than %2 bytes were cut").arg(cutLines).arg(kMaxContentLine));
+        contents.warnings.append(
+            QStringLiteral("%1 content lines longer than %2 bytes were cut").arg(cutLines).arg(kMaxContentLine));
 
     // libical's default is to abort the process on some errors.
     icalerror_set_errors_are_fatal(0);
@@ -372,7 +378,8 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     for (const EventRef* ref : overrides) {
         const auto found = seriesByUid.constFind(textOf(ref->event, ICAL_UID_PROPERTY));
         if (found == seriesByUid.constEnd()) {
-            contents.warnings.append(describe(*ref) + QStringLiteral(" passed over: it changes a series that is not there"));
+            contents.warnings.append(
+                describe(*ref) + QStringLiteral(" passed over: it changes a series that is not there"));
             continue;
         }
         for (size_t index : *found) {

@@ -145,7 +145,6 @@ bool isBoundary(const VCardProperty& p, const char* name)
 
 class BookBuilder {
 public:
-
     // The version in effect decides how folded lines join: 2.1 keeps the blank.
     bool isVersion21() const { return m_depth > 0 && m_card.version.startsWith(QLatin1String("2.")); }
 
@@ -180,8 +179,7 @@ public:
     VCardBook finish()
     {
         if (m_depth > 0)
-            m_book.warnings.append(
-                QStringLiteral("the card begun on line %1 has no end; passed over").arg(m_begin));
+            m_book.warnings.append(QStringLiteral("the card begun on line %1 has no end; passed over").arg(m_begin));
         return std::move(m_book);
     }
 

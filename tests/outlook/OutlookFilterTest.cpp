@@ -1,5 +1,5 @@
-#include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookFilter.h"
+#include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookTestSupport.h"
 #include "platform/Error.h"
 
@@ -14,16 +14,16 @@ TEST(OutlookFilter, ReadsDatesInTheShortDateFormat)
         const char* text;
         TDateTime expected;
     } cases[] = {
-        {"dd-mm-yyyy", '-', "21-12-2000", at(2000, 12, 21)},
-        {"d/m/yyyy", '/', "1/2/2001", at(2001, 2, 1)},
-        {"d/m/yyyy", '/', "01/02/2001", at(2001, 2, 1)},
-        {"mm/dd/yyyy", '/', "12/21/2000", at(2000, 12, 21)},
-        {"yyyy-mm-dd", '-', "2000-12-21", at(2000, 12, 21)},
-        {"dd.mm.yyyy", '.', "21.12.2000 14:30", at(2000, 12, 21, 14, 30)},
-        {"d/m/yyyy", '/', "21/12/2000 2:30 PM", at(2000, 12, 21, 14, 30)},
-        {"dd-mm-yy", '-', "21-12-00", at(2000, 12, 21)},
-        {"dd-mm-yy", '-', "21-12-99", at(1999, 12, 21)},
-        {"dd-mmm-yyyy", '-', "21-Dec-2000", at(2000, 12, 21)},
+        { "dd-mm-yyyy", '-', "21-12-2000", at(2000, 12, 21) },
+        { "d/m/yyyy", '/', "1/2/2001", at(2001, 2, 1) },
+        { "d/m/yyyy", '/', "01/02/2001", at(2001, 2, 1) },
+        { "mm/dd/yyyy", '/', "12/21/2000", at(2000, 12, 21) },
+        { "yyyy-mm-dd", '-', "2000-12-21", at(2000, 12, 21) },
+        { "dd.mm.yyyy", '.', "21.12.2000 14:30", at(2000, 12, 21, 14, 30) },
+        { "d/m/yyyy", '/', "21/12/2000 2:30 PM", at(2000, 12, 21, 14, 30) },
+        { "dd-mm-yy", '-', "21-12-00", at(2000, 12, 21) },
+        { "dd-mm-yy", '-', "21-12-99", at(1999, 12, 21) },
+        { "dd-mmm-yyyy", '-', "21-Dec-2000", at(2000, 12, 21) },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.format) + " " + k.text);
@@ -35,7 +35,7 @@ TEST(OutlookFilter, ReadsDatesInTheShortDateFormat)
     FormatSettings s;
     s.shortDateFormat = QStringLiteral("dd-mm-yyyy");
     s.dateSeparator = QLatin1Char('-');
-    for (const char* bad : {"31-02-2000", "21-12", "21-12-2000-5", "abc", "", "21-13-2000", "21-12-2000 25:00"})
+    for (const char* bad : { "31-02-2000", "21-12", "21-12-2000-5", "abc", "", "21-13-2000", "21-12-2000 25:00" })
         EXPECT_THROW(parseShortDateTime(QString::fromLatin1(bad), s), Error) << bad;
 }
 
@@ -68,18 +68,18 @@ TEST_F(OutlookFind, MatchesByStartInFileOrder)
     } cases[] = {
         // The collection's own filter: both ends inclusive, a date standing for its
         // midnight; a series counts by its first start.
-        {"dd-mm-yyyy", '-', "[Start] >= \"21-12-2000\" and [Start] <= \"28-12-2000\"", "A,B,E,G"},
-        {"d/m/yyyy", '/', "[Start] >= \"21/12/2000\" and [Start] <= \"28/12/2000\"", "A,B,E,G"},
-        {"d/m/yyyy", '/', "[Start] < \"21/12/2000\"", "D,F"},
-        {"d/m/yyyy", '/', "[Start] > \"28/12/2000\"", "C,T"},
-        {"d/m/yyyy", '/', "[Start] >= \"2/1/2001\"", "T"},
-        {"dd-mm-yyyy", '-', "[Start] = \"21-12-2000 09:00\"", "A"},
-        {"dd-mm-yyyy", '-', "[Start] <> '21-12-2000 09:00' AND [Start]<='21-12-2000'", "D,E,F"},
+        { "dd-mm-yyyy", '-', "[Start] >= \"21-12-2000\" and [Start] <= \"28-12-2000\"", "A,B,E,G" },
+        { "d/m/yyyy", '/', "[Start] >= \"21/12/2000\" and [Start] <= \"28/12/2000\"", "A,B,E,G" },
+        { "d/m/yyyy", '/', "[Start] < \"21/12/2000\"", "D,F" },
+        { "d/m/yyyy", '/', "[Start] > \"28/12/2000\"", "C,T" },
+        { "d/m/yyyy", '/', "[Start] >= \"2/1/2001\"", "T" },
+        { "dd-mm-yyyy", '-', "[Start] = \"21-12-2000 09:00\"", "A" },
+        { "dd-mm-yyyy", '-', "[Start] <> '21-12-2000 09:00' AND [Start]<='21-12-2000'", "D,E,F" },
         // Texts compare without regard to case.
-        {"dd-mm-yyyy", '-', "[Subject] = \"team MEETING\"", "T"},
-        {"dd-mm-yyyy", '-', "[subject] > \"f\" and [Start] < \"1-1-2001\"", "F,G"},
-        {"dd-mm-yyyy", '-', "[IsRecurring] = True", "F,G"},
-        {"dd-mm-yyyy", '-', "[Duration] = 0 and [AllDayEvent] = False and [Start] >= \"28-12-2000\"", "B,C,T"},
+        { "dd-mm-yyyy", '-', "[Subject] = \"team MEETING\"", "T" },
+        { "dd-mm-yyyy", '-', "[subject] > \"f\" and [Start] < \"1-1-2001\"", "F,G" },
+        { "dd-mm-yyyy", '-', "[IsRecurring] = True", "F,G" },
+        { "dd-mm-yyyy", '-', "[Duration] = 0 and [AllDayEvent] = False and [Start] >= \"28-12-2000\"", "B,C,T" },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.filter);
@@ -123,6 +123,6 @@ TEST_F(OutlookFind, FindNextGoesOnFromTheLastFindAndStaysEmptyAtTheEnd)
     EXPECT_EQ(m_items->FindNext(), nullptr);
     // A new Find begins from the first item again.
     EXPECT_EQ(m_items->Find(QStringLiteral("[Start] >= \"28-12-2000\""))->text(QStringLiteral("Subject")).left(1),
-              QStringLiteral("B"));
+        QStringLiteral("B"));
     EXPECT_EQ(m_items->Find(QStringLiteral("[Start] >= \"28-12-2100\"")), nullptr);
 }

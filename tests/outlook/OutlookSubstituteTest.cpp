@@ -43,7 +43,7 @@ TEST(OutlookAttach, ANewInstanceServesTheGivenFolderAndFailsWhenItCannotBeRead)
     QFile blocker(dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    for (const QString& unreadable : {dir.filePath(QStringLiteral("missing")), blocker.fileName()}) {
+    for (const QString& unreadable : { dir.filePath(QStringLiteral("missing")), blocker.fileName() }) {
         SCOPED_TRACE(unreadable.toStdString());
         ScopedEnv env("VELLORA_OUTLOOK_DATA", unreadable.toLocal8Bit());
         EXPECT_THROW(CreateOutlookApplication(), Error);
@@ -67,8 +67,8 @@ TEST(OutlookAttach, UnreadableForAnotherUserToo)
     env.insert(QStringLiteral("VELLORA_EXPECT_UNREADABLE"), QStringLiteral("1"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral("/usr/bin/setpriv"),
-            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"), program,
-             QStringLiteral("--gtest_filter=OutlookAttach.ChildSeesAnUnreadableFolder")});
+        { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"), program,
+            QStringLiteral("--gtest_filter=OutlookAttach.ChildSeesAnUnreadableFolder") });
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString() << p.readAllStandardError().toStdString();
     EXPECT_TRUE(p.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
@@ -112,7 +112,8 @@ TEST(OutlookDataFolder, ResolvesTheEnvironmentThenTheUsersDataThenTheSample)
         // A relative XDG_DATA_HOME is ignored for ~/.local/share.
         ScopedEnv xdg("XDG_DATA_HOME", QByteArray("relative/path"));
         ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".local/share/vellora/outlook"))));
-        EXPECT_EQ(OutlookDataFolder::resolve(programDir).path, home.path() + QStringLiteral("/.local/share/vellora/outlook/"));
+        EXPECT_EQ(OutlookDataFolder::resolve(programDir).path,
+            home.path() + QStringLiteral("/.local/share/vellora/outlook/"));
     }
     {
         // The sample is known by its place, however it is named.
@@ -150,12 +151,12 @@ TEST(OutlookSubstitute, AppointmentPropertiesHaveTheirKinds)
         int sensitivity;
         const char* location;
     } cases[] = {
-        {"Budget, Q1 & <review>", 90, false, 2, "Room 4; second floor"},
-        {"UTC call", 45, false, 3, ""},
-        {"Conference", 2880, true, 2, ""},
-        {"Holiday", 1440, true, 0, ""},
-        {"Reminder", 0, false, 0, ""},
-        {"UTC after the local clock change", 30, false, 0, ""},
+        { "Budget, Q1 & <review>", 90, false, 2, "Room 4; second floor" },
+        { "UTC call", 45, false, 3, "" },
+        { "Conference", 2880, true, 2, "" },
+        { "Holiday", 1440, true, 0, "" },
+        { "Reminder", 0, false, 0, "" },
+        { "UTC after the local clock change", 30, false, 0, "" },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.subject);
@@ -167,7 +168,7 @@ TEST(OutlookSubstitute, AppointmentPropertiesHaveTheirKinds)
         EXPECT_EQ(item->text(QStringLiteral("Location")), QString::fromUtf8(k.location));
         EXPECT_FALSE(item->boolean(QStringLiteral("IsRecurring")));
         EXPECT_EQ(item->dateTime(QStringLiteral("End")) - item->dateTime(QStringLiteral("Start")),
-                  item->dateTime(QStringLiteral("End")) - item->dateTime(QStringLiteral("start")));
+            item->dateTime(QStringLiteral("End")) - item->dateTime(QStringLiteral("start")));
     }
     auto item = itemNamed(items, QStringLiteral("Reminder"));
     EXPECT_EQ(item->property(QStringLiteral("Start")).typeId(), QMetaType::Double);
@@ -187,25 +188,25 @@ TEST(OutlookSubstitute, GetOccurrenceSucceedsExactlyAtAnOccurrenceStart)
         TDateTime at;
         bool found;
     } cases[] = {
-        {"Weekly review", at(2024, 3, 5, 10), true},
-        {"Weekly review", at(2024, 3, 7, 10), true},
-        {"Weekly review", at(2024, 3, 6, 10), false},         // a Wednesday
-        {"Weekly review", at(2024, 3, 14, 10), false},        // EXDATE
-        {"Weekly review", at(2024, 3, 19, 10), false},        // moved away ...
-        {"Weekly review", at(2024, 3, 20, 15, 30), true},     // ... to here
-        {"Weekly review", at(2024, 3, 28, 10), true},         // after New York's change, before ours
-        {"Weekly review", at(2024, 4, 2, 10), false},         // after UNTIL
-        {"Weekly review", at(2024, 3, 5, 10, 0, 1), false},   // to the second
-        {"Extra dates in New York", at(2024, 3, 15, 14), true},
-        {"Extra dates in New York", at(2024, 3, 15, 9), false},
-        {"Extra dates in New York", at(2024, 3, 15, 13), false},
-        {"Daily in UTC across the clock change", at(2024, 3, 31, 11), true},
-        {"Daily in UTC across the clock change", at(2024, 3, 31, 10), false},
-        {"First start excluded", at(2024, 3, 4, 8), false},
-        {"First start excluded", at(2024, 3, 5, 8), true},
-        {"Two dates", at(2024, 4, 5, 14), true},
-        {"Daily with one cancelled", at(2024, 3, 5, 7), false},
-        {"Endless daily", at(2024, 3, 1, 8, 30) + 367, true},
+        { "Weekly review", at(2024, 3, 5, 10), true },
+        { "Weekly review", at(2024, 3, 7, 10), true },
+        { "Weekly review", at(2024, 3, 6, 10), false }, // a Wednesday
+        { "Weekly review", at(2024, 3, 14, 10), false }, // EXDATE
+        { "Weekly review", at(2024, 3, 19, 10), false }, // moved away ...
+        { "Weekly review", at(2024, 3, 20, 15, 30), true }, // ... to here
+        { "Weekly review", at(2024, 3, 28, 10), true }, // after New York's change, before ours
+        { "Weekly review", at(2024, 4, 2, 10), false }, // after UNTIL
+        { "Weekly review", at(2024, 3, 5, 10, 0, 1), false }, // to the second
+        { "Extra dates in New York", at(2024, 3, 15, 14), true },
+        { "Extra dates in New York", at(2024, 3, 15, 9), false },
+        { "Extra dates in New York", at(2024, 3, 15, 13), false },
+        { "Daily in UTC across the clock change", at(2024, 3, 31, 11), true },
+        { "Daily in UTC across the clock change", at(2024, 3, 31, 10), false },
+        { "First start excluded", at(2024, 3, 4, 8), false },
+        { "First start excluded", at(2024, 3, 5, 8), true },
+        { "Two dates", at(2024, 4, 5, 14), true },
+        { "Daily with one cancelled", at(2024, 3, 5, 7), false },
+        { "Endless daily", at(2024, 3, 1, 8, 30) + 367, true },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::string(k.subject) + " " + shown(k.at));
@@ -237,11 +238,11 @@ TEST(OutlookSubstitute, ProbesBuiltFromHalfHoursMeetTheirOccurrence)
         const char* subject;
         std::optional<TDateTime> expected;
     } cases[] = {
-        {"Afternoon series whose morning start is excluded", at(2024, 3, 5, 14, 30)},
-        {"First start excluded", at(2024, 3, 5, 8)},
-        {"Daily in UTC across the clock change", at(2024, 3, 30, 10)},
-        {"Weekly review", at(2024, 3, 7, 10)},
-        {"Endless daily", at(2024, 3, 2, 8, 30)},
+        { "Afternoon series whose morning start is excluded", at(2024, 3, 5, 14, 30) },
+        { "First start excluded", at(2024, 3, 5, 8) },
+        { "Daily in UTC across the clock change", at(2024, 3, 30, 10) },
+        { "Weekly review", at(2024, 3, 7, 10) },
+        { "Endless daily", at(2024, 3, 2, 8, 30) },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.subject);
@@ -263,8 +264,9 @@ TEST(OutlookSubstitute, ContactsAreFoundByFullNameInFileOrder)
     for (const auto& item : findAll(items, QStringLiteral("[FullName] > \"\"")))
         found << item->text(QStringLiteral("MessageClass")) + QLatin1Char(' ') + item->text(QStringLiteral("fullname"));
     // The card without FN is not found.
-    EXPECT_EQ(found, (QStringList{QStringLiteral("IPM.Contact Anna Smith"), QStringLiteral("IPM.DistList Sales team"),
-                                  QStringLiteral("IPM.Contact Folded Name Over Two Lines")}));
+    EXPECT_EQ(found,
+        (QStringList { QStringLiteral("IPM.Contact Anna Smith"), QStringLiteral("IPM.DistList Sales team"),
+            QStringLiteral("IPM.Contact Folded Name Over Two Lines") }));
     auto anna = items->Find(QStringLiteral("[CompanyName] = \"ACME, INC.\""));
     ASSERT_TRUE(anna);
     EXPECT_EQ(anna->text(QStringLiteral("Email3Address")), QStringLiteral("anna@home.example"));
@@ -284,9 +286,9 @@ TEST(OutlookSubstitute, PassedOverEntriesAreLogged)
     EXPECT_EQ(findAll(folderItems(app, olFolderCalendar), kEverything).size(), size_t(4));
     EXPECT_EQ(findAll(folderItems(app, olFolderContacts), QStringLiteral("[FullName] > \"\"")).size(), size_t(1));
     const QString text = log.text();
-    for (const char* line : {" Warning: calendar.ics: entry 1 \"No start\" passed over: no DTSTART\r\n",
-                             " Warning: calendar.ics: unknown time zone \"Mars/Olympus Mons\"; its times are taken as written\r\n",
-                             " Warning: contacts.vcf: the card begun on line 5 has no end; passed over\r\n"})
+    for (const char* line : { " Warning: calendar.ics: entry 1 \"No start\" passed over: no DTSTART\r\n",
+             " Warning: calendar.ics: unknown time zone \"Mars/Olympus Mons\"; its times are taken as written\r\n",
+             " Warning: contacts.vcf: the card begun on line 5 has no end; passed over\r\n" })
         EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 }
 
@@ -315,7 +317,7 @@ TEST(OutlookSubstitute, OnlyTheBundledSampleMovesToToday)
     auto endless = itemNamed(sampleItems, QStringLiteral("Endless daily"));
     EXPECT_EQ(shown(endless->dateTime(QStringLiteral("Start"))), shown(at(2025, 6, 12, 8, 30)));
     EXPECT_EQ(shown(itemNamed(ownItems, QStringLiteral("Endless daily"))->dateTime(QStringLiteral("Start"))),
-              shown(at(2024, 3, 1, 8, 30)));
+        shown(at(2024, 3, 1, 8, 30)));
 
     // Every date of the series moves alike: start, BYDAY, EXDATE, RECURRENCE-ID, UNTIL.
     auto weekly = itemNamed(sampleItems, QStringLiteral("Weekly review"));
@@ -325,9 +327,14 @@ TEST(OutlookSubstitute, OnlyTheBundledSampleMovesToToday)
         TDateTime original;
         bool found;
     } cases[] = {
-        {at(2024, 3, 5, 10), true},      {at(2024, 3, 7, 10), true},  {at(2024, 3, 6, 10), false},
-        {at(2024, 3, 14, 10), false},    {at(2024, 3, 19, 10), false}, {at(2024, 3, 20, 15, 30), true},
-        {at(2024, 3, 28, 10), true},     {at(2024, 4, 2, 10), false},
+        { at(2024, 3, 5, 10), true },
+        { at(2024, 3, 7, 10), true },
+        { at(2024, 3, 6, 10), false },
+        { at(2024, 3, 14, 10), false },
+        { at(2024, 3, 19, 10), false },
+        { at(2024, 3, 20, 15, 30), true },
+        { at(2024, 3, 28, 10), true },
+        { at(2024, 4, 2, 10), false },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(shown(k.original));

@@ -46,7 +46,8 @@ inline std::string shown(TDateTime v)
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const std::optional<QByteArray>& value) : m_name(name)
+    ScopedEnv(const char* name, const std::optional<QByteArray>& value)
+        : m_name(name)
     {
         if (qEnvironmentVariableIsSet(name))
             m_old = qgetenv(name);
@@ -72,7 +73,8 @@ private:
 // three weeks after New York's.
 class ScopedLocalZone {
 public:
-    explicit ScopedLocalZone(const QByteArray& zone = QByteArrayLiteral("Europe/Berlin")) : m_env("TZ", zone)
+    explicit ScopedLocalZone(const QByteArray& zone = QByteArrayLiteral("Europe/Berlin"))
+        : m_env("TZ", zone)
     {
         tzset();
     }
@@ -84,7 +86,8 @@ private:
 
 class ScopedFormatSettings {
 public:
-    ScopedFormatSettings(const QString& shortDate, QChar separator) : m_old(processFormatSettings())
+    ScopedFormatSettings(const QString& shortDate, QChar separator)
+        : m_old(processFormatSettings())
     {
         processFormatSettings().shortDateFormat = shortDate;
         processFormatSettings().dateSeparator = separator;
@@ -97,14 +100,19 @@ private:
 
 class ScopedClock {
 public:
-    explicit ScopedClock(TDateTime value) { setClockForTesting([value] { return value; }); }
+    explicit ScopedClock(TDateTime value)
+    {
+        setClockForTesting([value] { return value; });
+    }
     ~ScopedClock() { setClockForTesting({}); }
 };
 
 // Log lines of one test go to a file of its own.
 class ScopedLog {
 public:
-    ScopedLog() : m_oldFile(LogFile), m_oldEnabled(LogEnabled)
+    ScopedLog()
+        : m_oldFile(LogFile)
+        , m_oldEnabled(LogEnabled)
     {
         LogFile = m_dir.filePath(QStringLiteral("Log.txt"));
         LogEnabled = true;
@@ -162,8 +170,8 @@ inline std::shared_ptr<OutlookItems> folderItems(const std::shared_ptr<OutlookAp
 }
 
 // Every item of the collection, in the order Find and FindNext give them.
-inline std::vector<std::shared_ptr<OutlookItem>> findAll(const std::shared_ptr<OutlookItems>& items,
-                                                         const QString& filter)
+inline std::vector<std::shared_ptr<OutlookItem>> findAll(
+    const std::shared_ptr<OutlookItems>& items, const QString& filter)
 {
     std::vector<std::shared_ptr<OutlookItem>> all;
     for (auto item = items->Find(filter); item; item = items->FindNext())

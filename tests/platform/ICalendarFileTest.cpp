@@ -1,6 +1,6 @@
+#include "platform/ICalendarFile.h"
 #include "outlook/OutlookTestSupport.h"
 #include "platform/Error.h"
-#include "platform/ICalendarFile.h"
 
 #include <QRandomGenerator>
 
@@ -35,24 +35,24 @@ TEST(ICalendarFile, MapsEachEntryOntoTheLocalClock)
         int sensitivity;
     } cases[] = {
         // Floating times stand as written; escapes of SUMMARY and LOCATION undone.
-        {"Budget, Q1 & <review>", "Room 4; second floor", at(2024, 3, 5, 9, 30), at(2024, 3, 5, 11), false, 2},
+        { "Budget, Q1 & <review>", "Room 4; second floor", at(2024, 3, 5, 9, 30), at(2024, 3, 5, 11), false, 2 },
         // A UTC time converted; DTSTART + DURATION.
-        {"UTC call", "", at(2024, 3, 5, 9), at(2024, 3, 5, 9, 45), false, 3},
+        { "UTC call", "", at(2024, 3, 5, 9), at(2024, 3, 5, 9, 45), false, 3 },
         // A Windows zone name through its VTIMEZONE, in summer time.
-        {"Windows zone", "", at(2024, 7, 1, 14), at(2024, 7, 1, 15), false, 0},
+        { "Windows zone", "", at(2024, 7, 1, 14), at(2024, 7, 1, 15), false, 0 },
         // A zone only the file knows: +03:00 all year.
-        {"Own zone of the file", "", at(2024, 3, 5, 10), at(2024, 3, 5, 11), false, 0},
+        { "Own zone of the file", "", at(2024, 3, 5, 10), at(2024, 3, 5, 11), false, 0 },
         // A Windows zone name without VTIMEZONE, through the system zone database.
-        {"Windows name without VTIMEZONE", "", at(2024, 3, 5, 15), at(2024, 3, 5, 16), false, 0},
+        { "Windows name without VTIMEZONE", "", at(2024, 3, 5, 15), at(2024, 3, 5, 16), false, 0 },
         // New York has changed its clock and Berlin not yet: five hours apart, not six.
-        {"New York after its clock change", "", at(2024, 3, 12, 14), at(2024, 3, 12, 14, 30), false, 0},
+        { "New York after its clock change", "", at(2024, 3, 12, 14), at(2024, 3, 12, 14, 30), false, 0 },
         // The local clock changes at 01:00 UTC that night.
-        {"UTC after the local clock change", "", at(2024, 3, 31, 3, 30), at(2024, 3, 31, 4), false, 0},
+        { "UTC after the local clock change", "", at(2024, 3, 31, 3, 30), at(2024, 3, 31, 4), false, 0 },
         // DATE values: local midnight, DTEND exclusive, CLASS in lower case.
-        {"Conference", "", at(2024, 3, 6), at(2024, 3, 8), true, 2},
-        {"Holiday", "", at(2024, 3, 11), at(2024, 3, 12), true, 0},
-        {"Reminder", "", at(2024, 3, 12, 16, 30), at(2024, 3, 12, 16, 30), false, 0},
-        {"Folded summary over two lines", "", at(2024, 3, 13, 10), at(2024, 3, 13, 11, 30), false, 0},
+        { "Conference", "", at(2024, 3, 6), at(2024, 3, 8), true, 2 },
+        { "Holiday", "", at(2024, 3, 11), at(2024, 3, 12), true, 0 },
+        { "Reminder", "", at(2024, 3, 12, 16, 30), at(2024, 3, 12, 16, 30), false, 0 },
+        { "Folded summary over two lines", "", at(2024, 3, 13, 10), at(2024, 3, 13, 11, 30), false, 0 },
     };
     ASSERT_EQ(c.entries.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
@@ -76,7 +76,7 @@ TEST(ICalendarFile, LineFeedAndCarriageReturnLineFeedFilesReadAlike)
     // mapping.ics is written with CR LF, recurrence.ics with LF alone.
     ASSERT_TRUE(fixtureBytes(QStringLiteral("mapping.ics")).contains("\r\n"));
     ASSERT_FALSE(fixtureBytes(QStringLiteral("recurrence.ics")).contains('\r'));
-    for (const char* name : {"mapping.ics", "recurrence.ics"}) {
+    for (const char* name : { "mapping.ics", "recurrence.ics" }) {
         SCOPED_TRACE(name);
         const QByteArray original = fixtureBytes(QString::fromLatin1(name));
         QByteArray lf = original;
@@ -114,26 +114,25 @@ TEST(ICalendarFile, SeriesCarryTheirOccurrenceStarts)
     // Tuesdays and Thursdays; the 14th excluded, the 19th moved to the 20th at 15:30;
     // the Berlin series keeps 10:00 across the clock change.
     EXPECT_EQ(starts(weekly),
-              (std::vector<std::string>{"2024-03-05 10:00:00", "2024-03-07 10:00:00", "2024-03-12 10:00:00",
-                                        "2024-03-20 15:30:00", "2024-03-21 10:00:00", "2024-03-26 10:00:00",
-                                        "2024-03-28 10:00:00"}));
+        (std::vector<std::string> { "2024-03-05 10:00:00", "2024-03-07 10:00:00", "2024-03-12 10:00:00",
+            "2024-03-20 15:30:00", "2024-03-21 10:00:00", "2024-03-26 10:00:00", "2024-03-28 10:00:00" }));
 
     // A UTC series moves on the local clock when the local clock changes.
     EXPECT_EQ(starts(entryNamed(c, QStringLiteral("Daily in UTC across the clock change"))),
-              (std::vector<std::string>{"2024-03-29 10:00:00", "2024-03-30 10:00:00", "2024-03-31 11:00:00",
-                                        "2024-04-01 11:00:00"}));
+        (std::vector<std::string> {
+            "2024-03-29 10:00:00", "2024-03-30 10:00:00", "2024-03-31 11:00:00", "2024-04-01 11:00:00" }));
 
     // RDATE with its own TZID (libical drops it from the value).
     EXPECT_EQ(starts(entryNamed(c, QStringLiteral("Extra dates in New York"))),
-              (std::vector<std::string>{"2024-03-04 15:00:00", "2024-03-05 15:00:00", "2024-03-15 14:00:00"}));
+        (std::vector<std::string> { "2024-03-04 15:00:00", "2024-03-05 15:00:00", "2024-03-15 14:00:00" }));
 
     const CalendarEntry* rdateOnly = entryNamed(c, QStringLiteral("Two dates"));
     ASSERT_TRUE(rdateOnly);
     EXPECT_TRUE(rdateOnly->recurring);
-    EXPECT_EQ(starts(rdateOnly), (std::vector<std::string>{"2024-04-01 14:00:00", "2024-04-05 14:00:00"}));
+    EXPECT_EQ(starts(rdateOnly), (std::vector<std::string> { "2024-04-01 14:00:00", "2024-04-05 14:00:00" }));
 
     EXPECT_EQ(starts(entryNamed(c, QStringLiteral("Daily with one cancelled"))),
-              (std::vector<std::string>{"2024-03-04 07:00:00", "2024-03-06 07:00:00"}));
+        (std::vector<std::string> { "2024-03-04 07:00:00", "2024-03-06 07:00:00" }));
 }
 
 TEST(ICalendarFile, AnEndlessSeriesIsCutByDateBeyondAYear)
@@ -160,13 +159,15 @@ TEST(ICalendarFile, BrokenEntriesArePassedOverWithAWarning)
         subjects << e.subject;
     // The unknown zone keeps its time as written; the rule that matches nothing
     // still has its entry, with its start as the only occurrence.
-    EXPECT_EQ(subjects, (QStringList{QStringLiteral("Good one"), QStringLiteral("Unknown zone"),
-                                     QStringLiteral("Impossible rule"), QStringLiteral("Good two")}));
+    EXPECT_EQ(subjects,
+        (QStringList { QStringLiteral("Good one"), QStringLiteral("Unknown zone"), QStringLiteral("Impossible rule"),
+            QStringLiteral("Good two") }));
     EXPECT_EQ(shown(c.entries[1].start), "2024-03-06 10:00:00");
     EXPECT_EQ(c.entries[2].occurrences.size(), size_t(1)); // its start alone
     const QString warnings = c.warnings.join(QLatin1Char('\n'));
-    for (const char* expected : {"entry 1 \"No start\" passed over: no DTSTART", "entry 3 \"Invalid date\" passed over",
-                                 "unknown time zone \"Mars/Olympus Mons\"", "\"Orphan override\" passed over"})
+    for (const char* expected :
+        { "entry 1 \"No start\" passed over: no DTSTART", "entry 3 \"Invalid date\" passed over",
+            "unknown time zone \"Mars/Olympus Mons\"", "\"Orphan override\" passed over" })
         EXPECT_TRUE(warnings.contains(QString::fromUtf8(expected))) << expected << "\n" << warnings.toStdString();
 }
 
@@ -190,10 +191,10 @@ TEST(ICalendarFile, FilesThatAreNoCalendarRaise)
         const char* what;
         QByteArray bytes;
     } cases[] = {
-        {"binary", binary},
-        {"binary after a calendar header", withCalendarAndNul},
-        {"plain text", "just some notes\nabout nothing\n"},
-        {"a contacts file", fixtureBytes(QStringLiteral("v30.vcf"))},
+        { "binary", binary },
+        { "binary after a calendar header", withCalendarAndNul },
+        { "plain text", "just some notes\nabout nothing\n" },
+        { "a contacts file", fixtureBytes(QStringLiteral("v30.vcf")) },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -224,7 +225,7 @@ TEST(ICalendarFile, FiftyMegabytesNeitherCrashNorHang)
     ASSERT_EQ(a.entries.size(), size_t(1));
     // A content line that long is cut (libical needs minutes for it otherwise).
     EXPECT_EQ(a.entries[0].subject.size(), 64 * 1024 - int(strlen("SUMMARY:")));
-    EXPECT_EQ(a.warnings, QStringList{QStringLiteral("1 content lines longer than 65536 bytes were cut")});
+    EXPECT_EQ(a.warnings, QStringList { QStringLiteral("1 content lines longer than 65536 bytes were cut") });
 
     QByteArray many = "BEGIN:VCALENDAR\r\n";
     const QByteArray event = "BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:Repeated entry with a fairly long subject text\r\n"

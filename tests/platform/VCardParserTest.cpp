@@ -1,7 +1,7 @@
+#include "platform/VCardParser.h"
 #include "outlook/OutlookTestSupport.h"
 #include "platform/CharsetConverter.h"
 #include "platform/Error.h"
-#include "platform/VCardParser.h"
 
 #include <QRandomGenerator>
 
@@ -22,28 +22,30 @@ const VCardProperty& only(const VCard& card, const char* name)
 TEST(VCardParser, ReadsContentLinesOfEveryVersion)
 {
     // One card per line style; CR LF, LF and CR alone as line ends.
-    const QByteArray text = "BEGIN:VCARD\r\nVERSION:3.0\r\n"
-                            "item1.TEL;TYPE=work,voice;type=PREF:+1 555\r\n"
-                            "ADR;TYPE=\"home,postal\";LABEL=\"a;b:c\":;;Street;Town;;123;\r\n"
-                            "NOTE:folded\r\n  over\r\n\t lines\r\n"
-                            "X-EMPTY:\r\n"
-                            "this line has no colon and is passed over\r\n"
-                            "END:VCARD\r\n"
-                            "BEGIN:VCARD\nVERSION:2.1\nTEL;HOME;FAX;QUOTED-PRINTABLE:+49=2030\nNOTE:folded\n in 2.1\nEND:VCARD\n"
-                            "begin:vcard\rversion:4.0\rfn:Lower Case\rend:vcard\r";
+    const QByteArray text
+        = "BEGIN:VCARD\r\nVERSION:3.0\r\n"
+          "item1.TEL;TYPE=work,voice;type=PREF:+1 555\r\n"
+          "ADR;TYPE=\"home,postal\";LABEL=\"a;b:c\":;;Street;Town;;123;\r\n"
+          "NOTE:folded\r\n  over\r\n\t lines\r\n"
+          "X-EMPTY:\r\n"
+          "this line has no colon and is passed over\r\n"
+          "END:VCARD\r\n"
+          "BEGIN:VCARD\nVERSION:2.1\nTEL;HOME;FAX;QUOTED-PRINTABLE:+49=2030\nNOTE:folded\n in 2.1\nEND:VCARD\n"
+          "begin:vcard\rversion:4.0\rfn:Lower Case\rend:vcard\r";
     const VCardBook book = VCardParser::parse(text);
     ASSERT_EQ(book.cards.size(), size_t(3));
 
     const VCard& a = book.cards[0];
     const VCardProperty& tel = only(a, "TEL");
     EXPECT_EQ(tel.group, QStringLiteral("item1"));
-    EXPECT_EQ(tel.types, (QStringList{QStringLiteral("work"), QStringLiteral("voice"), QStringLiteral("pref")}));
+    EXPECT_EQ(tel.types, (QStringList { QStringLiteral("work"), QStringLiteral("voice"), QStringLiteral("pref") }));
     EXPECT_EQ(tel.text(), QStringLiteral("+1 555"));
     const VCardProperty& adr = only(a, "ADR");
-    EXPECT_EQ(adr.types, (QStringList{QStringLiteral("home"), QStringLiteral("postal")}));
+    EXPECT_EQ(adr.types, (QStringList { QStringLiteral("home"), QStringLiteral("postal") }));
     EXPECT_EQ(adr.param(QStringLiteral("LABEL")), QStringLiteral("a;b:c"));
-    EXPECT_EQ(adr.components(), (QStringList{QString(), QString(), QStringLiteral("Street"), QStringLiteral("Town"),
-                                             QString(), QStringLiteral("123"), QString()}));
+    EXPECT_EQ(adr.components(),
+        (QStringList { QString(), QString(), QStringLiteral("Street"), QStringLiteral("Town"), QString(),
+            QStringLiteral("123"), QString() }));
     // 3.0 and 4.0 unfold by dropping the line break and one blank.
     EXPECT_EQ(only(a, "NOTE").text(), QStringLiteral("folded over lines"));
     EXPECT_EQ(only(a, "X-EMPTY").text(), QString());
@@ -51,7 +53,7 @@ TEST(VCardParser, ReadsContentLinesOfEveryVersion)
     const VCard& b = book.cards[1];
     EXPECT_EQ(b.version, QStringLiteral("2.1"));
     const VCardProperty& fax = only(b, "TEL");
-    EXPECT_EQ(fax.types, (QStringList{QStringLiteral("home"), QStringLiteral("fax")}));
+    EXPECT_EQ(fax.types, (QStringList { QStringLiteral("home"), QStringLiteral("fax") }));
     EXPECT_EQ(fax.param(QStringLiteral("ENCODING")), QStringLiteral("QUOTED-PRINTABLE"));
     EXPECT_EQ(fax.text(), QStringLiteral("+49 30"));
     // 2.1 folds at a blank and keeps it.
@@ -67,13 +69,13 @@ TEST(VCardParser, UndoesEscapesAndSplitsStructuredValues)
         const char* text;
         QStringList components;
     } cases[] = {
-        {"a\\,b", "a,b", {QStringLiteral("a,b")}},
-        {"a\\;b;c", "a;b;c", {QStringLiteral("a;b"), QStringLiteral("c")}},
-        {"one\\ntwo\\Nthree", "one\ntwo\nthree", {QStringLiteral("one\ntwo\nthree")}},
-        {"back\\\\;slash", "back\\;slash", {QStringLiteral("back\\"), QStringLiteral("slash")}},
-        {"C:\\temp", "C:\\temp", {QStringLiteral("C:\\temp")}},
-        {"trailing\\", "trailing\\", {QStringLiteral("trailing\\")}},
-        {";;", ";;", {QString(), QString(), QString()}},
+        { "a\\,b", "a,b", { QStringLiteral("a,b") } },
+        { "a\\;b;c", "a;b;c", { QStringLiteral("a;b"), QStringLiteral("c") } },
+        { "one\\ntwo\\Nthree", "one\ntwo\nthree", { QStringLiteral("one\ntwo\nthree") } },
+        { "back\\\\;slash", "back\\;slash", { QStringLiteral("back\\"), QStringLiteral("slash") } },
+        { "C:\\temp", "C:\\temp", { QStringLiteral("C:\\temp") } },
+        { "trailing\\", "trailing\\", { QStringLiteral("trailing\\") } },
+        { ";;", ";;", { QString(), QString(), QString() } },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.value);
@@ -100,14 +102,18 @@ TEST(VCardParser, DecodesQuotedPrintableAndCharacterSets)
         const char* charset;
         QString expected;
     } cases[] = {
-        {"Gr\xC3\xBC\xC3\x9F" "e", "UTF-8", QStringLiteral("Grüße")},
-        {"Gr\xFC\xDF" "e", "ISO-8859-1", QStringLiteral("Grüße")},
-        {"\x80 5", "windows-1252", QStringLiteral("€ 5")},
-        {"\xF0\xD2\xC9\xD7\xC5\xD4", "KOI8-R", QStringLiteral("Привет")},
+        { "Gr\xC3\xBC\xC3\x9F"
+          "e",
+            "UTF-8", QStringLiteral("Grüße") },
+        { "Gr\xFC\xDF"
+          "e",
+            "ISO-8859-1", QStringLiteral("Grüße") },
+        { "\x80 5", "windows-1252", QStringLiteral("€ 5") },
+        { "\xF0\xD2\xC9\xD7\xC5\xD4", "KOI8-R", QStringLiteral("Привет") },
         // No charset: UTF-8, or Windows-1252 when the bytes are not UTF-8.
-        {"Caf\xC3\xA9", "", QStringLiteral("Café")},
-        {"Caf\xE9", "", QStringLiteral("Café")},
-        {"Caf\xE9", "NO-SUCH-SET", QStringLiteral("Café")},
+        { "Caf\xC3\xA9", "", QStringLiteral("Café") },
+        { "Caf\xE9", "", QStringLiteral("Café") },
+        { "Caf\xE9", "NO-SUCH-SET", QStringLiteral("Café") },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.charset);
@@ -141,7 +147,8 @@ TEST(VCardParser, FilesThatAreNoContactsRaise)
     QRandomGenerator rng(7);
     for (char& b : binary)
         b = char(rng.bounded(256));
-    for (const QByteArray& bytes : {binary, QByteArray("hello\nworld\n"), fixtureBytes(QStringLiteral("mapping.ics"))})
+    for (const QByteArray& bytes :
+        { binary, QByteArray("hello\nworld\n"), fixtureBytes(QStringLiteral("mapping.ics")) })
         EXPECT_THROW(VCardParser::parse(bytes), Error);
     EXPECT_TRUE(VCardParser::parse(QByteArray()).cards.empty());
 
