@@ -12,6 +12,11 @@ namespace {
 
 const QString kCopying = QStringLiteral("Copying files...");
 
+QString inProgramDir(const QString& programDir, const QString& path)
+{
+    return QDir::isRelativePath(path) ? programDir + path : path;
+}
+
 } // namespace
 
 void stageImages(const QString& programDir, const QString& stagingFolder)
@@ -22,22 +27,27 @@ void stageImages(const QString& programDir, const QString& stagingFolder)
 
 void copyToFileServer(const FileServerCopy& copy)
 {
-    DeleteFilesByMask(copy.userFolder + QStringLiteral("*.*"));
-    if (!QDir::setCurrent(copy.programDir))
-        throw Error(QStringLiteral("Cannot change to folder ") + copy.programDir);
+    // A relative root lies in the program folder. It is resolved here rather
+    // than by changing the process's current folder, which other parts of the
+    // program (and the processes it starts) share.
+    const QString root = inProgramDir(copy.programDir, copy.serverRoot);
+    const QString userFolder = inProgramDir(copy.programDir, copy.userFolder);
+    DeleteFilesByMask(userFolder + QStringLiteral("*.*"));
+    if (!QFileInfo(copy.programDir).isDir())
+        throw Error(QStringLiteral("Folder not found: ") + copy.programDir);
     // Not checked: a folder that cannot be made fails the copies file by file.
-    QDir().mkpath(QFileInfo(copy.userFolder).absoluteFilePath());
+    QDir().mkpath(userFolder);
     try {
         StepMarker = 8;
-        CopyFilesByMask(copy.stagingFolder + QStringLiteral("*.*"), copy.userFolder, kCopying);
-        CopyFilesByMask(copy.programDir + QStringLiteral("zun/*.*"), copy.serverRoot, kCopying);
-        CopyFilesByMask(copy.programDir + QStringLiteral("zunlocal/*.*"), copy.userFolder, kCopying);
+        CopyFilesByMask(copy.stagingFolder + QStringLiteral("*.*"), userFolder, kCopying);
+        CopyFilesByMask(copy.programDir + QStringLiteral("zun/*.*"), root, kCopying);
+        CopyFilesByMask(copy.programDir + QStringLiteral("zunlocal/*.*"), userFolder, kCopying);
         StepMarker = 9;
     } catch (...) {
         if (copy.uploadPreview)
-            GoToWeb(localFileUrl(copy.serverRoot + QStringLiteral("index.htm")));
+            GoToWeb(localFileUrl(root + QStringLiteral("index.htm")));
         throw;
     }
     if (copy.uploadPreview)
-        GoToWeb(localFileUrl(copy.serverRoot + QStringLiteral("index.htm")));
+        GoToWeb(localFileUrl(root + QStringLiteral("index.htm")));
 }

@@ -1,0 +1,173 @@
+// vellora-publish as cron runs it: a copy of the executable in a temporary
+// program folder, its settings in a profile stored there by the window.
+#include "publish/StagingLock.h"
+
+#include <QProcess>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "PublishFixture.h"
+#include "QtPrinters.h"
+
+using namespace publishtest;
+
+namespace {
+
+// A loopback port nothing listens on.
+int closedPort()
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+class HeadlessPublish : public PublishFixture {
+protected:
+    void SetUp() override
+    {
+        PublishFixture::SetUp();
+        const QString built = QStringLiteral(VELLORA_BUILD_DIR "/vellora-publish");
+        ASSERT_TRUE(QFile::copy(built, programDir() + "vellora-publish")) << built.toStdString();
+        QDir().mkpath(path("home"));
+    }
+
+    // Stores the window's settings as the profile "ab", the last one used.
+    void storeProfile(const std::function<void(TZUNMainForm&)>& change)
+    {
+        TZUNMainForm& f = ready();
+        change(f);
+        f.SaveProfile();
+        form.reset();
+    }
+
+    void start(QProcess& p, const QStringList& arguments = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", path("home"));
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        env.insert("XDG_DATA_HOME", path("home/.local/share"));
+        env.insert("VELLORA_OUTLOOK_DATA", path("outlook"));
+        env.remove("VELLORA_HKLM");
+        env.remove("VELLORA_HKCU");
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        p.setProcessEnvironment(env);
+        p.setProgram(programDir() + "vellora-publish");
+        p.setArguments(arguments);
+        p.start();
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+
+    // Runs it to its end; the exit status, and its standard error in `said`.
+    int run(const QStringList& arguments = {})
+    {
+        QProcess p;
+        start(p, arguments);
+        EXPECT_TRUE(p.waitForFinished(60000));
+        said = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitCode();
+    }
+
+    QString said;
+};
+
+} // namespace
+
+TEST_F(HeadlessPublish, ExitStatusNamesTheKindOfEnd)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    const int nobody = closedPort();
+    const struct {
+        const char* name;
+        std::function<void(TZUNMainForm&)> change;
+        int status;
+        const char* line; // one line of what it says
+    } cases[] = {
+        { "no FTP upload asked for", [](TZUNMainForm&) {}, 0, "vellora-publish: pages in " },
+        { "initials still the placeholder", [](TZUNMainForm& f) { f.edInitials->setText("default"); }, 3,
+            "message: Please type your initials" },
+        { "FTP password still the placeholder",
+            [](TZUNMainForm& f) {
+                f.Upload->setChecked(true);
+                f.edHostName->setText("127.0.0.1");
+                f.edUserName->setText("user");
+                f.edPassword->setText("Password");
+            },
+            2, "message: Please type a valid FTP site Password" },
+        { "nothing listens on the port",
+            [nobody](TZUNMainForm& f) {
+                f.Upload->setChecked(true);
+                f.edHostName->setText("127.0.0.1");
+                f.edUserName->setText("user");
+                f.edPassword->setText("secret");
+                f.ProxyPort->setText(QString::number(nobody));
+            },
+            5, "status: Unable to connect to 127.0.0.1" },
+        { "a full upload",
+            [&server](TZUNMainForm& f) {
+                f.Upload->setChecked(true);
+                f.edHostName->setText(server.host());
+                f.edUserName->setText("user");
+                f.edPassword->setText("secret");
+                f.ProxyPort->setText(QString::number(server.port()));
+            },
+            0, "status: Upload successful" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeProfile(c.change);
+        EXPECT_EQ(run(), c.status) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.line))) << said.toStdString();
+    }
+    EXPECT_EQ(filesIn(server.localPath("/zun/ab")), expectedUserFolder());
+    // Log lines are said as well.
+    EXPECT_TRUE(said.contains("log: ")) << said.toStdString();
+}
+
+TEST_F(HeadlessPublish, HelpListsTheExitStatus)
+{
+    QProcess p;
+    start(p, { "--help" });
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(help.contains("Exit status:"));
+    EXPECT_TRUE(help.contains("8  another pass kept the staging folder locked"));
+}
+
+// A pass of the window holds the staging folder: the publisher waits for it,
+// and refuses once its wait is over.
+TEST_F(HeadlessPublish, WaitsForTheLockOfAnotherPassOrRefuses)
+{
+    storeProfile([](TZUNMainForm&) {});
+    writeFile(staging() + "pw_today.htm", "the window's pass is writing");
+    {
+        auto windowPass = std::make_unique<StagingLock>(staging());
+        ASSERT_TRUE(windowPass->acquire(0));
+        EXPECT_EQ(run({ "--wait", "1" }), 8) << said.toStdString();
+        EXPECT_TRUE(said.contains("Another publish pass is using " + staging())) << said.toStdString();
+        EXPECT_EQ(readFile(staging() + "pw_today.htm"), "the window's pass is writing");
+
+        QProcess p;
+        start(p, { "--wait", "30" });
+        QThread::msleep(1500);
+        EXPECT_EQ(p.state(), QProcess::Running);
+        EXPECT_EQ(readFile(staging() + "pw_today.htm"), "the window's pass is writing");
+        // The window's pass ends here.
+        windowPass.reset();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    EXPECT_NE(readFile(staging() + "pw_today.htm"), "the window's pass is writing");
+}
