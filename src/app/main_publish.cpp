@@ -10,6 +10,8 @@
 #include "platform/BrowserLauncher.h"
 #include "platform/ScriptedDialogs.h"
 #include "publish/PassEnd.h"
+#include "settings/NameRule.h"
+#include "settings/ProfileStore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -178,8 +180,17 @@ int main(int argc, char* argv[])
         echo.flush();
         return kExitNotStarted;
     }
-    if (!parser.positionalArguments().isEmpty())
-        form.LoadProfile(parser.positionalArguments().constFirst());
+    if (!parser.positionalArguments().isEmpty()) {
+        const QString name = parser.positionalArguments().constFirst();
+        bool stored = false;
+        for (const QString& known : readProfileNames(form.localMachine()))
+            stored = stored || applyNameRule(known) == applyNameRule(name);
+        if (!stored) {
+            say(QStringLiteral("vellora-publish: no profile named ") + name);
+            return kExitNotStarted;
+        }
+        form.LoadProfile(name);
+    }
     if (parser.isSet(initials))
         form.edInitials->setText(parser.value(initials));
     // What showing the window does for a pass, without arming the scheduler.

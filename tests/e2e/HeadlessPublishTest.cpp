@@ -171,3 +171,12 @@ TEST_F(HeadlessPublish, WaitsForTheLockOfAnotherPassOrRefuses)
     }
     EXPECT_NE(readFile(staging() + "pw_today.htm"), "the window's pass is writing");
 }
+
+TEST_F(HeadlessPublish, NamedProfileMustBeStored)
+{
+    storeProfile([](TZUNMainForm& f) { f.WebPassword->setText("named"); });
+    EXPECT_EQ(run({ "ab" }), 0) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(staging() + "named_today.htm"));
+    EXPECT_EQ(run({ "zz" }), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: no profile named zz")) << said.toStdString();
+}
