@@ -9,11 +9,6 @@ void TZUNMainForm::createShortcuts()
 {
 }
 
-// Start-up step 2: the one-shot MinimizeTimer of the hidden start (tray and minimise).
-void TZUNMainForm::startMinimized()
-{
-}
-
 // Start-up step 7: open ProfileRootKey, read "LastProfile", LoadProfile with it; every error ignored (profile store).
 void TZUNMainForm::loadLastProfile()
 {
@@ -29,11 +24,6 @@ void TZUNMainForm::SaveProfile()
 {
 }
 
-// Re-arms the auto-publish timer, shows the next update, validates all rules (scheduler).
-void TZUNMainForm::RefreshSchedule()
-{
-}
-
 // One publish pass (publish run).
 void TZUNMainForm::PublishNow()
 {
@@ -42,14 +32,6 @@ void TZUNMainForm::PublishNow()
 // Collect, write and stage the pages, then open the today page (preview).
 void TZUNMainForm::PreviewNow()
 {
-}
-
-// The window's own close button hides the window into the tray (tray and
-// minimise); until the tray exists it ends the program as File > Exit does.
-void TZUNMainForm::closeButtonPressed(QCloseEvent* event)
-{
-    Q_UNUSED(event);
-    closeForReal();
 }
 
 // Writes or removes the start-at-log-on entry (autorun and shortcuts).
