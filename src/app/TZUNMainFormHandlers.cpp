@@ -36,10 +36,7 @@ void TZUNMainForm::connectHandlers()
         const auto handler = b.handler;
         connect(b.box, &QCheckBox::toggled, this, [this, handler] { runReportingErrors([&] { (this->*handler)(); }); });
     }
-    // Every change of the text counts, also an empty one or one that is no number yet,
-    // which the spin box itself does not report.
-    connect(Interval->findChild<QLineEdit*>(), &QLineEdit::textChanged, this,
-        [this] { runReportingErrors([this] { IntervalChange(); }); });
+    connect(Interval, &QSpinBox::textChanged, this, [this] { runReportingErrors([this] { IntervalChange(); }); });
     connect(
         BrowseIntranet, &QToolButton::clicked, this, [this] { runReportingErrors([this] { BrowseIntranetClick(); }); });
 

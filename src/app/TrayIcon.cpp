@@ -1,6 +1,7 @@
 #include "app/TrayIcon.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -37,7 +38,10 @@ TrayIcon::TrayIcon(const QString& iconPath, QObject* parent)
         if (reason == QSystemTrayIcon::DoubleClick)
             Q_EMIT restoreRequested();
     });
-    m_icon->show();
+    // Nothing could ever show it on a platform without a screen (the tests' offscreen one).
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal"))
+        m_icon->show();
 }
 
 TrayIcon::~TrayIcon()
