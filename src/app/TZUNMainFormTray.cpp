@@ -55,8 +55,7 @@ void TZUNMainForm::setUpTray()
     Restore1 = m_trayIcon->Restore1;
     Publishnow1 = m_trayIcon->Publishnow1;
     connect(m_trayIcon, &TrayIcon::closeRequested, this, [this] { runReportingErrors([this] { Close1Click(); }); });
-    connect(
-        m_trayIcon, &TrayIcon::restoreRequested, this, [this] { runReportingErrors([this] { Restore1Click(); }); });
+    connect(m_trayIcon, &TrayIcon::restoreRequested, this, [this] { runReportingErrors([this] { Restore1Click(); }); });
     connect(m_trayIcon, &TrayIcon::publishNowRequested, this,
         [this] { runReportingErrors([this] { Publishnow1Click(); }); });
     setTrayHint(QStringLiteral("Vellora for Outlook"));
@@ -185,6 +184,6 @@ void TZUNMainForm::OneInstance1InstanceStarted(const QStringList& arguments)
     // For the tests that start the real program twice: they cannot see the
     // window of another process, so it says on stderr that it came forward.
     if (qEnvironmentVariableIsSet("VELLORA_TEST_HOOKS"))
-        std::fprintf(stderr, "test hook: instance started, visible %d, minimized %d\n", int(isVisible()),
-            int(isMinimized()));
+        std::fprintf(
+            stderr, "test hook: instance started, visible %d, minimized %d\n", int(isVisible()), int(isMinimized()));
 }

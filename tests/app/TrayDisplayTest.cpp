@@ -50,8 +50,8 @@ public:
         m_trayer.setProcessEnvironment(e);
         m_trayer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_trayer.start("trayer",
-            { "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24", "--transparent",
-                "false", "--tint", "0xdddddd", "--SetDockType", "true" });
+            { "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24", "--transparent", "false",
+                "--tint", "0xdddddd", "--SetDockType", "true" });
         if (!m_trayer.waitForStarted(5000))
             return "trayer did not start";
         return {};

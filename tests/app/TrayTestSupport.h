@@ -49,8 +49,8 @@ struct ChildResult {
 };
 
 // This test binary again, running only TrayChild.Run with the scenario named.
-inline ChildResult runTrayChild(const QByteArray& scenario, const std::vector<std::pair<QString, QString>>& env,
-    int timeoutMs = 60000)
+inline ChildResult runTrayChild(
+    const QByteArray& scenario, const std::vector<std::pair<QString, QString>>& env, int timeoutMs = 60000)
 {
     QProcess child;
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();

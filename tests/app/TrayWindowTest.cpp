@@ -3,10 +3,10 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSystemTrayIcon>

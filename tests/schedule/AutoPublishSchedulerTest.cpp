@@ -1,6 +1,6 @@
+#include "schedule/AutoPublishScheduler.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
-#include "schedule/AutoPublishScheduler.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
