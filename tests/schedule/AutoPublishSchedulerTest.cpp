@@ -294,8 +294,9 @@ TEST_F(Scheduler, ATickRunsThePassOnlyWhenATargetIsChecked)
             timerRanDuringPass = f.Timer->isActive();
         });
         EXPECT_EQ(passes, c.passes ? 1 : 0) << c.upload << c.intranet;
-        if (c.passes)
+        if (c.passes) {
             EXPECT_FALSE(timerRanDuringPass);
+        }
         // Renewed and re-armed whether or not a pass ran.
         EXPECT_EQ(f.lbNextUpdate->text(), "Next update : 15:05");
         EXPECT_TRUE(f.Timer->isActive());
