@@ -9,6 +9,7 @@
 #include "app/SettingsRules.h"
 #include "app/SettingsTabs.h"
 #include "app/TAboutBox.h"
+#include "app/TrayIcon.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/RegistryLocations.h"
@@ -59,6 +60,8 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     buildStatusBar(*this);
     AboutBox = new TAboutBox(this);
 
+    setUpSchedule();
+    setUpTray();
     connectHandlers();
 
     // The client area is fixed; the menu bar lies above it.
@@ -170,6 +173,7 @@ void TZUNMainForm::FormClose()
 void TZUNMainForm::FormHide()
 {
     runReportingErrors([this] { SaveProfile(); });
+    Q_EMIT formHidden();
 }
 
 void TZUNMainForm::FormDestroy()
@@ -196,6 +200,7 @@ void TZUNMainForm::closeEvent(QCloseEvent* event)
     FormClose();
     m_ended = true;
     event->accept();
+    Q_EMIT closedForReal();
 }
 
 void TZUNMainForm::showEvent(QShowEvent* event)
@@ -241,4 +246,6 @@ bool TZUNMainForm::windowIsNormal() const
 void TZUNMainForm::setTrayHint(const QString& text)
 {
     m_trayHint = text;
+    if (m_trayIcon)
+        m_trayIcon->setHint(text);
 }

@@ -27,6 +27,9 @@ class QTimeEdit;
 class QToolBar;
 class QToolButton;
 class QStatusBar;
+class QMenu;
+class QTimer;
+class TrayIcon;
 
 // The main window: owns the run time of the whole program. Its controls are
 // the live settings; every subsystem reads a setting straight from its control.
@@ -63,7 +66,7 @@ public:
     void setPanelText(int panel, const QString& text) override;
     QString panelText(int panel) const override;
     bool windowIsNormal() const override;
-    // Kept here until the tray icon exists; it shows this text as its hint.
+    // The tray icon shows this text as its hint.
     void setTrayHint(const QString& text) override;
     QString trayHint() const { return m_trayHint; }
 
@@ -218,4 +221,42 @@ private:
     bool m_closingForReal = false;
     bool m_ended = false;
     bool m_centred = false;
+
+    // ---- Scheduler, tray, hidden start and single instance ----
+    // (TZUNMainFormSchedule.cpp, TZUNMainFormTray.cpp)
+public:
+    QTimer* Timer = nullptr; // the auto-publish timer; off until RefreshSchedule arms it
+    QTimer* MinimizeTimer = nullptr; // the hidden start: 10 ms, once
+    QMenu* TrayPopup = nullptr; // "Close", "Restore", "Publish now"
+    QAction* Close1 = nullptr;
+    QAction* Restore1 = nullptr;
+    QAction* Publishnow1 = nullptr;
+    TrayIcon* trayIcon() const { return m_trayIcon; }
+
+    void TimerTimer();
+    void MinimizeTimerTimer();
+    void Close1Click();
+    void Restore1Click();
+    void Publishnow1Click();
+    // A later start of the program handed over its arguments (they are not used).
+    void OneInstance1InstanceStarted(const QStringList& arguments);
+
+Q_SIGNALS:
+    // The window was really closed (Exit, the tray's Close): the program ends.
+    void closedForReal();
+    // FormHide ran: the window went into the tray, or was minimised where there is none.
+    void formHidden();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setUpSchedule();
+    void setUpTray();
+    // What the window's minimise and close commands do instead.
+    void sendToTray();
+
+    TrayIcon* m_trayIcon = nullptr;
+    // Minimised by our own command where there is no tray: the window stands in the tray.
+    bool m_minimizedAsTray = false;
 };

@@ -4,20 +4,3 @@
 // and until then it does nothing.
 #include "app/TZUNMainForm.h"
 
-// Start-up step 2: the one-shot MinimizeTimer of the hidden start (tray and minimise).
-void TZUNMainForm::startMinimized()
-{
-}
-
-// Re-arms the auto-publish timer, shows the next update, validates all rules (scheduler).
-void TZUNMainForm::RefreshSchedule()
-{
-}
-
-// The window's own close button hides the window into the tray (tray and
-// minimise); until the tray exists it ends the program as File > Exit does.
-void TZUNMainForm::closeButtonPressed(QCloseEvent* event)
-{
-    Q_UNUSED(event);
-    closeForReal();
-}

@@ -1,7 +1,10 @@
+#include "app/Log.h"
 #include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
 #include "app/TZUNMainForm.h"
+#include "platform/Error.h"
 #include "platform/QtDialogs.h"
+#include "platform/SingleInstance.h"
 #include "settings/TForm1.h"
 
 #include <QApplication>
@@ -9,14 +12,28 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The window lives in the tray: closing the last visible window (a box shown
+    // while it is hidden) must not end the program; only the real close does.
+    QApplication::setQuitOnLastWindowClosed(false);
     prepareProcess();
+
+    // Before any window: a later start hands its arguments to the running one and
+    // ends without any of its start-up.
+    SingleInstanceGuard guard;
+    try {
+        if (guard.start(QCoreApplication::arguments().mid(1)) == SingleInstanceGuard::StartResult::HandedOver)
+            return 0;
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Single instance not available, running alone: ") + errorText(e), LogError);
+    }
 
     // The profile selection dialog exists before start-up may need it, and is reused.
     TForm1 Form1;
     setProfileChooser([&Form1](const QStringList& profiles) { return Form1.choose(profiles); });
 
-    // The single-instance guard acts here, before the window is built (tray and single instance).
     TZUNMainForm form(MainFormSetup::fromProcess());
+    QObject::connect(&guard, &SingleInstanceGuard::instanceStarted, &form, &TZUNMainForm::OneInstance1InstanceStarted);
+    QObject::connect(&form, &TZUNMainForm::closedForReal, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     form.FormCreate();
     if (form.ended())
         return 0; // attaching to Outlook failed and the user was told

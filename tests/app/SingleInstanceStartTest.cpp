@@ -1,0 +1,175 @@
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "QtPrinters.h"
+#include "settings/TempHome.h"
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+// The real program started twice, on the offscreen platform, with its hives,
+// calendar data, runtime folder and home in a temporary folder. The running
+// one says on stderr when a later start brought it forward (VELLORA_TEST_HOOKS).
+namespace {
+
+const QString kProgram = QStringLiteral(VELLORA_BUILD_DIR "/vellora");
+
+class ProgramRun {
+public:
+    explicit ProgramRun(const QTemporaryDir& dir)
+        : m_dir(dir)
+    {
+        QDir root(dir.path());
+        for (const char* sub : { "run", "home", "config", "data", "outlook", "hives" })
+            root.mkpath(sub);
+        QFile::setPermissions(root.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A calendar to attach to: without one the program says there is no Outlook.
+        QFile ics(root.filePath("outlook/calendar.ics"));
+        EXPECT_TRUE(ics.open(QIODevice::WriteOnly));
+        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nEND:VCALENDAR\r\n");
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QDir root(m_dir.path());
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        e.insert("VELLORA_TEST_HOOKS", "1");
+        e.insert("VELLORA_HKLM", root.filePath("hives/HKLM.reg"));
+        e.insert("VELLORA_HKCU", root.filePath("hives/HKCU.reg"));
+        e.insert("VELLORA_OUTLOOK_DATA", root.filePath("outlook"));
+        e.insert("XDG_RUNTIME_DIR", root.filePath("run"));
+        e.insert("HOME", root.filePath("home"));
+        e.insert("XDG_CONFIG_HOME", root.filePath("config"));
+        e.insert("XDG_DATA_HOME", root.filePath("data"));
+        return e;
+    }
+    QString socketPath() const
+    {
+        return QDir(m_dir.path()).filePath(QString("run/vellora-instance/vellora-%1.socket").arg(::geteuid()));
+    }
+    // Launchers the program could have made: the desktop folder and the programs menu.
+    QStringList launchers() const
+    {
+        QStringList found;
+        for (const char* where : { "home", "data" }) {
+            QDir dir(QDir(m_dir.path()).filePath(where));
+            for (const QString& f : filesBelow(dir.path()))
+                if (f.endsWith(".desktop"))
+                    found << QString(where) + "/" + f;
+        }
+        return found;
+    }
+
+private:
+    const QTemporaryDir& m_dir;
+};
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+void stop(QProcess& p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+}
+
+} // namespace
+
+TEST(SingleInstanceStart, ALaterStartBringsTheRunningWindowForwardAndEnds)
+{
+    ASSERT_TRUE(QFileInfo(kProgram).isExecutable()) << kProgram.toStdString();
+    const struct {
+        QStringList first, later;
+    } cases[] = {
+        { { "/Minimize" }, {} }, // the running one started hidden
+        { {}, { "/ShortCut" } }, // the later start would have made shortcuts
+        { {}, { "/Minimize" } }, // ... or started hidden
+    };
+    for (const auto& c : cases) {
+        const std::string name = (c.first.join(' ') + " then " + c.later.join(' ')).toStdString();
+        QTemporaryDir dir;
+        ProgramRun run(dir);
+        // A stored profile with real initials: showing the window then asks nothing.
+        ASSERT_TRUE(QDir(dir.path()).mkpath("hives"));
+        QFile hive(QDir(dir.path()).filePath("hives/HKLM.reg"));
+        ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+        hive.write("Windows Registry Editor Version 5.00\r\n\r\n"
+                   "[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora]\r\n"
+                   "\"LastProfile\"=\"ab\"\r\n"
+                   "\"Profiles\"=\"ab\"\r\n\r\n");
+        hive.close();
+        QProcess first;
+        first.setProcessEnvironment(run.environment());
+        first.start(kProgram, c.first);
+        ASSERT_TRUE(first.waitForStarted(5000)) << name;
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(run.socketPath()); }, 15000)) << name;
+
+        QProcess later;
+        later.setProcessEnvironment(run.environment());
+        later.start(kProgram, c.later);
+        ASSERT_TRUE(later.waitForFinished(25000)) << name;
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(later.exitCode(), 0) << name << later.readAllStandardError().toStdString();
+
+        // The running one came forward, shown and not minimised; it keeps running.
+        QByteArray said;
+        const bool forward = waitFor(
+            [&] {
+                first.waitForReadyRead(50);
+                said += first.readAllStandardError();
+                return said.contains("test hook: instance started");
+            },
+            15000);
+        EXPECT_TRUE(forward) << name << said.toStdString();
+        EXPECT_TRUE(said.contains("test hook: instance started, visible 1, minimized 0")) << said.toStdString();
+        EXPECT_EQ(first.state(), QProcess::Running) << name;
+        EXPECT_EQ(run.launchers(), QStringList {}) << name;
+        stop(first);
+    }
+}
+
+// Where the guard cannot work (its folder is taken by a file), the program
+// says so in its log and runs alone rather than not at all.
+TEST(SingleInstanceStart, WithoutTheGuardItRunsAlone)
+{
+    QTemporaryDir dir;
+    ProgramRun run(dir);
+    QFile blocker(QDir(dir.path()).filePath("run/vellora-instance"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QProcess first;
+    first.setProcessEnvironment(run.environment());
+    first.start(kProgram, {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    // Still running after a while: it did not end for want of the guard.
+    EXPECT_FALSE(first.waitForFinished(2000)) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    stop(first);
+
+    QFile log(QStringLiteral(VELLORA_BUILD_DIR "/Log.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray expected = "Single instance not available, running alone: "
+        + QFile::encodeName(QDir(dir.path()).filePath("run/vellora-instance")) + " is not a folder";
+    EXPECT_TRUE(log.readAll().contains(expected)) << expected.toStdString();
+}
