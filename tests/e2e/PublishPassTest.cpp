@@ -165,8 +165,8 @@ TEST_F(PublishPass, CommandsDuringAPassDoNotDisturbIt)
             return;
         fired = true;
         const int marker = StepMarker;
-        f.PublishNow();
-        f.PreviewNow();
+        f.Publishnow1->trigger(); // the tray's "Publish now"
+        f.PreviewMenu->trigger();
         seen << f.panelText(0) << QString::number(StepMarker - marker);
     });
     poke.start(0);
