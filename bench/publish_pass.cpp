@@ -91,8 +91,7 @@ double lftpMirror(Setup& s, const QString& remote, bool& ok)
     QProcess lftp;
     lftp.start(QStringLiteral("lftp"),
         { QStringLiteral("-u"), QStringLiteral("user,secret"), QStringLiteral("-p"), QString::number(s.server.port()),
-            QStringLiteral("-e"), QStringLiteral("mirror -R %1 %2; quit").arg(s.staging(), remote),
-            s.server.host() });
+            QStringLiteral("-e"), QStringLiteral("mirror -R %1 %2; quit").arg(s.staging(), remote), s.server.host() });
     ok = lftp.waitForFinished(120000) && lftp.exitCode() == 0;
     return double(timer.nsecsElapsed()) / 1e9;
 }

@@ -38,9 +38,7 @@ void TZUNMainForm::PublishNow()
     steps.writeTodayPage = [this] { return WriteTodayPage(); };
     steps.writeContactsPage = [this] { return WriteContactsPage(); };
     steps.stageImages = [this] { StageImages(); };
-    steps.fileServerWanted = [this] {
-        return UploadIntranet->isChecked() && !edIntranetServerRoot->text().isEmpty();
-    };
+    steps.fileServerWanted = [this] { return UploadIntranet->isChecked() && !edIntranetServerRoot->text().isEmpty(); };
     steps.copyToFileServer = [this] { CopyToFileServer(); };
     steps.ftpWanted = [this] { return Upload->isChecked(); };
     steps.validateFtpSettings = [this] { return validateSettings(*this, ValidationScope::ServerRules); };

@@ -50,15 +50,23 @@ const char* const kExitHelp = "Exit status:\n"
 int exitStatusOf(PassEnd end)
 {
     switch (end) {
-    case PassEnd::Normal: return kExitNormal;
+    case PassEnd::Normal:
+        return kExitNormal;
     case PassEnd::AlreadyRunning:
-    case PassEnd::StagingBusy: return kExitBusy;
-    case PassEnd::NoPages: return kExitNoPages;
-    case PassEnd::FileServerFailed: return kExitFileServer;
-    case PassEnd::ValidationFailed: return kExitSettings;
-    case PassEnd::ConnectFailed: return kExitConnect;
-    case PassEnd::UploadIncomplete: return kExitIncomplete;
-    case PassEnd::StepFailed: return kExitStep;
+    case PassEnd::StagingBusy:
+        return kExitBusy;
+    case PassEnd::NoPages:
+        return kExitNoPages;
+    case PassEnd::FileServerFailed:
+        return kExitFileServer;
+    case PassEnd::ValidationFailed:
+        return kExitSettings;
+    case PassEnd::ConnectFailed:
+        return kExitConnect;
+    case PassEnd::UploadIncomplete:
+        return kExitIncomplete;
+    case PassEnd::StepFailed:
+        return kExitStep;
     }
     return kExitStep;
 }
@@ -136,7 +144,8 @@ int main(int argc, char* argv[])
         QStringLiteral("Runs one publish pass of Vellora for Outlook without a window and ends.\n\n")
         + QString::fromLatin1(kExitHelp));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("profile"), QStringLiteral("The stored profile to publish; the last one used when left out."));
+    parser.addPositionalArgument(
+        QStringLiteral("profile"), QStringLiteral("The stored profile to publish; the last one used when left out."));
     const QCommandLineOption wait(QStringLiteral("wait"),
         QStringLiteral("Seconds to wait while another pass holds the staging folder (default 60)."),
         QStringLiteral("seconds"), QStringLiteral("60"));

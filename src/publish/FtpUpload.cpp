@@ -43,8 +43,8 @@ public:
         }
         outcome.filesListed = m_listed;
         outcome.filesNotSent = m_listed - m_sent;
-        outcome.end = m_done && m_listed == m_sent ? FtpUploadOutcome::End::Complete
-                                                   : FtpUploadOutcome::End::Incomplete;
+        outcome.end
+            = m_done && m_listed == m_sent ? FtpUploadOutcome::End::Complete : FtpUploadOutcome::End::Incomplete;
         return outcome;
     }
 
@@ -141,14 +141,15 @@ private:
             if (!m_error)
                 m_ftp.setRemoteDir(m_sharedFolder);
             m_ftp.setLocalDir(m_s.programDir + QStringLiteral("zun/"));
-            sendFiles(SharedTemplates, m_hooks.listFiles(m_s.programDir + QStringLiteral("zun/"), QStringLiteral("*.*")));
+            sendFiles(
+                SharedTemplates, m_hooks.listFiles(m_s.programDir + QStringLiteral("zun/"), QStringLiteral("*.*")));
 
             StepMarker = 18;
             if (!m_error)
                 m_ftp.setRemoteDir(m_userFolder);
             m_ftp.setLocalDir(m_s.programDir + QStringLiteral("zunlocal/"));
-            sendFiles(UserTemplates,
-                m_hooks.listFiles(m_s.programDir + QStringLiteral("zunlocal/"), QStringLiteral("*.*")));
+            sendFiles(
+                UserTemplates, m_hooks.listFiles(m_s.programDir + QStringLiteral("zunlocal/"), QStringLiteral("*.*")));
         }
 
         StepMarker = 19;
@@ -196,7 +197,8 @@ private:
                 m_sink.setPanelText(StatusSink::StatePanel, QStringLiteral("Transmission failed"));
                 if (group == Pages) {
                     ++m_pageFailures;
-                    LogMessage(QStringLiteral("FTP.PutFile (") + name + QStringLiteral(") : ") + errorText(e), LogError);
+                    LogMessage(
+                        QStringLiteral("FTP.PutFile (") + name + QStringLiteral(") : ") + errorText(e), LogError);
                 } else {
                     m_error = true;
                     LogMessage(errorText(e), LogError);

@@ -3,15 +3,24 @@
 QString passEndName(PassEnd end)
 {
     switch (end) {
-    case PassEnd::Normal: return QStringLiteral("normal end");
-    case PassEnd::AlreadyRunning: return QStringLiteral("a pass is running already");
-    case PassEnd::StagingBusy: return QStringLiteral("the staging folder is in use");
-    case PassEnd::NoPages: return QStringLiteral("no pages written");
-    case PassEnd::FileServerFailed: return QStringLiteral("file-server copy failed");
-    case PassEnd::ValidationFailed: return QStringLiteral("settings not valid");
-    case PassEnd::ConnectFailed: return QStringLiteral("FTP connection failed");
-    case PassEnd::UploadIncomplete: return QStringLiteral("FTP upload incomplete");
-    case PassEnd::StepFailed: return QStringLiteral("a step failed");
+    case PassEnd::Normal:
+        return QStringLiteral("normal end");
+    case PassEnd::AlreadyRunning:
+        return QStringLiteral("a pass is running already");
+    case PassEnd::StagingBusy:
+        return QStringLiteral("the staging folder is in use");
+    case PassEnd::NoPages:
+        return QStringLiteral("no pages written");
+    case PassEnd::FileServerFailed:
+        return QStringLiteral("file-server copy failed");
+    case PassEnd::ValidationFailed:
+        return QStringLiteral("settings not valid");
+    case PassEnd::ConnectFailed:
+        return QStringLiteral("FTP connection failed");
+    case PassEnd::UploadIncomplete:
+        return QStringLiteral("FTP upload incomplete");
+    case PassEnd::StepFailed:
+        return QStringLiteral("a step failed");
     }
     return QString();
 }

@@ -47,9 +47,12 @@ PassEnd runSteps(const PublishPassSteps& steps)
         return PassEnd::ValidationFailed;
     const FtpUploadOutcome outcome = steps.uploadByFtp();
     switch (outcome.end) {
-    case FtpUploadOutcome::End::Complete: return PassEnd::Normal;
-    case FtpUploadOutcome::End::Incomplete: return PassEnd::UploadIncomplete;
-    case FtpUploadOutcome::End::ConnectFailed: return PassEnd::ConnectFailed;
+    case FtpUploadOutcome::End::Complete:
+        return PassEnd::Normal;
+    case FtpUploadOutcome::End::Incomplete:
+        return PassEnd::UploadIncomplete;
+    case FtpUploadOutcome::End::ConnectFailed:
+        return PassEnd::ConnectFailed;
     }
     return PassEnd::Normal;
 }

@@ -119,8 +119,8 @@ TEST_F(FileServerPass, BothTargetsThePreviewOfTheFileServerComesBeforeTheUpload)
     setBrowserLauncher(&launcher);
     f.PublishNow();
     EXPECT_EQ(storesAtFirstPreview, 0);
-    EXPECT_EQ(browser.opened(),
-        (QList<QUrl> { QUrl::fromLocalFile(root + "index.htm"), QUrl("http://127.0.0.1/zun") }));
+    EXPECT_EQ(
+        browser.opened(), (QList<QUrl> { QUrl::fromLocalFile(root + "index.htm"), QUrl("http://127.0.0.1/zun") }));
     EXPECT_EQ(f.panelText(0), "Upload successful");
     setBrowserLauncher(&browser);
 }

@@ -192,6 +192,7 @@ TEST_F(PublishPass, StagingFolderLockedByAnotherPassIsNotTouched)
     EXPECT_EQ(f.lastPassEnd(), PassEnd::StagingBusy);
     EXPECT_EQ(StepMarker, 0);
     EXPECT_EQ(readFile(staging() + "pw_today.htm"), "the other pass's page");
-    EXPECT_TRUE(f.panelText(0).startsWith("Another publish pass is using " + staging())) << f.panelText(0).toStdString();
+    EXPECT_TRUE(f.panelText(0).startsWith("Another publish pass is using " + staging()))
+        << f.panelText(0).toStdString();
     EXPECT_FALSE(f.FPublishing);
 }

@@ -136,9 +136,7 @@ TEST_F(FtpUploadTest, CleanPassSendsTheFourGroupsOverOneLogin)
         const char* uploadDir;
         const char* u;
     } cases[] = {
-        { "/", "/" },
-        { "/web/site/", "/web/site/" },
-        { "/web/site", "/web/site/" }, // typed without its final "/"
+        { "/", "/" }, { "/web/site/", "/web/site/" }, { "/web/site", "/web/site/" }, // typed without its final "/"
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.uploadDir);
@@ -200,8 +198,10 @@ TEST_F(FtpUploadTest, ProgressTextsCountEachGroupFromOne)
     QStringList expected;
     for (int i = 1; i <= 12; ++i)
         expected.append(QString("File %1 of 12 files uploaded").arg(i));
-    expected << "File 1 of 2 files uploaded" << "File 2 of 2 files uploaded"; // images
-    expected << "File 1 of 2 files uploaded" << "File 2 of 2 files uploaded"; // shared templates
+    expected << "File 1 of 2 files uploaded"
+             << "File 2 of 2 files uploaded"; // images
+    expected << "File 1 of 2 files uploaded"
+             << "File 2 of 2 files uploaded"; // shared templates
     expected << "File 1 of 1 files uploaded"; // user templates
     expected << "";
     EXPECT_EQ(panelHistory(1), expected);
@@ -210,8 +210,10 @@ TEST_F(FtpUploadTest, ProgressTextsCountEachGroupFromOne)
     QStringList hints;
     for (const QString& name : staged)
         hints.append("Vellora for Outlook, Uploading : " + name);
-    hints << "Vellora for Outlook, Uploading : a.gif" << "Vellora for Outlook, Uploading : b.gif"
-          << "Vellora for Outlook, Uploading : index.htm" << "Vellora for Outlook, Uploading : style.css"
+    hints << "Vellora for Outlook, Uploading : a.gif"
+          << "Vellora for Outlook, Uploading : b.gif"
+          << "Vellora for Outlook, Uploading : index.htm"
+          << "Vellora for Outlook, Uploading : style.css"
           << "Vellora for Outlook, Uploading : index.htm" << kRest;
     EXPECT_EQ(trayHistory(), hints);
 }
@@ -386,8 +388,9 @@ TEST_F(FtpUploadTest, FileThatCannotBeStored)
         int notSent;
     } cases[] = {
         // A page: the others and the later groups go on.
-        { "pw_contacts.htm", "Error: FTP.PutFile (pw_contacts.htm) : Error putting %1ab/pw_contacts.htm to "
-                             "/zun/ab/pw_contacts.htm",
+        { "pw_contacts.htm",
+            "Error: FTP.PutFile (pw_contacts.htm) : Error putting %1ab/pw_contacts.htm to "
+            "/zun/ab/pw_contacts.htm",
             1 },
         // A shared template: every later file is skipped and no preview opens.
         { "index.htm", "Error: Error putting %1zun/index.htm to /zun/index.htm", 3 },
