@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainFormSetup.h"
+#include "outlook/CalendarCollection.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/RecordLists.h"
 #include "platform/RegistryHive.h"
@@ -192,4 +193,20 @@ private:
     bool m_closingForReal = false;
     bool m_ended = false;
     bool m_centred = false;
+
+    // ---- Outlook data collection (TZUNMainFormCollect.cpp) ----
+public:
+    // Refills Appointments and Contacts from Outlook for one pass. False when the
+    // initials were refused (nothing else done); Outlook's errors reach the caller.
+    bool CollectOutlookData();
+    // The range of the last collection: its start moment and that plus DayDuration
+    // days. The page writers publish it.
+    TDateTime RangeStart = 0;
+    TDateTime RangeEnd = 0;
+
+private:
+    // The application has been asked to end (a real close, or Qt going down).
+    bool terminationRequested() const;
+    void bringActiveWindowToFront();
+    OutlookCollectionObjects m_outlookObjects;
 };
