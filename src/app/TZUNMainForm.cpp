@@ -142,7 +142,7 @@ void TZUNMainForm::attachOutlook()
     }
     LogExceptionLocation();
     try {
-        OutlookApp = CreateOutlookApplication();
+        OutlookApp = CreateOutlookApplication(ProgramDir);
         return;
     } catch (const std::exception&) {
     }

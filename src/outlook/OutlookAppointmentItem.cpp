@@ -13,33 +13,38 @@ enum class Prop { Subject, Location, Start, End, Duration, Sensitivity, AllDayEv
 const QHash<QString, Prop>& propertyIds()
 {
     static const QHash<QString, Prop> ids = {
-        {QStringLiteral("subject"), Prop::Subject},         {QStringLiteral("location"), Prop::Location},
-        {QStringLiteral("start"), Prop::Start},             {QStringLiteral("end"), Prop::End},
-        {QStringLiteral("duration"), Prop::Duration},       {QStringLiteral("sensitivity"), Prop::Sensitivity},
-        {QStringLiteral("alldayevent"), Prop::AllDayEvent}, {QStringLiteral("isrecurring"), Prop::IsRecurring},
-        {QStringLiteral("messageclass"), Prop::MessageClass},
+        { QStringLiteral("subject"), Prop::Subject },
+        { QStringLiteral("location"), Prop::Location },
+        { QStringLiteral("start"), Prop::Start },
+        { QStringLiteral("end"), Prop::End },
+        { QStringLiteral("duration"), Prop::Duration },
+        { QStringLiteral("sensitivity"), Prop::Sensitivity },
+        { QStringLiteral("alldayevent"), Prop::AllDayEvent },
+        { QStringLiteral("isrecurring"), Prop::IsRecurring },
+        { QStringLiteral("messageclass"), Prop::MessageClass },
     };
     return ids;
 }
 
 } // namespace
 
-OutlookAppointmentItem::OutlookAppointmentItem(std::shared_ptr<const CalendarEntry> entry) : m_entry(std::move(entry))
+OutlookAppointmentItem::OutlookAppointmentItem(std::shared_ptr<const CalendarEntry> entry)
+    : m_entry(std::move(entry))
 {
 }
 
 const OutlookSchema& OutlookAppointmentItem::schema()
 {
     static const OutlookSchema s = makeOutlookSchema({
-        {QStringLiteral("Subject"), OutlookValueKind::Text},
-        {QStringLiteral("Location"), OutlookValueKind::Text},
-        {QStringLiteral("Start"), OutlookValueKind::DateTime},
-        {QStringLiteral("End"), OutlookValueKind::DateTime},
-        {QStringLiteral("Duration"), OutlookValueKind::Integer},
-        {QStringLiteral("Sensitivity"), OutlookValueKind::Integer},
-        {QStringLiteral("AllDayEvent"), OutlookValueKind::Boolean},
-        {QStringLiteral("IsRecurring"), OutlookValueKind::Boolean},
-        {QStringLiteral("MessageClass"), OutlookValueKind::Text},
+        { QStringLiteral("Subject"), OutlookValueKind::Text },
+        { QStringLiteral("Location"), OutlookValueKind::Text },
+        { QStringLiteral("Start"), OutlookValueKind::DateTime },
+        { QStringLiteral("End"), OutlookValueKind::DateTime },
+        { QStringLiteral("Duration"), OutlookValueKind::Integer },
+        { QStringLiteral("Sensitivity"), OutlookValueKind::Integer },
+        { QStringLiteral("AllDayEvent"), OutlookValueKind::Boolean },
+        { QStringLiteral("IsRecurring"), OutlookValueKind::Boolean },
+        { QStringLiteral("MessageClass"), OutlookValueKind::Text },
     });
     return s;
 }
@@ -52,15 +57,24 @@ QVariant OutlookAppointmentItem::property(const QString& name) const
         throw Error(QStringLiteral("Unknown name: the appointment has no property \"%1\"").arg(name));
     const CalendarEntry& e = *m_entry;
     switch (*id) {
-    case Prop::Subject: return e.subject;
-    case Prop::Location: return e.location;
-    case Prop::Start: return double(e.start);
-    case Prop::End: return double(e.end);
-    case Prop::Duration: return int(std::llround((e.end - e.start) * kMinutesPerDay));
-    case Prop::Sensitivity: return int(e.sensitivity);
-    case Prop::AllDayEvent: return e.allDay;
-    case Prop::IsRecurring: return e.recurring;
-    case Prop::MessageClass: return QStringLiteral("IPM.Appointment");
+    case Prop::Subject:
+        return e.subject;
+    case Prop::Location:
+        return e.location;
+    case Prop::Start:
+        return double(e.start);
+    case Prop::End:
+        return double(e.end);
+    case Prop::Duration:
+        return int(std::llround((e.end - e.start) * kMinutesPerDay));
+    case Prop::Sensitivity:
+        return int(e.sensitivity);
+    case Prop::AllDayEvent:
+        return e.allDay;
+    case Prop::IsRecurring:
+        return e.recurring;
+    case Prop::MessageClass:
+        return QStringLiteral("IPM.Appointment");
     }
     return {};
 }

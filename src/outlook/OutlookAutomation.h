@@ -66,4 +66,6 @@ public:
 std::shared_ptr<OutlookApplication> GetActiveOutlookApplication();
 // A new instance of "Outlook.Application": the calendar-file substitute on the data
 // folder (see OutlookDataFolder); throws when that folder is given but unreadable.
-std::shared_ptr<OutlookApplication> CreateOutlookApplication();
+// The bundled sample lies in the program folder (ending in "/"); empty means
+// the executable's folder.
+std::shared_ptr<OutlookApplication> CreateOutlookApplication(const QString& programDir = QString());

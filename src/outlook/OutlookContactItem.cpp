@@ -3,7 +3,8 @@
 #include "outlook/OutlookContactMapping.h"
 #include "platform/Error.h"
 
-OutlookContactItem::OutlookContactItem(QHash<QString, QString> properties) : m_properties(std::move(properties))
+OutlookContactItem::OutlookContactItem(QHash<QString, QString> properties)
+    : m_properties(std::move(properties))
 {
 }
 
@@ -12,7 +13,7 @@ const OutlookSchema& OutlookContactItem::schema()
     static const OutlookSchema s = [] {
         OutlookSchema schema;
         for (const QString& name : OutlookContactMapping::propertyNames())
-            schema.insert(name.toLower(), {name, OutlookValueKind::Text});
+            schema.insert(name.toLower(), { name, OutlookValueKind::Text });
         return schema;
     }();
     return s;

@@ -32,29 +32,29 @@ void mapTelephone(Properties& p, const VCardProperty& tel)
     auto has = [&](const char* type) { return tel.hasType(QLatin1String(type)); };
     if (has("fax")) {
         if (has("work"))
-            fillFirstFree(p, {"BusinessFaxNumber"}, number);
+            fillFirstFree(p, { "BusinessFaxNumber" }, number);
         else if (has("home"))
-            fillFirstFree(p, {"HomeFaxNumber"}, number);
+            fillFirstFree(p, { "HomeFaxNumber" }, number);
         else
-            fillFirstFree(p, {"OtherFaxNumber"}, number);
+            fillFirstFree(p, { "OtherFaxNumber" }, number);
     } else if (has("cell")) {
-        fillFirstFree(p, {"MobileTelephoneNumber"}, number);
+        fillFirstFree(p, { "MobileTelephoneNumber" }, number);
     } else if (has("car")) {
-        fillFirstFree(p, {"CarTelephoneNumber"}, number);
+        fillFirstFree(p, { "CarTelephoneNumber" }, number);
     } else if (has("isdn")) {
-        fillFirstFree(p, {"ISDNNumber"}, number);
+        fillFirstFree(p, { "ISDNNumber" }, number);
     } else if (has("x-assistant")) {
-        fillFirstFree(p, {"AssistantTelephoneNumber"}, number);
+        fillFirstFree(p, { "AssistantTelephoneNumber" }, number);
     } else if (has("x-callback")) {
-        fillFirstFree(p, {"CallbackTelephoneNumber"}, number);
+        fillFirstFree(p, { "CallbackTelephoneNumber" }, number);
     } else if (has("x-companymain")) {
-        fillFirstFree(p, {"CompanyMainTelephoneNumber"}, number);
+        fillFirstFree(p, { "CompanyMainTelephoneNumber" }, number);
     } else if (has("work")) {
-        fillFirstFree(p, {"BusinessTelephoneNumber", "Business2TelephoneNumber"}, number);
+        fillFirstFree(p, { "BusinessTelephoneNumber", "Business2TelephoneNumber" }, number);
     } else if (has("home")) {
-        fillFirstFree(p, {"HomeTelephoneNumber", "Home2TelephoneNumber"}, number);
+        fillFirstFree(p, { "HomeTelephoneNumber", "Home2TelephoneNumber" }, number);
     } else {
-        fillFirstFree(p, {"OtherTelephoneNumber"}, number);
+        fillFirstFree(p, { "OtherTelephoneNumber" }, number);
     }
 }
 
@@ -79,7 +79,7 @@ Address addressOf(const VCardProperty& adr)
     place += locality;
     lines << place << region << country;
     lines.removeAll(QString());
-    return {lines.join(QLatin1String("\r\n")), locality, code};
+    return { lines.join(QLatin1String("\r\n")), locality, code };
 }
 
 QString joinedWithBlank(const QString& a, const QString& b)
@@ -93,7 +93,7 @@ QString joinedWithBlank(const QString& a, const QString& b)
 
 bool isGroup(const VCard& card)
 {
-    for (const char* name : {"KIND", "X-ADDRESSBOOKSERVER-KIND"})
+    for (const char* name : { "KIND", "X-ADDRESSBOOKSERVER-KIND" })
         if (const VCardProperty* kind = card.first(QLatin1String(name)))
             if (kind->text().trimmed().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0)
                 return true;
@@ -105,17 +105,36 @@ bool isGroup(const VCard& card)
 const QStringList& OutlookContactMapping::propertyNames()
 {
     static const QStringList names = {
-        QStringLiteral("FullName"), QStringLiteral("FirstName"), QStringLiteral("LastName"),
-        QStringLiteral("CompanyName"), QStringLiteral("CompanyAndFullName"), QStringLiteral("FullNameAndCompany"),
-        QStringLiteral("JobTitle"), QStringLiteral("Email1Address"), QStringLiteral("Email2Address"),
-        QStringLiteral("Email3Address"), QStringLiteral("ISDNNumber"), QStringLiteral("OtherTelephoneNumber"),
-        QStringLiteral("OtherFaxNumber"), QStringLiteral("CallbackTelephoneNumber"),
-        QStringLiteral("CompanyMainTelephoneNumber"), QStringLiteral("AssistantTelephoneNumber"),
-        QStringLiteral("BusinessTelephoneNumber"), QStringLiteral("Business2TelephoneNumber"),
-        QStringLiteral("BusinessFaxNumber"), QStringLiteral("BusinessAddress"), QStringLiteral("BusinessAddressCity"),
-        QStringLiteral("HomeTelephoneNumber"), QStringLiteral("Home2TelephoneNumber"), QStringLiteral("HomeFaxNumber"),
-        QStringLiteral("HomeAddress"), QStringLiteral("HomeAddressPostalCode"), QStringLiteral("HomeAddressCity"),
-        QStringLiteral("CarTelephoneNumber"), QStringLiteral("MobileTelephoneNumber"), QStringLiteral("Subject"),
+        QStringLiteral("FullName"),
+        QStringLiteral("FirstName"),
+        QStringLiteral("LastName"),
+        QStringLiteral("CompanyName"),
+        QStringLiteral("CompanyAndFullName"),
+        QStringLiteral("FullNameAndCompany"),
+        QStringLiteral("JobTitle"),
+        QStringLiteral("Email1Address"),
+        QStringLiteral("Email2Address"),
+        QStringLiteral("Email3Address"),
+        QStringLiteral("ISDNNumber"),
+        QStringLiteral("OtherTelephoneNumber"),
+        QStringLiteral("OtherFaxNumber"),
+        QStringLiteral("CallbackTelephoneNumber"),
+        QStringLiteral("CompanyMainTelephoneNumber"),
+        QStringLiteral("AssistantTelephoneNumber"),
+        QStringLiteral("BusinessTelephoneNumber"),
+        QStringLiteral("Business2TelephoneNumber"),
+        QStringLiteral("BusinessFaxNumber"),
+        QStringLiteral("BusinessAddress"),
+        QStringLiteral("BusinessAddressCity"),
+        QStringLiteral("HomeTelephoneNumber"),
+        QStringLiteral("Home2TelephoneNumber"),
+        QStringLiteral("HomeFaxNumber"),
+        QStringLiteral("HomeAddress"),
+        QStringLiteral("HomeAddressPostalCode"),
+        QStringLiteral("HomeAddressCity"),
+        QStringLiteral("CarTelephoneNumber"),
+        QStringLiteral("MobileTelephoneNumber"),
+        QStringLiteral("Subject"),
         QStringLiteral("MessageClass"),
     };
     return names;

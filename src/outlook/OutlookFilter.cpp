@@ -36,7 +36,7 @@ int monthNamed(const QString& word, const FormatSettings& settings)
 TDateTime parseTime(const QString& text, const FormatSettings& settings)
 {
     static const QRegularExpression re(QStringLiteral("^(\\d{1,2})[:.](\\d{1,2})(?:[:.](\\d{1,2}))?\\s*(am|pm)?$"),
-                                       QRegularExpression::CaseInsensitiveOption);
+        QRegularExpression::CaseInsensitiveOption);
     QString t = text.trimmed();
     t.replace(settings.timeSeparator, QLatin1Char(':'));
     const QRegularExpressionMatch m = re.match(t);
@@ -87,7 +87,8 @@ TDateTime parseShortDateTime(const QString& input, const FormatSettings& setting
             qsizetype k = i;
             while (k < text.size() && text[k].isDigit())
                 ++k;
-            if (numbers.size() + (namedMonth ? 1 : 0) >= 3 || (k < text.size() && (text[k] == settings.timeSeparator || text[k] == QLatin1Char(':')))) {
+            if (numbers.size() + (namedMonth ? 1 : 0) >= 3
+                || (k < text.size() && (text[k] == settings.timeSeparator || text[k] == QLatin1Char(':')))) {
                 timeText = text.mid(i);
                 break;
             }
@@ -168,7 +169,8 @@ OutlookFilter OutlookFilter::parse(const QString& filter, const OutlookSchema& s
         static const struct {
             const char* text;
             Op op;
-        } ops[] = {{"<=", LessEqual}, {">=", GreaterEqual}, {"<>", NotEqual}, {"=", Equal}, {"<", Less}, {">", Greater}};
+        } ops[] = { { "<=", LessEqual }, { ">=", GreaterEqual }, { "<>", NotEqual }, { "=", Equal }, { "<", Less },
+            { ">", Greater } };
         bool found = false;
         Op op = Equal;
         for (const auto& o : ops) {
@@ -210,9 +212,11 @@ OutlookFilter OutlookFilter::parse(const QString& filter, const OutlookSchema& s
                 cannotParse(filter, QStringLiteral("a value was expected"));
         }
 
-        Condition c{*info, op, {}};
+        Condition c { *info, op, {} };
         switch (info->kind) {
-        case OutlookValueKind::Text: c.value = raw; break;
+        case OutlookValueKind::Text:
+            c.value = raw;
+            break;
         case OutlookValueKind::DateTime:
             try {
                 c.value = parseShortDateTime(raw, settings);
@@ -230,7 +234,8 @@ OutlookFilter OutlookFilter::parse(const QString& filter, const OutlookSchema& s
         }
         case OutlookValueKind::Boolean: {
             const QString b = raw.trimmed().toLower();
-            if (b == QLatin1String("true") || b == QLatin1String("yes") || b == QLatin1String("1") || b == QLatin1String("-1"))
+            if (b == QLatin1String("true") || b == QLatin1String("yes") || b == QLatin1String("1")
+                || b == QLatin1String("-1"))
                 c.value = true;
             else if (b == QLatin1String("false") || b == QLatin1String("no") || b == QLatin1String("0"))
                 c.value = false;
@@ -279,12 +284,24 @@ bool OutlookFilter::matches(const OutlookItem& item) const
         }
         bool ok = false;
         switch (c.op) {
-        case Equal: ok = order == 0; break;
-        case NotEqual: ok = order != 0; break;
-        case Less: ok = order < 0; break;
-        case LessEqual: ok = order <= 0; break;
-        case Greater: ok = order > 0; break;
-        case GreaterEqual: ok = order >= 0; break;
+        case Equal:
+            ok = order == 0;
+            break;
+        case NotEqual:
+            ok = order != 0;
+            break;
+        case Less:
+            ok = order < 0;
+            break;
+        case LessEqual:
+            ok = order <= 0;
+            break;
+        case Greater:
+            ok = order > 0;
+            break;
+        case GreaterEqual:
+            ok = order >= 0;
+            break;
         }
         if (!ok)
             return false;

@@ -22,7 +22,10 @@ void logWarnings(const QString& file, const QStringList& warnings)
 
 class CalendarFolder : public OutlookFolder {
 public:
-    explicit CalendarFolder(OutlookDataFolder folder) : m_folder(std::move(folder)) {}
+    explicit CalendarFolder(OutlookDataFolder folder)
+        : m_folder(std::move(folder))
+    {
+    }
 
     std::shared_ptr<OutlookItems> Items() override
     {
@@ -45,7 +48,10 @@ private:
 
 class ContactsFolder : public OutlookFolder {
 public:
-    explicit ContactsFolder(OutlookDataFolder folder) : m_folder(std::move(folder)) {}
+    explicit ContactsFolder(OutlookDataFolder folder)
+        : m_folder(std::move(folder))
+    {
+    }
 
     std::shared_ptr<OutlookItems> Items() override
     {
@@ -64,7 +70,10 @@ private:
 
 class NameSpace : public OutlookNameSpace {
 public:
-    explicit NameSpace(OutlookDataFolder folder) : m_folder(std::move(folder)) {}
+    explicit NameSpace(OutlookDataFolder folder)
+        : m_folder(std::move(folder))
+    {
+    }
 
     std::shared_ptr<OutlookFolder> GetDefaultFolder(int folderType) override
     {
@@ -81,7 +90,8 @@ private:
 
 } // namespace
 
-OutlookSubstituteApplication::OutlookSubstituteApplication(OutlookDataFolder folder) : m_folder(std::move(folder))
+OutlookSubstituteApplication::OutlookSubstituteApplication(OutlookDataFolder folder)
+    : m_folder(std::move(folder))
 {
     m_folder.checkReadable();
 }

@@ -3,7 +3,8 @@
 #include "platform/Error.h"
 
 OutlookSubstituteItems::OutlookSubstituteItems(std::vector<std::shared_ptr<OutlookItem>> items, OutlookSchema schema)
-    : m_items(std::move(items)), m_schema(std::move(schema))
+    : m_items(std::move(items))
+    , m_schema(std::move(schema))
 {
 }
 

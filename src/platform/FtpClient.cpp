@@ -1,5 +1,7 @@
 #include "platform/FtpClient.h"
 
+#include "platform/FileMask.h"
+
 #include "platform/Error.h"
 #include "platform/StatusSink.h"
 
@@ -44,24 +46,6 @@ bool hasLineBreak(const QByteArray& text)
     return text.contains('\r') || text.contains('\n') || text.contains('\0');
 }
 
-// The masks' "*" and "?"; "*.*" is every name, as on the system's own disks.
-bool matchesMask(const QString& name, const QString& mask)
-{
-    if (mask == QStringLiteral("*.*") || mask == QStringLiteral("*"))
-        return true;
-    QString rx;
-    for (const QChar c : mask) {
-        if (c == QLatin1Char('*'))
-            rx += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::CaseInsensitiveOption)
-        .match(name)
-        .hasMatch();
-}
 
 int socketPort(const curl_sockaddr* address)
 {
@@ -495,8 +479,9 @@ void FtpClient::DeleteRemoteFiles(const QString& mask)
         throw Error(QStringLiteral("Error deleting %1").arg(m_remoteDir + mask));
     QList<QByteArray> commands;
     QList<QByteArray> chosen;
+    const FileMask fileMask(mask);
     for (const QByteArray& name : names) {
-        if (!matchesMask(QString::fromUtf8(name), mask))
+        if (!fileMask.matches(QString::fromUtf8(name)))
             continue;
         if (hasLineBreak(name))
             throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(name)));

@@ -28,8 +28,11 @@ QString textOf(icalcomponent* event, icalproperty_kind kind)
     icalproperty* p = icalcomponent_get_first_property(event, kind);
     if (!p)
         return {};
-    // The *_as_*string results live in libical's ring buffer: copy at once.
-    const char* text = icalproperty_get_value_as_string(p);
+    // A TEXT value comes unescaped from icalvalue_get_text; the *_as_*string
+    // results are escaped and live in libical's ring buffer: copy at once.
+    icalvalue* value = icalproperty_get_value(p);
+    const char* text = value && icalvalue_isa(value) == ICAL_TEXT_VALUE ? icalvalue_get_text(value)
+                                                                        : icalproperty_get_value_as_string(p);
     return text ? QString::fromUtf8(text) : QString();
 }
 
@@ -45,10 +48,14 @@ QString describe(const EventRef& ref)
 icaltimetype timeOf(icalproperty* p)
 {
     switch (icalproperty_isa(p)) {
-    case ICAL_DTSTART_PROPERTY: return icalproperty_get_dtstart(p);
-    case ICAL_DTEND_PROPERTY: return icalproperty_get_dtend(p);
-    case ICAL_RECURRENCEID_PROPERTY: return icalproperty_get_recurrenceid(p);
-    default: return icaltime_null_time();
+    case ICAL_DTSTART_PROPERTY:
+        return icalproperty_get_dtstart(p);
+    case ICAL_DTEND_PROPERTY:
+        return icalproperty_get_dtend(p);
+    case ICAL_RECURRENCEID_PROPERTY:
+        return icalproperty_get_recurrenceid(p);
+    default:
+        return icaltime_null_time();
     }
 }
 
@@ -65,7 +72,8 @@ PlacedTime placeTime(icalproperty* p, ICalendarZones& zones, int dayShift, const
     PlacedTime placed;
     placed.value = timeOf(p);
     if (icaltime_is_null_time(placed.value))
-        throw Error(QStringLiteral("%1 has no readable date").arg(QString::fromUtf8(icalproperty_get_property_name(p))));
+        throw Error(
+            QStringLiteral("%1 has no readable date").arg(QString::fromUtf8(icalproperty_get_property_name(p))));
     placed.value = shiftedByDays(placed.value, dayShift);
     placed.zone = zones.zoneOf(p, placed.value);
     if (fallback && !placed.value.is_date && !icaltime_is_utc(placed.value)
@@ -126,7 +134,7 @@ Series entryOf(const EventRef& ref, int dayShift, QStringList* warnings)
     e.allDay = start.value.is_date;
     e.sensitivity = sensitivityOf(event);
     e.recurring = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY)
-                  || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+        || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
     if (e.recurring) {
         QStringList notes;
         e.occurrences = ICalendarRecurrence::expand(event, start.value, start.zone, *ref.zones, dayShift, &notes);
@@ -161,14 +169,14 @@ int dayShiftFor(const std::vector<EventRef>& events, const ICalendarFile::Option
 }
 
 void collectEvents(icalcomponent* component, std::vector<EventRef>& events,
-                   std::vector<std::unique_ptr<ICalendarZones>>& zones, QStringList* warnings)
+    std::vector<std::unique_ptr<ICalendarZones>>& zones, QStringList* warnings)
 {
     const icalcomponent_kind kind = icalcomponent_isa(component);
     if (kind == ICAL_VEVENT_COMPONENT) {
         // A VEVENT straight under the root has no VTIMEZONE of its own.
         if (zones.empty())
             zones.push_back(std::make_unique<ICalendarZones>(nullptr, warnings));
-        events.push_back({component, zones.front().get(), int(events.size()) + 1});
+        events.push_back({ component, zones.front().get(), int(events.size()) + 1 });
         return;
     }
     if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT)
@@ -181,7 +189,7 @@ void collectEvents(icalcomponent* component, std::vector<EventRef>& events,
     for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
         if (own && icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT)
-            events.push_back({c, own, int(events.size()) + 1});
+            events.push_back({ c, own, int(events.size()) + 1 });
         else if (icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT)
             collectEvents(c, events, zones, warnings);
         else if (!own && icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT)
@@ -201,6 +209,96 @@ void eraseSorted(std::vector<qint64>& starts, qint64 s)
     const auto at = std::lower_bound(starts.begin(), starts.end(), s);
     if (at != starts.end() && *at == s)
         starts.erase(at);
+}
+
+struct LineSource {
+    const char* next;
+    const char* end;
+};
+
+// One line (with its line feed) per call, as libical's own string reader gives them.
+char* nextLine(char* out, size_t size, void* data)
+{
+    auto* src = static_cast<LineSource*>(data);
+    if (src->next >= src->end || size < 2)
+        return nullptr;
+    size_t n = 0;
+    while (src->next < src->end && n + 1 < size) {
+        const char c = *src->next++;
+        out[n++] = c;
+        if (c == '\n')
+            break;
+    }
+    out[n] = '\0';
+    return out;
+}
+
+// Parses like icalparser_parse_string, but keeps the entries of a file cut short:
+// the components still open at the end are closed, not thrown away.
+icalcomponent* parseKeepingTheTail(const QByteArray& text)
+{
+    icalparser* parser = icalparser_new();
+    LineSource source { text.constData(), text.constData() + text.size() };
+    icalparser_set_gen_data(parser, &source);
+    icalcomponent* root = icalparser_parse(parser, nextLine);
+    // The parser keeps owning what icalparser_clean returns and frees it with itself.
+    icalcomponent* cleaned = icalparser_clean(parser);
+    icalcomponent* tail = cleaned ? icalcomponent_new_clone(cleaned) : nullptr;
+    icalparser_free(parser);
+    if (!tail)
+        return root;
+    if (!root)
+        return tail;
+    if (icalcomponent_isa(root) != ICAL_XROOT_COMPONENT) {
+        icalcomponent* xroot = icalcomponent_new(ICAL_XROOT_COMPONENT);
+        icalcomponent_add_component(xroot, root);
+        root = xroot;
+    }
+    icalcomponent_add_component(root, tail);
+    return root;
+}
+
+// libical's parser slows down with the square of a content line's length (8 MB
+// take seconds, 50 MB minutes), so a longer line is cut. No property read here comes
+// near the limit; long ones are attachments and descriptions.
+constexpr qsizetype kMaxContentLine = 64 * 1024;
+
+QByteArray withLongLinesCut(const QByteArray& text, int* cutLines)
+{
+    QByteArray out;
+    out.reserve(text.size() + 2);
+    qsizetype logical = 0; // length of the content line so far
+    bool cutting = false;
+    qsizetype pos = 0;
+    const qsizetype n = text.size();
+    while (pos < n) {
+        qsizetype end = text.indexOf('\n', pos);
+        if (end < 0)
+            end = n;
+        qsizetype len = end - pos;
+        if (len > 0 && text[pos + len - 1] == '\r')
+            --len;
+        const bool continuation = len > 0 && (text[pos] == ' ' || text[pos] == '\t');
+        if (!continuation) {
+            logical = 0;
+            cutting = false;
+        }
+        if (!cutting) {
+            qsizetype take = len;
+            if (logical + take > kMaxContentLine) {
+                take = std::max<qsizetype>(0, kMaxContentLine - logical);
+                cutting = true;
+                ++*cutLines;
+            }
+            if (take > 0 || !continuation) {
+                out.append(text.constData() + pos, take);
+                out.append('\n');
+            }
+            logical += take;
+        }
+        pos = end + 1;
+    }
+    return out;
 }
 
 // Some Windows tools write their exports in UTF-16 with a byte-order mark.
@@ -239,9 +337,15 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     if (text.contains('\0') || !text.toUpper().contains("BEGIN:VCALENDAR"))
         throw Error(QStringLiteral("%1 is not an iCalendar file").arg(name));
 
+    int cutLines = 0;
+    text = withLongLinesCut(text, &cutLines);
+    if (cutLines > 0)
+        contents.warnings.append(
+            QStringLiteral("%1 content lines longer than %2 bytes were cut").arg(cutLines).arg(kMaxContentLine));
+
     // libical's default is to abort the process on some errors.
     icalerror_set_errors_are_fatal(0);
-    ComponentPtr root(icalparser_parse_string(text.constData()));
+    ComponentPtr root(parseKeepingTheTail(text));
     icalerror_clear_errno();
     if (!root)
         throw Error(QStringLiteral("%1 is not an iCalendar file").arg(name));
@@ -274,7 +378,8 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     for (const EventRef* ref : overrides) {
         const auto found = seriesByUid.constFind(textOf(ref->event, ICAL_UID_PROPERTY));
         if (found == seriesByUid.constEnd()) {
-            contents.warnings.append(describe(*ref) + QStringLiteral(" passed over: it changes a series that is not there"));
+            contents.warnings.append(
+                describe(*ref) + QStringLiteral(" passed over: it changes a series that is not there"));
             continue;
         }
         for (size_t index : *found) {

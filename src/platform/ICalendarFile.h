@@ -10,7 +10,7 @@
 // What one calendar file holds, as the automation interface serves it.
 struct CalendarContents {
     std::vector<CalendarEntry> entries; // in file order
-    QStringList warnings;               // entries and values passed over, one line each
+    QStringList warnings; // entries and values passed over, one line each
 };
 
 // Reads an iCalendar file (RFC 5545) with libical: every VEVENT without
@@ -29,6 +29,6 @@ public:
     // read or is not an iCalendar file at all; a broken entry is passed over with
     // a warning.
     static CalendarContents read(const QString& path, const Options& options);
-    static CalendarContents parse(const QByteArray& text, const Options& options,
-                                  const QString& name = QStringLiteral("calendar.ics"));
+    static CalendarContents parse(
+        const QByteArray& text, const Options& options, const QString& name = QStringLiteral("calendar.ics"));
 };

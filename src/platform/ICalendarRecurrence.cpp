@@ -10,9 +10,12 @@ namespace {
 int windowDaysFor(icalrecurrencetype_frequency freq)
 {
     switch (freq) {
-    case ICAL_SECONDLY_RECURRENCE: return ICalendarRecurrence::kSecondlyWindowDays;
-    case ICAL_MINUTELY_RECURRENCE: return ICalendarRecurrence::kMinutelyWindowDays;
-    default: return ICalendarRecurrence::kWindowDays;
+    case ICAL_SECONDLY_RECURRENCE:
+        return ICalendarRecurrence::kSecondlyWindowDays;
+    case ICAL_MINUTELY_RECURRENCE:
+        return ICalendarRecurrence::kMinutelyWindowDays;
+    default:
+        return ICalendarRecurrence::kWindowDays;
     }
 }
 
@@ -36,7 +39,7 @@ void turnWeekdays(icalrecurrencetype& rule, int dayShift)
 }
 
 void expandRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift,
-                std::vector<qint64>& out, QStringList* warnings)
+    std::vector<qint64>& out, QStringList* warnings)
 {
     if (rule.freq == ICAL_NO_RECURRENCE) {
         if (warnings)
@@ -91,8 +94,7 @@ ICalendarZone zoneWithin(icalproperty* p, const icaltimetype& t, const ICalendar
 } // namespace
 
 std::vector<qint64> ICalendarRecurrence::expand(icalcomponent* event, const icaltimetype& dtstart,
-                                                const ICalendarZone& zone, ICalendarZones& zones, int dayShift,
-                                                QStringList* warnings)
+    const ICalendarZone& zone, ICalendarZones& zones, int dayShift, QStringList* warnings)
 {
     std::vector<qint64> starts;
     icaltimetype first = dtstart;
@@ -104,6 +106,11 @@ std::vector<qint64> ICalendarRecurrence::expand(icalcomponent* event, const ical
     else
         first.zone = nullptr;
 
+    // The start itself is the first instance of the set, whether the rules meet it or not.
+    try {
+        starts.push_back(localSecondNumber(dtstart, zone));
+    } catch (const Error&) {
+    }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
         expandRule(icalproperty_get_rrule(p), first, zone, dayShift, starts, warnings);
@@ -147,10 +154,8 @@ std::vector<qint64> ICalendarRecurrence::expand(icalcomponent* event, const ical
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     if (!excludedStarts.isEmpty() || !excludedDays.isEmpty()) {
         starts.erase(std::remove_if(starts.begin(), starts.end(),
-                                    [&](qint64 s) {
-                                        return excludedStarts.contains(s) || excludedDays.contains(dayNumber(s));
-                                    }),
-                     starts.end());
+                         [&](qint64 s) { return excludedStarts.contains(s) || excludedDays.contains(dayNumber(s)); }),
+            starts.end());
     }
     return starts;
 }

@@ -22,5 +22,5 @@ public:
     // dayShift moves RDATE, EXDATE and UNTIL the same way and turns BYDAY weekdays
     // with them. Broken rules and dates are passed over with a warning.
     static std::vector<qint64> expand(icalcomponent* event, const icaltimetype& dtstart, const ICalendarZone& zone,
-                                      ICalendarZones& zones, int dayShift, QStringList* warnings);
+        ICalendarZones& zones, int dayShift, QStringList* warnings);
 };

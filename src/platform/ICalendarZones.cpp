@@ -52,7 +52,8 @@ QTimeZone systemZoneNamed(const QString& tzid)
 } // namespace
 
 ICalendarZones::ICalendarZones(icalcomponent* calendar, QStringList* warnings)
-    : m_calendar(calendar), m_warnings(warnings)
+    : m_calendar(calendar)
+    , m_warnings(warnings)
 {
 }
 
@@ -61,12 +62,12 @@ ICalendarZone ICalendarZones::zoneOf(icalproperty* property, const icaltimetype&
     if (value.is_date)
         return {};
     if (icaltime_is_utc(value))
-        return {ICalendarZone::Utc, nullptr, {}};
+        return { ICalendarZone::Utc, nullptr, {} };
     icalparameter* param = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
     if (!param)
         return {};
     const char* tzid = icalparameter_get_tzid(param);
-    return tzid ? zoneNamed(QString::fromUtf8(tzid)) : ICalendarZone{};
+    return tzid ? zoneNamed(QString::fromUtf8(tzid)) : ICalendarZone {};
 }
 
 ICalendarZone ICalendarZones::zoneNamed(const QString& tzid)
@@ -99,7 +100,7 @@ qint64 wallSecondNumber(const icaltimetype& value)
 {
     checkFields(value);
     return (QDate(value.year, value.month, value.day).toJulianDay() - kEpochJulianDay) * 86400
-           + timeOf(value).msecsSinceStartOfDay() / 1000;
+        + timeOf(value).msecsSinceStartOfDay() / 1000;
 }
 
 qint64 localSecondNumber(const icaltimetype& value, const ICalendarZone& zone)

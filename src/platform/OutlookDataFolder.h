@@ -6,8 +6,8 @@
 // else $XDG_DATA_HOME/vellora/outlook/ when it exists, else the bundled sample in
 // the program folder.
 struct OutlookDataFolder {
-    QString path;         // with a trailing "/"
-    bool given = false;   // named by the user (the environment or an existing XDG folder)
+    QString path; // with a trailing "/"
+    bool given = false; // named by the user (the environment or an existing XDG folder)
     bool isSample = false; // the program folder's own sample/ folder
 
     // programDir is the executable's folder with a trailing "/".

@@ -13,12 +13,19 @@ QString unescapeVCardText(const QString& escaped)
         const QChar next = escaped[++i];
         switch (next.unicode()) {
         case 'n':
-        case 'N': out += QLatin1Char('\n'); break;
+        case 'N':
+            out += QLatin1Char('\n');
+            break;
         case ',':
         case ';':
         case ':':
-        case '\\': out += next; break;
-        default: out += c; out += next; break; // not an escape: keep it as written
+        case '\\':
+            out += next;
+            break;
+        default:
+            out += c;
+            out += next;
+            break; // not an escape: keep it as written
         }
     }
     return out;

@@ -8,10 +8,10 @@
 // One content line of a vCard, its value decoded (quoted-printable, character
 // set) but still escaped, so that structured values can be split on ";".
 struct VCardProperty {
-    QString group;                      // "item1" of "item1.TEL"; may be empty
-    QString name;                       // upper case
+    QString group; // "item1" of "item1.TEL"; may be empty
+    QString name; // upper case
     QHash<QString, QStringList> params; // upper-case names; lists split on ","
-    QStringList types;                  // lower case: TYPE values and the bare types of 2.1
+    QStringList types; // lower case: TYPE values and the bare types of 2.1
     QString value;
 
     bool hasType(const QString& lowerCaseType) const { return types.contains(lowerCaseType); }

@@ -145,8 +145,6 @@ bool isBoundary(const VCardProperty& p, const char* name)
 
 class BookBuilder {
 public:
-    explicit BookBuilder(const QString& name) : m_name(name) {}
-
     // The version in effect decides how folded lines join: 2.1 keeps the blank.
     bool isVersion21() const { return m_depth > 0 && m_card.version.startsWith(QLatin1String("2.")); }
 
@@ -181,13 +179,11 @@ public:
     VCardBook finish()
     {
         if (m_depth > 0)
-            m_book.warnings.append(
-                QStringLiteral("%1: the card begun on line %2 has no end; passed over").arg(m_name).arg(m_begin));
+            m_book.warnings.append(QStringLiteral("the card begun on line %1 has no end; passed over").arg(m_begin));
         return std::move(m_book);
     }
 
 private:
-    QString m_name;
     VCardBook m_book;
     VCard m_card;
     int m_depth = 0;
@@ -225,7 +221,7 @@ VCardBook VCardParser::parse(const QByteArray& input, const QString& name)
     if (!text.toUpper().contains("BEGIN:VCARD"))
         throw Error(QStringLiteral("%1 is not a vCard file").arg(name));
 
-    BookBuilder builder(name);
+    BookBuilder builder;
     QByteArray current;
     bool currentIsQp = false;
     int lineNumber = 0;

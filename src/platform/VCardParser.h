@@ -9,7 +9,7 @@
 
 struct VCardBook {
     std::vector<VCard> cards; // in file order
-    QStringList warnings;     // cards passed over, one line each
+    QStringList warnings; // cards passed over, one line each
 };
 
 // Reads vCard 2.1, 3.0 and 4.0 files: line unfolding (and the quoted-printable

@@ -1,5 +1,7 @@
 #include "publish/FileCopier.h"
 
+#include "platform/FileMask.h"
+
 #include "app/Log.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -30,27 +32,6 @@ QByteArray native(const QString& path)
 QString systemErrorText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
-}
-
-// The masks' "*" and "?" only; every other character stands for itself.
-QRegularExpression patternExpression(const QString& pattern)
-{
-    QString rx;
-    for (const QChar c : pattern) {
-        if (c == QLatin1Char('*'))
-            rx += QStringLiteral(".*");
-        else if (c == QLatin1Char('?'))
-            rx += QLatin1Char('.');
-        else
-            rx += QRegularExpression::escape(QString(c));
-    }
-    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-}
-
-bool matchesAll(const QString& pattern)
-{
-    return pattern == QStringLiteral("*.*") || pattern == QStringLiteral("*");
 }
 
 // A path under a folder given as the callers give it (normally ending in "/").
@@ -106,7 +87,7 @@ QString FileCopier::maskPattern(const QString& mask)
 
 bool FileCopier::matchesPattern(const QString& name, const QString& pattern)
 {
-    return matchesAll(pattern) || patternExpression(pattern).match(name).hasMatch();
+    return FileMask(pattern).matches(name);
 }
 
 QStringList FileCopier::matchingFiles(const QString& folder, const QString& pattern)
@@ -116,13 +97,12 @@ QStringList FileCopier::matchingFiles(const QString& folder, const QString& patt
     DIR* dir = ::opendir(native(dirPath).constData());
     if (!dir)
         return names; // a folder that does not exist holds nothing to copy or delete
-    const bool all = matchesAll(pattern);
-    const QRegularExpression expression = patternExpression(pattern);
+    const FileMask mask(pattern);
     while (const dirent* entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
         if (name == QStringLiteral(".") || name == QStringLiteral(".."))
             continue;
-        if (!all && !expression.match(name).hasMatch())
+        if (!mask.matches(name))
             continue;
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Saves a page: every line followed by CR LF, Windows-1252 without a byte-order
+// mark, characters outside it as numeric character references. An existing
+// file is replaced in one step after the new text is complete, so a failed
+// write never leaves a truncated page behind. Throws Error("Cannot create file
+// " + path) when the file cannot be written.
+void savePageFile(const QString& path, const QStringList& lines);
+
+// The bytes savePageFile writes.
+QByteArray pageFileBytes(const QStringList& lines);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "pages/PageInputs.h"
+#include "platform/StatusSink.h"
+
+#include <QString>
+#include <QStringList>
+
+// The frame shared by the three writers: the line buffer of the page being
+// written, the head, the header tables, the footer, the save and the status text.
+class PageFrame {
+public:
+    enum class Kind { Day, Today, Contacts };
+
+    PageFrame(const PageInputs& inputs, StatusSink& sink);
+
+    // Status text (only in the window's normal state), one message pump in every
+    // state, then an empty buffer for the next page.
+    void beginPage(const QString& statusText);
+    void append(const QString& line) { m_lines.append(line); }
+    void appendHead(Kind kind);
+    void appendDayHeader(TDateTime pageDate);
+    void appendTodayHeader();
+    void appendContactsHeader();
+    void appendFooter();
+    // Saves the buffer as the staging folder + fileName.
+    void save(const QString& fileName);
+    // Empties the status panel once the writer's last file is saved.
+    void finish();
+
+    const PageInputs& inputs() const { return m_in; }
+    const QStringList& lines() const { return m_lines; }
+    // The web password as it stands in links.
+    const QString& linkPassword() const { return m_password; }
+    QString format(const QString& pattern, TDateTime value) const;
+
+private:
+    const PageInputs& m_in;
+    StatusSink& m_sink;
+    QString m_password;
+    QString m_displayName; // escaped
+    QStringList m_lines;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "outlook/RecordLists.h"
+#include "platform/DateTime.h"
+#include "platform/FormatSettings.h"
+
+#include <QString>
+
+// What the page writers read, filled by the main window from its controls just
+// before it calls them. The writers change none of it.
+struct PageInputs {
+    QString stagingFolder; // ends in "/"
+    QString webPassword; // as typed; the name rule is applied where it names a file or link
+    TDateTime fromTime = 0; // only the time of day counts
+    TDateTime toTime = 0; // only the time of day counts
+    int timeInterval = 30; // minutes per slot
+    TDateTime rangeStart = 0;
+    TDateTime rangeEnd = 0;
+    QString versionText; // for example 1.0.6 Build 2
+    QString mailDisplayName; // the account display name of the titles
+    const TAppointmentList* appointments = nullptr; // no list reads as an empty one
+    const TContactList* contacts = nullptr;
+    FormatSettings format = processFormatSettings();
+};

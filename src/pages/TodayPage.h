@@ -1,0 +1,8 @@
+#pragma once
+
+#include "pages/PageInputs.h"
+#include "platform/StatusSink.h"
+
+// Writes web password + "_today.htm": every appointment of the range in list
+// order under a heading row per date. Returns true once saved; errors propagate.
+bool WriteTodayPage(const PageInputs& inputs, StatusSink& sink);

@@ -1,0 +1,238 @@
+#include "platform/ICalendarFile.h"
+#include "outlook/OutlookTestSupport.h"
+#include "platform/Error.h"
+
+#include <QRandomGenerator>
+
+using namespace outlooktest;
+
+namespace {
+
+const CalendarEntry* entryNamed(const CalendarContents& c, const QString& subject)
+{
+    for (const CalendarEntry& e : c.entries)
+        if (e.subject == subject)
+            return &e;
+    return nullptr;
+}
+
+CalendarContents readFixture(const QString& name)
+{
+    return ICalendarFile::read(fixture(name), {});
+}
+
+} // namespace
+
+TEST(ICalendarFile, MapsEachEntryOntoTheLocalClock)
+{
+    ScopedLocalZone zone;
+    const CalendarContents c = readFixture(QStringLiteral("mapping.ics"));
+    struct Case {
+        const char* subject;
+        const char* location;
+        TDateTime start, end;
+        bool allDay;
+        int sensitivity;
+    } cases[] = {
+        // Floating times stand as written; escapes of SUMMARY and LOCATION undone.
+        { "Budget, Q1 & <review>", "Room 4; second floor", at(2024, 3, 5, 9, 30), at(2024, 3, 5, 11), false, 2 },
+        // A UTC time converted; DTSTART + DURATION.
+        { "UTC call", "", at(2024, 3, 5, 9), at(2024, 3, 5, 9, 45), false, 3 },
+        // A Windows zone name through its VTIMEZONE, in summer time.
+        { "Windows zone", "", at(2024, 7, 1, 14), at(2024, 7, 1, 15), false, 0 },
+        // A zone only the file knows: +03:00 all year.
+        { "Own zone of the file", "", at(2024, 3, 5, 10), at(2024, 3, 5, 11), false, 0 },
+        // A Windows zone name without VTIMEZONE, through the system zone database.
+        { "Windows name without VTIMEZONE", "", at(2024, 3, 5, 15), at(2024, 3, 5, 16), false, 0 },
+        // New York has changed its clock and Berlin not yet: five hours apart, not six.
+        { "New York after its clock change", "", at(2024, 3, 12, 14), at(2024, 3, 12, 14, 30), false, 0 },
+        // The local clock changes at 01:00 UTC that night.
+        { "UTC after the local clock change", "", at(2024, 3, 31, 3, 30), at(2024, 3, 31, 4), false, 0 },
+        // DATE values: local midnight, DTEND exclusive, CLASS in lower case.
+        { "Conference", "", at(2024, 3, 6), at(2024, 3, 8), true, 2 },
+        { "Holiday", "", at(2024, 3, 11), at(2024, 3, 12), true, 0 },
+        { "Reminder", "", at(2024, 3, 12, 16, 30), at(2024, 3, 12, 16, 30), false, 0 },
+        { "Folded summary over two lines", "", at(2024, 3, 13, 10), at(2024, 3, 13, 11, 30), false, 0 },
+    };
+    ASSERT_EQ(c.entries.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& k = cases[i];
+        const CalendarEntry& e = c.entries[i]; // file order
+        SCOPED_TRACE(k.subject);
+        EXPECT_EQ(e.subject, QString::fromUtf8(k.subject));
+        EXPECT_EQ(e.location, QString::fromUtf8(k.location));
+        EXPECT_EQ(shown(e.start), shown(k.start));
+        EXPECT_EQ(shown(e.end), shown(k.end));
+        EXPECT_EQ(e.allDay, k.allDay);
+        EXPECT_EQ(e.sensitivity, k.sensitivity);
+        EXPECT_FALSE(e.recurring);
+    }
+    EXPECT_TRUE(c.warnings.isEmpty()) << c.warnings.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(ICalendarFile, LineFeedAndCarriageReturnLineFeedFilesReadAlike)
+{
+    ScopedLocalZone zone;
+    // mapping.ics is written with CR LF, recurrence.ics with LF alone.
+    ASSERT_TRUE(fixtureBytes(QStringLiteral("mapping.ics")).contains("\r\n"));
+    ASSERT_FALSE(fixtureBytes(QStringLiteral("recurrence.ics")).contains('\r'));
+    for (const char* name : { "mapping.ics", "recurrence.ics" }) {
+        SCOPED_TRACE(name);
+        const QByteArray original = fixtureBytes(QString::fromLatin1(name));
+        QByteArray lf = original;
+        lf.replace("\r\n", "\n");
+        QByteArray crlf = lf;
+        crlf.replace("\n", "\r\n");
+        const CalendarContents a = ICalendarFile::parse(lf, {});
+        const CalendarContents b = ICalendarFile::parse(crlf, {});
+        ASSERT_EQ(a.entries.size(), b.entries.size());
+        ASSERT_FALSE(a.entries.empty());
+        for (size_t i = 0; i < a.entries.size(); ++i) {
+            EXPECT_EQ(a.entries[i].subject, b.entries[i].subject);
+            EXPECT_EQ(a.entries[i].start, b.entries[i].start);
+            EXPECT_EQ(a.entries[i].occurrences, b.entries[i].occurrences);
+        }
+    }
+}
+
+TEST(ICalendarFile, SeriesCarryTheirOccurrenceStarts)
+{
+    ScopedLocalZone zone;
+    const CalendarContents c = readFixture(QStringLiteral("recurrence.ics"));
+    auto starts = [](const CalendarEntry* e) {
+        std::vector<std::string> out;
+        for (qint64 s : e->occurrences)
+            out.push_back(shown(double(s) / kSecondsPerDay));
+        return out;
+    };
+    // An override is not an entry of its own.
+    EXPECT_EQ(entryNamed(c, QStringLiteral("Weekly review (moved)")), nullptr);
+
+    const CalendarEntry* weekly = entryNamed(c, QStringLiteral("Weekly review"));
+    ASSERT_TRUE(weekly);
+    EXPECT_TRUE(weekly->recurring);
+    // Tuesdays and Thursdays; the 14th excluded, the 19th moved to the 20th at 15:30;
+    // the Berlin series keeps 10:00 across the clock change.
+    EXPECT_EQ(starts(weekly),
+        (std::vector<std::string> { "2024-03-05 10:00:00", "2024-03-07 10:00:00", "2024-03-12 10:00:00",
+            "2024-03-20 15:30:00", "2024-03-21 10:00:00", "2024-03-26 10:00:00", "2024-03-28 10:00:00" }));
+
+    // A UTC series moves on the local clock when the local clock changes.
+    EXPECT_EQ(starts(entryNamed(c, QStringLiteral("Daily in UTC across the clock change"))),
+        (std::vector<std::string> {
+            "2024-03-29 10:00:00", "2024-03-30 10:00:00", "2024-03-31 11:00:00", "2024-04-01 11:00:00" }));
+
+    // RDATE with its own TZID (libical drops it from the value).
+    EXPECT_EQ(starts(entryNamed(c, QStringLiteral("Extra dates in New York"))),
+        (std::vector<std::string> { "2024-03-04 15:00:00", "2024-03-05 15:00:00", "2024-03-15 14:00:00" }));
+
+    const CalendarEntry* rdateOnly = entryNamed(c, QStringLiteral("Two dates"));
+    ASSERT_TRUE(rdateOnly);
+    EXPECT_TRUE(rdateOnly->recurring);
+    EXPECT_EQ(starts(rdateOnly), (std::vector<std::string> { "2024-04-01 14:00:00", "2024-04-05 14:00:00" }));
+
+    EXPECT_EQ(starts(entryNamed(c, QStringLiteral("Daily with one cancelled"))),
+        (std::vector<std::string> { "2024-03-04 07:00:00", "2024-03-06 07:00:00" }));
+}
+
+TEST(ICalendarFile, AnEndlessSeriesIsCutByDateBeyondAYear)
+{
+    ScopedLocalZone zone;
+    const CalendarContents c = readFixture(QStringLiteral("recurrence.ics"));
+    const CalendarEntry* endless = entryNamed(c, QStringLiteral("Endless daily"));
+    ASSERT_TRUE(endless);
+    const auto& s = endless->occurrences;
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(shown(double(s.front()) / kSecondsPerDay), "2024-03-01 08:30:00");
+    // The collection probes up to 367 days after the first start.
+    const qint64 lastNeeded = localSecondOf(at(2024, 3, 1, 8, 30) + 367);
+    EXPECT_TRUE(std::binary_search(s.begin(), s.end(), lastNeeded));
+    EXPECT_LT(s.size(), size_t(1000));
+}
+
+TEST(ICalendarFile, BrokenEntriesArePassedOverWithAWarning)
+{
+    ScopedLocalZone zone;
+    const CalendarContents c = readFixture(QStringLiteral("bad_entries.ics"));
+    QStringList subjects;
+    for (const CalendarEntry& e : c.entries)
+        subjects << e.subject;
+    // The unknown zone keeps its time as written; the rule that matches nothing
+    // still has its entry, with its start as the only occurrence.
+    EXPECT_EQ(subjects,
+        (QStringList { QStringLiteral("Good one"), QStringLiteral("Unknown zone"), QStringLiteral("Impossible rule"),
+            QStringLiteral("Good two") }));
+    EXPECT_EQ(shown(c.entries[1].start), "2024-03-06 10:00:00");
+    EXPECT_EQ(c.entries[2].occurrences.size(), size_t(1)); // its start alone
+    const QString warnings = c.warnings.join(QLatin1Char('\n'));
+    for (const char* expected :
+        { "entry 1 \"No start\" passed over: no DTSTART", "entry 3 \"Invalid date\" passed over",
+            "unknown time zone \"Mars/Olympus Mons\"", "\"Orphan override\" passed over" })
+        EXPECT_TRUE(warnings.contains(QString::fromUtf8(expected))) << expected << "\n" << warnings.toStdString();
+}
+
+TEST(ICalendarFile, ATruncatedFileKeepsItsWholeEntries)
+{
+    const CalendarContents c = readFixture(QStringLiteral("truncated.ics"));
+    ASSERT_GE(c.entries.size(), size_t(1));
+    EXPECT_EQ(c.entries[0].subject, QStringLiteral("Whole entry"));
+    for (const CalendarEntry& e : c.entries)
+        EXPECT_NE(e.subject, QStringLiteral("Cut entry")) << "a start cut in the middle is no date";
+}
+
+TEST(ICalendarFile, FilesThatAreNoCalendarRaise)
+{
+    QByteArray binary(64 * 1024, '\0');
+    QRandomGenerator rng(42);
+    for (char& b : binary)
+        b = char(rng.bounded(256));
+    const QByteArray withCalendarAndNul = QByteArray("BEGIN:VCALENDAR\r\n") + binary;
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        { "binary", binary },
+        { "binary after a calendar header", withCalendarAndNul },
+        { "plain text", "just some notes\nabout nothing\n" },
+        { "a contacts file", fixtureBytes(QStringLiteral("v30.vcf")) },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_THROW(ICalendarFile::parse(k.bytes, {}), Error);
+    }
+    // Empty files are empty calendars.
+    EXPECT_TRUE(ICalendarFile::parse(QByteArray(), {}).entries.empty());
+    EXPECT_TRUE(ICalendarFile::parse("\r\n  \n", {}).entries.empty());
+}
+
+TEST(ICalendarFile, AMissingFileIsEmptyAndAnUnreadableOneRaises)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(ICalendarFile::read(dir.filePath(QStringLiteral("calendar.ics")), {}).entries.empty());
+    // A folder standing where the file must be cannot be read.
+    QDir(dir.path()).mkdir(QStringLiteral("calendar.ics"));
+    EXPECT_THROW(ICalendarFile::read(dir.filePath(QStringLiteral("calendar.ics")), {}), Error);
+}
+
+TEST(ICalendarFile, FiftyMegabytesNeitherCrashNorHang)
+{
+    ScopedLocalZone zone;
+    // One entry of garbage 50 MB long, and 50 MB of entries.
+    QByteArray garbage = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:20240305T090000\r\nSUMMARY:";
+    garbage.append(QByteArray(50 * 1024 * 1024, 'x'));
+    garbage.append("\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const CalendarContents a = ICalendarFile::parse(garbage, {});
+    ASSERT_EQ(a.entries.size(), size_t(1));
+    // A content line that long is cut (libical needs minutes for it otherwise).
+    EXPECT_EQ(a.entries[0].subject.size(), 64 * 1024 - int(strlen("SUMMARY:")));
+    EXPECT_EQ(a.warnings, QStringList { QStringLiteral("1 content lines longer than 65536 bytes were cut") });
+
+    QByteArray many = "BEGIN:VCALENDAR\r\n";
+    const QByteArray event = "BEGIN:VEVENT\r\nUID:x\r\nSUMMARY:Repeated entry with a fairly long subject text\r\n"
+                             "DTSTART:20240305T090000\r\nDTEND:20240305T100000\r\nEND:VEVENT\r\n";
+    while (many.size() < 50 * 1024 * 1024)
+        many.append(event);
+    many.append("END:VCALENDAR\r\n");
+    const CalendarContents b = ICalendarFile::parse(many, {});
+    EXPECT_GT(b.entries.size(), size_t(300000));
+}
