@@ -1,6 +1,7 @@
 #include "outlook/CalendarCollection.h"
 
 #include "outlook/ContactCollection.h"
+#include "pages/DateHelpers.h"
 #include "platform/DateFormatter.h"
 #include "platform/Error.h"
 #include "publish/FileCopier.h"
@@ -168,7 +169,7 @@ bool collectOutlookData(CollectionContext& c)
     }
 
     if (c.appointments.Count() > 0)
-        showProgress(c.status, QStringLiteral("Sorting ") + QString::number(c.appointments.Count())
+        showProgress(c.status, QStringLiteral("Sorting ") + IntText(c.appointments.Count())
                 + QStringLiteral(" Appointments"));
     processMessages();
     c.appointments.ExchangeSort(&TAppointment::SortKey);

@@ -1,5 +1,7 @@
 #include "outlook/ContactCollection.h"
 
+#include "pages/DateHelpers.h"
+
 #include <array>
 
 const QString ContactCollection::kContactFilter = QStringLiteral("[FullName] > \"\"");
@@ -78,7 +80,7 @@ void ContactCollection::collect(CollectionContext& c)
 
     if (c.contacts.Count() > 0)
         showStatus(c.status, StatusSink::ProgressPanel,
-            QStringLiteral("Sorting ") + QString::number(c.contacts.Count()) + QStringLiteral(" Contacts"));
+            QStringLiteral("Sorting ") + IntText(c.contacts.Count()) + QStringLiteral(" Contacts"));
     processMessages();
     c.contacts.ExchangeSort(&TContact::CompanyName);
 }

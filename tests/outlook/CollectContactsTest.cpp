@@ -74,8 +74,9 @@ TEST_F(CollectContacts, FillsTheThirtyFieldsFromTheirProperties)
         SCOPED_TRACE(f.property);
         EXPECT_FALSE((c.*f.field).isEmpty());
         EXPECT_EQ(c.*f.field, item->text(f.property));
-        if (QLatin1String(f.property) != QLatin1String("Subject")) // the subject is the full name
+        if (QLatin1String(f.property) != QLatin1String("Subject")) { // the subject is the full name
             EXPECT_FALSE(seen.contains(c.*f.field)) << "the card fills every field differently";
+        }
         seen << c.*f.field;
     }
     EXPECT_EQ(c.FullName, "Dr. Ida Lund");

@@ -53,8 +53,9 @@ protected:
         ASSERT_TRUE(from.exists()) << name.toStdString();
         for (const QString& file : {QStringLiteral("calendar.ics"), QStringLiteral("contacts.vcf")}) {
             QFile::remove(dataDir() + file);
-            if (from.exists(file))
+            if (from.exists(file)) {
                 ASSERT_TRUE(QFile::copy(from.filePath(file), dataDir() + file)) << file.toStdString();
+            }
         }
     }
 
