@@ -22,7 +22,7 @@ public:
     void setPanelText(int, const QString& text) override { benchmark::DoNotOptimize(text.size()); }
     QString panelText(int) const override { return {}; }
     bool windowIsNormal() const override { return true; }
-    void setTrayHint(const QString&) override {}
+    void setTrayHint(const QString&) override { }
 };
 
 QByteArray two(int n)
@@ -47,8 +47,8 @@ QByteArray calendarText(TDateTime from, int count, int seriesEvery, bool offHalf
         const int minute = series && offHalfHour ? 15 : (i % 2) * 30;
         const TDateTime start = dateOf(from) + (i * 11 % 364) + encodeTime(8 + i % 10, minute, 0, 0);
         text += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(i) + "\r\nSUMMARY:Appointment number "
-            + QByteArray::number(i) + "\r\nLOCATION:Room " + QByteArray::number(i % 40) + "\r\nDTSTART:"
-            + localStamp(start) + "\r\nDTEND:" + localStamp(start + 1.0 / 24) + "\r\n";
+            + QByteArray::number(i) + "\r\nLOCATION:Room " + QByteArray::number(i % 40)
+            + "\r\nDTSTART:" + localStamp(start) + "\r\nDTEND:" + localStamp(start + 1.0 / 24) + "\r\n";
         if (i % 17 == 0)
             text += "CLASS:PRIVATE\r\n";
         if (series) {
@@ -114,7 +114,7 @@ void runCollection(benchmark::State& state, Setup& setup)
     OutlookCollectionObjects objects;
     TDateTime rangeStart = 0, rangeEnd = 0;
     for (auto _ : state) {
-        CollectionContext context{
+        CollectionContext context {
             .outlook = setup.outlook.get(),
             .appointments = appointments,
             .contacts = contacts,

@@ -11,7 +11,7 @@
 
 bool TZUNMainForm::CollectOutlookData()
 {
-    CollectionContext context{
+    CollectionContext context {
         .outlook = OutlookApp.get(),
         .appointments = *Appointments,
         .contacts = *Contacts,

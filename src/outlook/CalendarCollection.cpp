@@ -154,7 +154,8 @@ bool collectOutlookData(CollectionContext& c)
     c.searchMade();
 
     if (o.calendarItem) {
-        showProgress(c.status, QStringLiteral("Getting Appointment : ") + o.calendarItem->text(QStringLiteral("Subject")));
+        showProgress(
+            c.status, QStringLiteral("Getting Appointment : ") + o.calendarItem->text(QStringLiteral("Subject")));
         processMessages();
         // No messages are processed while the appointments are read.
         do {
@@ -169,8 +170,8 @@ bool collectOutlookData(CollectionContext& c)
     }
 
     if (c.appointments.Count() > 0)
-        showProgress(c.status, QStringLiteral("Sorting ") + IntText(c.appointments.Count())
-                + QStringLiteral(" Appointments"));
+        showProgress(
+            c.status, QStringLiteral("Sorting ") + IntText(c.appointments.Count()) + QStringLiteral(" Appointments"));
     processMessages();
     c.appointments.ExchangeSort(&TAppointment::SortKey);
 

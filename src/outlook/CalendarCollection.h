@@ -30,8 +30,8 @@ struct CollectionContext {
     OutlookCollectionObjects& objects;
     TDateTime& rangeStart;
     TDateTime& rangeEnd;
-    QString programDir;      // ends in "/"
-    QString initialsText;    // edInitials as it stands
+    QString programDir; // ends in "/"
+    QString initialsText; // edInitials as it stands
     QString dayDurationText; // DayDuration as it stands
     StatusSink& status;
     // Brings the initials' tab to the front, says "Please type your initials" and

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTabWidget>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include "MainFormFixture.h"
@@ -58,14 +58,14 @@ protected:
 // Refused initials bring their tab to the front, say so, and take the focus.
 TEST_F(CollectWindow, RefusedInitialsShowTheirTabMessageAndFocus)
 {
-    for (const char* initials : {"DEFAULT", "", "../"}) {
+    for (const char* initials : { "DEFAULT", "", "../" }) {
         SCOPED_TRACE(initials);
         TZUNMainForm& f = startWithInitials(QString::fromUtf8(initials));
         f.PageControl->setCurrentWidget(f.TabSheetSettings);
         f.DayDuration->setFocus();
         EXPECT_FALSE(f.CollectOutlookData());
         EXPECT_EQ(f.PageControl->currentWidget(), f.TabSheetUser);
-        EXPECT_EQ(scripted.messages(), QStringList({"Please type your initials"}));
+        EXPECT_EQ(scripted.messages(), QStringList({ "Please type your initials" }));
         EXPECT_EQ(f.focusWidget(), f.edInitials);
         EXPECT_EQ(f.RangeStart, 0);
         scripted.clear();

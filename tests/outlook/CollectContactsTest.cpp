@@ -13,9 +13,9 @@ TEST_F(CollectContacts, RecordsContactsAndPassesOverDistributionLists)
     useFixture("empty");
     ASSERT_TRUE(collect());
     EXPECT_EQ(status.history(),
-        QStringList({"1:Getting Contact : Karen Holm", "1:Getting Contact : Ole Vest", "1:Getting Contact : Pia Nord",
-            "1:Sorting 3 Contacts"}));
-    EXPECT_EQ(names(), QStringList({"Ole Vest", "Karen Holm", "Pia Nord"}));
+        QStringList({ "1:Getting Contact : Karen Holm", "1:Getting Contact : Ole Vest", "1:Getting Contact : Pia Nord",
+            "1:Sorting 3 Contacts" }));
+    EXPECT_EQ(names(), QStringList({ "Ole Vest", "Karen Holm", "Pia Nord" }));
 }
 
 // Sorted by company, ordinally: none first, upper case before lower case, equal
@@ -24,11 +24,11 @@ TEST_F(CollectContacts, SortedByCompanyOrdinally)
 {
     useFixture("companies");
     ASSERT_TRUE(collect());
-    EXPECT_EQ(names(), QStringList({"Nina Free", "Ann Alpha", "Zed Alpha", "Al Small", "Bo Beta"}));
+    EXPECT_EQ(names(), QStringList({ "Nina Free", "Ann Alpha", "Zed Alpha", "Al Small", "Bo Beta" }));
     QStringList companies;
     for (int i = 0; i < contacts.Count(); ++i)
         companies << contacts.Item(i)->CompanyName;
-    EXPECT_EQ(companies, QStringList({"", "Alpha", "Alpha", "alpha", "beta"}));
+    EXPECT_EQ(companies, QStringList({ "", "Alpha", "Alpha", "alpha", "beta" }));
     EXPECT_EQ(status.history().last(), "1:Sorting 5 Contacts");
 }
 
@@ -44,30 +44,39 @@ TEST_F(CollectContacts, FillsTheThirtyFieldsFromTheirProperties)
         const char* property;
         QString TContact::*field;
     } fields[] = {
-        {"FullName", &TContact::FullName}, {"FirstName", &TContact::FirstName}, {"LastName", &TContact::LastName},
-        {"CompanyName", &TContact::CompanyName}, {"CompanyAndFullName", &TContact::CompanyAndFullName},
-        {"FullNameAndCompany", &TContact::FullNameAndCompany}, {"JobTitle", &TContact::JobTitle},
-        {"Email1Address", &TContact::Email1Address}, {"Email2Address", &TContact::Email2Address},
-        {"Email3Address", &TContact::Email3Address}, {"ISDNNumber", &TContact::ISDNNumber},
-        {"OtherTelephoneNumber", &TContact::OtherTelephoneNumber}, {"OtherFaxNumber", &TContact::OtherFaxNumber},
-        {"CallbackTelephoneNumber", &TContact::CallbackTelephoneNumber},
-        {"CompanyMainTelephoneNumber", &TContact::CompanyMainTelephoneNumber},
-        {"AssistantTelephoneNumber", &TContact::AssistantTelephoneNumber},
-        {"BusinessTelephoneNumber", &TContact::BusinessTelephoneNumber},
-        {"Business2TelephoneNumber", &TContact::Business2TelephoneNumber},
-        {"BusinessFaxNumber", &TContact::BusinessFaxNumber}, {"BusinessAddress", &TContact::BusinessAddress},
-        {"BusinessAddressCity", &TContact::BusinessAddressCity},
-        {"HomeTelephoneNumber", &TContact::HomeTelephoneNumber},
-        {"Home2TelephoneNumber", &TContact::Home2TelephoneNumber}, {"HomeFaxNumber", &TContact::HomeFaxNumber},
-        {"HomeAddress", &TContact::HomeAddress}, {"HomeAddressPostalCode", &TContact::HomeAddressPostalCode},
-        {"HomeAddressCity", &TContact::HomeAddressCity}, {"CarTelephoneNumber", &TContact::CarTelephoneNumber},
-        {"MobileTelephoneNumber", &TContact::MobileTelephoneNumber}, {"Subject", &TContact::Subject},
+        { "FullName", &TContact::FullName },
+        { "FirstName", &TContact::FirstName },
+        { "LastName", &TContact::LastName },
+        { "CompanyName", &TContact::CompanyName },
+        { "CompanyAndFullName", &TContact::CompanyAndFullName },
+        { "FullNameAndCompany", &TContact::FullNameAndCompany },
+        { "JobTitle", &TContact::JobTitle },
+        { "Email1Address", &TContact::Email1Address },
+        { "Email2Address", &TContact::Email2Address },
+        { "Email3Address", &TContact::Email3Address },
+        { "ISDNNumber", &TContact::ISDNNumber },
+        { "OtherTelephoneNumber", &TContact::OtherTelephoneNumber },
+        { "OtherFaxNumber", &TContact::OtherFaxNumber },
+        { "CallbackTelephoneNumber", &TContact::CallbackTelephoneNumber },
+        { "CompanyMainTelephoneNumber", &TContact::CompanyMainTelephoneNumber },
+        { "AssistantTelephoneNumber", &TContact::AssistantTelephoneNumber },
+        { "BusinessTelephoneNumber", &TContact::BusinessTelephoneNumber },
+        { "Business2TelephoneNumber", &TContact::Business2TelephoneNumber },
+        { "BusinessFaxNumber", &TContact::BusinessFaxNumber },
+        { "BusinessAddress", &TContact::BusinessAddress },
+        { "BusinessAddressCity", &TContact::BusinessAddressCity },
+        { "HomeTelephoneNumber", &TContact::HomeTelephoneNumber },
+        { "Home2TelephoneNumber", &TContact::Home2TelephoneNumber },
+        { "HomeFaxNumber", &TContact::HomeFaxNumber },
+        { "HomeAddress", &TContact::HomeAddress },
+        { "HomeAddressPostalCode", &TContact::HomeAddressPostalCode },
+        { "HomeAddressCity", &TContact::HomeAddressCity },
+        { "CarTelephoneNumber", &TContact::CarTelephoneNumber },
+        { "MobileTelephoneNumber", &TContact::MobileTelephoneNumber },
+        { "Subject", &TContact::Subject },
     };
-    const std::shared_ptr<OutlookItem> item = substitute()
-                                                  ->GetNameSpace("MAPI")
-                                                  ->GetDefaultFolder(olFolderContacts)
-                                                  ->Items()
-                                                  ->Find("[FullName] > \"\"");
+    const std::shared_ptr<OutlookItem> item
+        = substitute()->GetNameSpace("MAPI")->GetDefaultFolder(olFolderContacts)->Items()->Find("[FullName] > \"\"");
     ASSERT_NE(item, nullptr);
     QStringList seen;
     for (const auto& f : fields) {

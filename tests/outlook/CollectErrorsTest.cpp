@@ -22,8 +22,8 @@ protected:
     void useContactsOf(const char* fixture)
     {
         QFile::remove(dataDir() + "contacts.vcf");
-        ASSERT_TRUE(QFile::copy(QString(VELLORA_FIXTURES_DIR "/collect/") + fixture + "/contacts.vcf",
-            dataDir() + "contacts.vcf"));
+        ASSERT_TRUE(QFile::copy(
+            QString(VELLORA_FIXTURES_DIR "/collect/") + fixture + "/contacts.vcf", dataDir() + "contacts.vcf"));
     }
 };
 
@@ -41,7 +41,7 @@ TEST_F(CollectErrors, WithoutOutlookAfterTheStagingFolderWasEmptied)
     EXPECT_EQ(rangeStart, encodeDateTime(2000, 12, 21, 10, 0, 0));
     EXPECT_TRUE(QDir(stagingDir()).exists());
     EXPECT_TRUE(QDir(stagingDir()).isEmpty(QDir::Files | QDir::Hidden));
-    EXPECT_EQ(names(), QStringList({"From the previous pass"}));
+    EXPECT_EQ(names(), QStringList({ "From the previous pass" }));
 }
 
 // A property that cannot be read on the third appointment: the two before it
@@ -54,8 +54,8 @@ TEST_F(CollectErrors, FailingAppointmentLeavesThoseBeforeItUnsorted)
     log->failProperty = "Location";
     recordCalls();
     EXPECT_THROW(collect(), Error);
-    EXPECT_EQ(subjects(), QStringList({"Call Oslo", "Weekly review"}));
-    EXPECT_EQ(names(), QStringList({"From the previous pass"}));
+    EXPECT_EQ(subjects(), QStringList({ "Call Oslo", "Weekly review" }));
+    EXPECT_EQ(names(), QStringList({ "From the previous pass" }));
 }
 
 // A contacts folder that cannot be searched leaves the previous contacts; the
@@ -66,8 +66,8 @@ TEST_F(CollectErrors, FailingContactSearchKeepsThePreviousContacts)
     QFile::remove(dataDir() + "contacts.vcf");
     ASSERT_TRUE(QDir().mkpath(dataDir() + "contacts.vcf")); // a folder where the file must be
     EXPECT_THROW(collect(), Error);
-    EXPECT_EQ(subjects(), QStringList({"Lunch", "Yoga"}));
-    EXPECT_EQ(names(), QStringList({"From the previous pass"}));
+    EXPECT_EQ(subjects(), QStringList({ "Lunch", "Yoga" }));
+    EXPECT_EQ(names(), QStringList({ "From the previous pass" }));
 }
 
 // A property that cannot be read on the third contact: the two before it stay,
@@ -83,5 +83,5 @@ TEST_F(CollectErrors, FailingContactLeavesThoseBeforeItUnsorted)
     EXPECT_THROW(collect(), Error);
     EXPECT_EQ(appointments.Count(), 6);
     EXPECT_EQ(subjects().first(), "Weekly review");
-    EXPECT_EQ(names(), QStringList({"Bo Beta", "Ann Alpha"}));
+    EXPECT_EQ(names(), QStringList({ "Bo Beta", "Ann Alpha" }));
 }

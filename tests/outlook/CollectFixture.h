@@ -51,7 +51,7 @@ protected:
     {
         const QDir from(QStringLiteral(VELLORA_FIXTURES_DIR "/collect/") + name);
         ASSERT_TRUE(from.exists()) << name.toStdString();
-        for (const QString& file : {QStringLiteral("calendar.ics"), QStringLiteral("contacts.vcf")}) {
+        for (const QString& file : { QStringLiteral("calendar.ics"), QStringLiteral("contacts.vcf") }) {
             QFile::remove(dataDir() + file);
             if (from.exists(file)) {
                 ASSERT_TRUE(QFile::copy(from.filePath(file), dataDir() + file)) << file.toStdString();
@@ -82,7 +82,7 @@ protected:
     {
         if (!outlook && useSubstitute)
             outlook = substitute();
-        CollectionContext context{
+        CollectionContext context {
             .outlook = outlook.get(),
             .appointments = appointments,
             .contacts = contacts,

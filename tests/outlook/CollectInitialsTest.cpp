@@ -11,7 +11,7 @@ using CollectInitials = CollectFixture;
 // images, log and hive the emptying would delete). A refusal changes nothing.
 TEST_F(CollectInitials, RefusedInitialsChangeNothing)
 {
-    const char* refused[] = {"default", "DEFAULT", "Default", "dEfAuLt", "", "   ", "../", "-._/"};
+    const char* refused[] = { "default", "DEFAULT", "Default", "dEfAuLt", "", "   ", "../", "-._/" };
     useFixture("order");
     writeFile(programDir() + "calendar.gif", "GIF89a");
     writeFile(programDir() + "Log.txt", "log");
@@ -41,10 +41,10 @@ TEST_F(CollectInitials, AcceptedInitialsEmptyAndCreateTheStagingFolder)
         const char* typed;
         const char* folder;
     } cases[] = {
-        {"default ", "default"},
-        {"IK", "ik"},
-        {"I.K.", "ik"},
-        {"defaults", "defaults"},
+        { "default ", "default" },
+        { "IK", "ik" },
+        { "I.K.", "ik" },
+        { "defaults", "defaults" },
     };
     useFixture("order");
     writeFile(programDir() + "Log.txt", "log");
@@ -58,8 +58,8 @@ TEST_F(CollectInitials, AcceptedInitialsEmptyAndCreateTheStagingFolder)
         refusals = 0;
         EXPECT_TRUE(collect());
         EXPECT_EQ(refusals, 0);
-        EXPECT_EQ(QDir(staging).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList({"keep"}));
+        EXPECT_EQ(
+            QDir(staging).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList({ "keep" }));
         EXPECT_TRUE(QFile::exists(programDir() + "Log.txt"));
         QDir(staging).removeRecursively();
     }

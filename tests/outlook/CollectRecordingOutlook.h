@@ -42,7 +42,8 @@ inline QString timeText(TDateTime t)
 class Pattern : public OutlookRecurrencePattern {
 public:
     Pattern(std::shared_ptr<OutlookRecurrencePattern> inner, std::shared_ptr<OutlookCallLog> log)
-        : m_inner(std::move(inner)), m_log(std::move(log))
+        : m_inner(std::move(inner))
+        , m_log(std::move(log))
     {
     }
     void GetOccurrence(TDateTime start) override
@@ -59,7 +60,10 @@ private:
 class Item : public OutlookItem {
 public:
     Item(std::shared_ptr<OutlookItem> inner, std::shared_ptr<OutlookCallLog> log, int folder, int ordinal)
-        : m_inner(std::move(inner)), m_log(std::move(log)), m_folder(folder), m_ordinal(ordinal)
+        : m_inner(std::move(inner))
+        , m_log(std::move(log))
+        , m_folder(folder)
+        , m_ordinal(ordinal)
     {
     }
     QVariant property(const QString& name) const override
@@ -84,7 +88,9 @@ private:
 class Items : public OutlookItems {
 public:
     Items(std::shared_ptr<OutlookItems> inner, std::shared_ptr<OutlookCallLog> log, int folder)
-        : m_inner(std::move(inner)), m_log(std::move(log)), m_folder(folder)
+        : m_inner(std::move(inner))
+        , m_log(std::move(log))
+        , m_folder(folder)
     {
     }
     std::shared_ptr<OutlookItem> Find(const QString& filter) override
@@ -115,7 +121,9 @@ private:
 class Folder : public OutlookFolder {
 public:
     Folder(std::shared_ptr<OutlookFolder> inner, std::shared_ptr<OutlookCallLog> log, int folder)
-        : m_inner(std::move(inner)), m_log(std::move(log)), m_folder(folder)
+        : m_inner(std::move(inner))
+        , m_log(std::move(log))
+        , m_folder(folder)
     {
     }
     std::shared_ptr<OutlookItems> Items() override
@@ -133,7 +141,8 @@ private:
 class NameSpace : public OutlookNameSpace {
 public:
     NameSpace(std::shared_ptr<OutlookNameSpace> inner, std::shared_ptr<OutlookCallLog> log)
-        : m_inner(std::move(inner)), m_log(std::move(log))
+        : m_inner(std::move(inner))
+        , m_log(std::move(log))
     {
     }
     std::shared_ptr<OutlookFolder> GetDefaultFolder(int folderType) override
@@ -152,7 +161,8 @@ private:
 class RecordingOutlook : public OutlookApplication {
 public:
     RecordingOutlook(std::shared_ptr<OutlookApplication> inner, std::shared_ptr<OutlookCallLog> log)
-        : m_inner(std::move(inner)), m_log(std::move(log))
+        : m_inner(std::move(inner))
+        , m_log(std::move(log))
     {
     }
     std::shared_ptr<OutlookNameSpace> GetNameSpace(const QString& type) override
@@ -170,7 +180,11 @@ private:
 // messages: it keeps one event of its own posted, and each pass delivers it once.
 class PumpRecorder : public QObject {
 public:
-    explicit PumpRecorder(std::shared_ptr<OutlookCallLog> log) : m_log(std::move(log)) { post(); }
+    explicit PumpRecorder(std::shared_ptr<OutlookCallLog> log)
+        : m_log(std::move(log))
+    {
+        post();
+    }
     bool event(QEvent* e) override
     {
         if (e->type() != kType)
