@@ -4,28 +4,8 @@
 // and until then it does nothing.
 #include "app/TZUNMainForm.h"
 
-// Start-up step 1: the shortcuts on the desktop and in the programs menu (autorun and shortcuts).
-void TZUNMainForm::createShortcuts()
-{
-}
-
 // Start-up step 2: the one-shot MinimizeTimer of the hidden start (tray and minimise).
 void TZUNMainForm::startMinimized()
-{
-}
-
-// Start-up step 7: open ProfileRootKey, read "LastProfile", LoadProfile with it; every error ignored (profile store).
-void TZUNMainForm::loadLastProfile()
-{
-}
-
-// Copies a stored profile into the controls (profile store).
-void TZUNMainForm::LoadProfile(const QString&)
-{
-}
-
-// Copies the controls into the profile named by the initials (profile store).
-void TZUNMainForm::SaveProfile()
 {
 }
 
@@ -50,9 +30,4 @@ void TZUNMainForm::closeButtonPressed(QCloseEvent* event)
 {
     Q_UNUSED(event);
     closeForReal();
-}
-
-// Writes or removes the start-at-log-on entry (autorun and shortcuts).
-void TZUNMainForm::AutorunClick()
-{
 }

@@ -20,6 +20,9 @@ public:
     virtual DialogAnswer askAbortRetryIgnore(const QString& caption, const QString& text) = 0;
     // A folder chooser starting at the given folder; empty when the user cancels.
     virtual QString chooseFolder(const QString& caption, const QString& startFolder) = 0;
+    // The profile selection dialog with these names in this order, none
+    // selected; the name chosen with OK, empty when cancelled or none selected.
+    virtual QString chooseProfile(const QStringList& profiles) = 0;
 };
 
 // The process's dialogs; the Qt implementation unless something else was installed.

@@ -6,6 +6,12 @@
 
 namespace {
 
+ProfileChooser& installedChooser()
+{
+    static ProfileChooser chooser;
+    return chooser;
+}
+
 QString applicationTitle()
 {
     const QString name = QApplication::applicationDisplayName();
@@ -50,4 +56,15 @@ DialogAnswer QtDialogs::askAbortRetryIgnore(const QString& caption, const QStrin
 QString QtDialogs::chooseFolder(const QString& caption, const QString& startFolder)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
+}
+
+QString QtDialogs::chooseProfile(const QStringList& profiles)
+{
+    const ProfileChooser& chooser = installedChooser();
+    return chooser ? chooser(profiles) : QString();
+}
+
+void setProfileChooser(ProfileChooser chooser)
+{
+    installedChooser() = std::move(chooser);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/Dialogs.h"
 
+#include <functional>
+
 // Real modal boxes. Their nested message loops keep timers and the window alive.
 class QtDialogs : public Dialogs {
 public:
@@ -9,4 +11,11 @@ public:
     DialogAnswer askCancelRetryIgnore(const QString& caption, const QString& text) override;
     DialogAnswer askAbortRetryIgnore(const QString& caption, const QString& text) override;
     QString chooseFolder(const QString& caption, const QString& startFolder) override;
+    // Shows the chooser the program entry installed; none installed, none chosen.
+    QString chooseProfile(const QStringList& profiles) override;
 };
+
+// The profile selection dialog belongs to the settings; the program entry
+// installs it here once it exists.
+using ProfileChooser = std::function<QString(const QStringList& profiles)>;
+void setProfileChooser(ProfileChooser chooser);

@@ -53,3 +53,9 @@ QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& sta
     record(QStringLiteral("folder"), caption, startFolder);
     return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
 }
+
+QString ScriptedDialogs::chooseProfile(const QStringList& profiles)
+{
+    record(QStringLiteral("profile"), QString(), profiles.join(QLatin1Char('\n')));
+    return m_profiles.isEmpty() ? QString() : m_profiles.takeFirst();
+}

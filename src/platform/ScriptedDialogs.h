@@ -10,7 +10,7 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "message", "cancel-retry-ignore", "abort-retry-ignore", "folder"
+        QString kind; // "message", "cancel-retry-ignore", "abort-retry-ignore", "folder", "profile"
         QString caption;
         QString text;
     };
@@ -19,9 +19,11 @@ public:
     ~ScriptedDialogs() override;
 
     // Queued answers are taken in order; with none left, a question gets the
-    // fallback answer (Cancel, or Abort for the abort box) and a folder choice gets "".
+    // fallback answer (Cancel, or Abort for the abort box) and a folder or
+    // profile choice gets "" (cancelled).
     void queueAnswer(DialogAnswer answer) { m_answers.append(answer); }
     void queueFolder(const QString& folder) { m_folders.append(folder); }
+    void queueProfile(const QString& name) { m_profiles.append(name); }
     // Called while a box would be open (a nested message loop in the real program).
     void setWhileShown(std::function<void(const Shown&)> hook) { m_whileShown = std::move(hook); }
 
@@ -33,6 +35,8 @@ public:
     DialogAnswer askCancelRetryIgnore(const QString& caption, const QString& text) override;
     DialogAnswer askAbortRetryIgnore(const QString& caption, const QString& text) override;
     QString chooseFolder(const QString& caption, const QString& startFolder) override;
+    // Recorded as "profile" with the names one a line.
+    QString chooseProfile(const QStringList& profiles) override;
 
 private:
     DialogAnswer next(DialogAnswer fallback);
@@ -40,6 +44,7 @@ private:
 
     QList<DialogAnswer> m_answers;
     QStringList m_folders;
+    QStringList m_profiles;
     QList<Shown> m_shown;
     std::function<void(const Shown&)> m_whileShown;
 };

@@ -1,0 +1,52 @@
+// The window's side of the profile store, start at log-on and the shortcuts.
+#include "app/TZUNMainForm.h"
+
+#include "settings/Autorun.h"
+#include "settings/ProfileStore.h"
+#include "settings/ShellShortcut.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace {
+
+// The executable as it lies in the program folder.
+QString executableIn(const QString& programDir)
+{
+    return programDir + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+} // namespace
+
+void TZUNMainForm::createShortcuts()
+{
+    const QString executable = executableIn(m_setup.programDir);
+    CreateShellShortcut(QStringLiteral("Vellora for Outlook"), executable, QString(), true, true, false,
+        QStringLiteral("Brambleton"), QFileInfo(executable).absolutePath());
+}
+
+void TZUNMainForm::loadLastProfile()
+{
+    // Whatever goes wrong here, start-up goes on with what the controls hold.
+    try {
+        if (const std::optional<QString> last = readLastProfile(localMachine()))
+            LoadProfile(*last);
+    } catch (const std::exception&) {
+    }
+}
+
+void TZUNMainForm::LoadProfile(const QString& name)
+{
+    loadProfile(*this, localMachine(), name);
+}
+
+void TZUNMainForm::SaveProfile()
+{
+    saveProfile(*this, localMachine());
+}
+
+void TZUNMainForm::AutorunClick()
+{
+    setAutorun(Autorun->isChecked(), executableIn(m_setup.programDir));
+}

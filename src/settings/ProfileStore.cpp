@@ -1,0 +1,170 @@
+#include "settings/ProfileStore.h"
+
+#include "app/TZUNMainForm.h"
+#include "platform/DataProtection.h"
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
+#include "platform/RegistryKey.h"
+#include "settings/NameRule.h"
+#include "settings/ProfileListText.h"
+#include "settings/ProfileValues.h"
+
+#include <QLineEdit>
+
+const QString ProfileRootKey = QStringLiteral("Software\\Brambleton\\Vellora\\");
+
+namespace {
+
+const QString kProfiles = QStringLiteral("Profiles");
+const QString kLastProfile = QStringLiteral("LastProfile");
+
+QString profileKeyName(const QString& name)
+{
+    return QStringLiteral("Profile\\") + name;
+}
+
+// Opens for full access, else creates; nothing when neither works.
+std::optional<RegistryKey> openOrCreate(const RegistryHive& hive, const QString& path)
+{
+    try {
+        if (std::optional<RegistryKey> key = RegistryKey::open(hive, path, RegistryKey::Access::ReadWrite))
+            return key;
+        return RegistryKey::create(hive, path);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The same, where a key that cannot be had is the one failure the caller hears of.
+RegistryKey openOrCreateReported(const RegistryHive& hive, const QString& path, const QString& shownPath)
+{
+    std::optional<RegistryKey> key = openOrCreate(hive, path);
+    if (!key)
+        throw Error(QStringLiteral("Failed to create key %1").arg(shownPath));
+    return *key;
+}
+
+QStringList profileNamesIn(const RegistryKey& root)
+{
+    try {
+        const std::optional<RegistryValue> v = root.value(kProfiles);
+        if (v && v->kind == RegistryValue::Kind::String)
+            return fromProfileListText(v->text);
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+// True exactly while a load runs, however it ends.
+class LoadingFlag {
+public:
+    explicit LoadingFlag(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~LoadingFlag() { m_flag = false; }
+    LoadingFlag(const LoadingFlag&) = delete;
+    LoadingFlag& operator=(const LoadingFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+DataProtection protectionFor(const RegistryHive& hive)
+{
+    return DataProtection(DataProtection::keyFileBeside(hive.filePath()));
+}
+
+} // namespace
+
+QStringList readProfileNames(const RegistryHive& localMachine)
+{
+    const std::optional<RegistryKey> root = openOrCreate(localMachine, ProfileRootKey);
+    return root ? profileNamesIn(*root) : QStringList();
+}
+
+std::optional<QString> readLastProfile(const RegistryHive& localMachine)
+{
+    try {
+        const std::optional<RegistryKey> root = openOrCreate(localMachine, ProfileRootKey);
+        if (!root)
+            return QString();
+        const std::optional<RegistryValue> v = root->value(kLastProfile);
+        if (!v)
+            return QString();
+        if (v->kind == RegistryValue::Kind::String)
+            return v->text;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QString& name)
+{
+    const LoadingFlag loading(form.FLoadingProfile);
+    try {
+        const std::optional<RegistryKey> root = openOrCreate(localMachine, ProfileRootKey);
+        QString stored = name;
+        if (stored.isEmpty()) {
+            const QStringList names = root ? profileNamesIn(*root) : QStringList();
+            if (names.isEmpty())
+                return;
+            stored = dialogs().chooseProfile(names);
+            if (stored.isEmpty())
+                return;
+        }
+        // The initials name folders and remote paths: a stored name passes the
+        // same rule as a typed one. Its settings are still read from the key it
+        // was stored under; the next save writes them under the cleaned name.
+        form.edInitials->setText(applyNameRule(stored));
+
+        // A key that cannot be opened or made (a hive this user may not write)
+        // reads as one without values.
+        std::optional<RegistryKey> key;
+        if (root)
+            key = openOrCreate(localMachine, root->path() + QLatin1Char('\\') + profileKeyName(stored));
+        RegistryTree tree;
+        const RegistryTree::Node* values = nullptr;
+        if (key) {
+            tree = localMachine.read();
+            values = tree.find(key->path());
+        }
+        readProfileValues(form, values, protectionFor(localMachine));
+    } catch (const std::exception&) {
+        // Loading stops silently; what was read so far stays in the controls.
+    }
+}
+
+void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine)
+{
+    // The profile's key is named by the initials: the same rule as for every other path.
+    const QString initials = applyNameRule(form.edInitials->text());
+    RegistryKey root = openOrCreateReported(localMachine, ProfileRootKey, ProfileRootKey);
+
+    QStringList names = profileNamesIn(root);
+    const bool known = std::any_of(
+        names.cbegin(), names.cend(), [&](const QString& n) { return n.compare(initials, Qt::CaseInsensitive) == 0; });
+    if (!known)
+        names.append(initials);
+    try {
+        root.writeString(kProfiles, toProfileListText(names));
+        root.writeString(kLastProfile, initials);
+    } catch (const std::exception&) {
+        // The profile itself is still saved.
+    }
+
+    const RegistryKey key = openOrCreateReported(
+        localMachine, root.path() + QLatin1Char('\\') + profileKeyName(initials), profileKeyName(initials));
+    const std::vector<RegistryTree::NamedValue> values = profileValuesToWrite(form, protectionFor(localMachine));
+    try {
+        // One save for all values: a failing save leaves the stored profile whole.
+        RegistryHive hive = localMachine;
+        hive.update([&](RegistryTree& tree) {
+            RegistryTree::Node& node = tree.create(key.path());
+            for (const RegistryTree::NamedValue& v : values)
+                node.setValue(v.name, v.value);
+        });
+    } catch (const std::exception&) {
+    }
+}
