@@ -102,8 +102,7 @@ QString CalendarCollection::calendarFilter(TDateTime rangeStart, TDateTime range
 bool CalendarCollection::HasOccurrenceAt(OutlookRecurrencePattern& pattern, TDateTime start) noexcept
 {
     try {
-        pattern.GetOccurrence(start);
-        return true;
+        return pattern.hasOccurrenceAt(start);
     } catch (...) {
         return false;
     }
