@@ -2,6 +2,7 @@
 
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
+#include "pages/DateHelpers.h"
 #include "platform/Dialogs.h"
 #include "settings/NameRule.h"
 
@@ -13,33 +14,14 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
-namespace {
-
-// The remote folders are "/"-separated whatever the platform.
-QString ensureTrailingSlash(const QString& text)
-{
-    if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
-        return text;
-    return text + QLatin1Char('/');
-}
-
-} // namespace
-
-QString addTrailingSeparator(const QString& text)
-{
-    if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
-        return text;
-    return text + QLatin1Char('/');
-}
-
 QString finalUploadDirText(const QString& uploadDir, const QString& initials)
 {
-    return ensureTrailingSlash(uploadDir + QStringLiteral("zun/") + initials);
+    return EnsureTrailingSlash(uploadDir + QStringLiteral("zun/") + initials);
 }
 
 QString finalServerDirText(const QString& serverRoot, const QString& initials)
 {
-    return addTrailingSeparator(serverRoot + initials);
+    return AddTrailingBackslash(serverRoot + initials);
 }
 
 void applyUseProxyRule(TZUNMainForm& form)
@@ -65,17 +47,17 @@ void applyUploadIntranetRule(TZUNMainForm& form)
 
 void refreshFinalUploadDir(TZUNMainForm& form)
 {
-    form.lbFinalUploadDir->setText(finalUploadDirText(form.edUploadDir->text(), form.edInitials->text()));
+    form.lbFinalUploadDir->setText(finalUploadDirText(form.edUploadDir->text(), applyNameRule(form.edInitials->text())));
 }
 
 void refreshFinalServerDir(TZUNMainForm& form)
 {
-    form.lbFinalServerDir->setText(finalServerDirText(form.edIntranetServerRoot->text(), form.edInitials->text()));
+    form.lbFinalServerDir->setText(finalServerDirText(form.edIntranetServerRoot->text(), applyNameRule(form.edInitials->text())));
 }
 
 void cleanUpUploadDir(TZUNMainForm& form)
 {
-    form.edUploadDir->setText(ensureTrailingSlash(form.edUploadDir->text()));
+    form.edUploadDir->setText(EnsureTrailingSlash(form.edUploadDir->text()));
     refreshFinalUploadDir(form);
 }
 
@@ -99,7 +81,7 @@ void cleanUpServerRoot(TZUNMainForm& form)
         form.UploadIntranet->setChecked(false);
         return;
     }
-    form.edIntranetServerRoot->setText(addTrailingSeparator(form.edIntranetServerRoot->text()));
+    form.edIntranetServerRoot->setText(AddTrailingBackslash(form.edIntranetServerRoot->text()));
     refreshFinalUploadDir(form);
     refreshFinalServerDir(form);
     if (!QDir().mkpath(form.edIntranetServerRoot->text())) {
@@ -119,7 +101,7 @@ void chooseServerRoot(TZUNMainForm& form)
     const QString folder = dialogs().chooseFolder(QStringLiteral("Select folder"), QString());
     if (folder.isEmpty())
         return;
-    form.edIntranetServerRoot->setText(addTrailingSeparator(folder));
+    form.edIntranetServerRoot->setText(AddTrailingBackslash(folder));
     refreshFinalUploadDir(form);
     refreshFinalServerDir(form);
 }

@@ -8,8 +8,6 @@ class TZUNMainForm;
 // that show where the pages will go, the clean-up of a field when it is left,
 // the From/To guard and the folder choice.
 
-// "" stays ""; otherwise a "/" is appended unless the text ends in one.
-QString addTrailingSeparator(const QString& text);
 // The remote folder shown by lbFinalUploadDir: root + "zun/" + initials, with a
 // trailing "/".
 QString finalUploadDirText(const QString& uploadDir, const QString& initials);

@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/MainFormFrame.h"
 #include "app/ProgramValues.h"
+#include "settings/NameRule.h"
 #include "app/SettingsRules.h"
 #include "app/SettingsTabs.h"
 #include "app/TAboutBox.h"
@@ -102,8 +103,9 @@ void TZUNMainForm::FormCreate()
     PageControl->setCurrentWidget(TabSheetSettings);
 
     try {
-        QDir().mkpath(ProgramDir + edInitials->text());
-        FileListBox->setDirectory(ProgramDir + edInitials->text());
+        const QString staging = ProgramDir + applyNameRule(edInitials->text());
+        QDir().mkpath(staging);
+        FileListBox->setDirectory(staging);
         FileListBox->refresh();
     } catch (const std::exception& e) {
         // Without its staging folder the program goes on, but attaches to nothing.

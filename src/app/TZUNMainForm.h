@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainFormSetup.h"
+#include "outlook/CalendarCollection.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/RecordLists.h"
 #include "platform/RegistryHive.h"
@@ -259,4 +260,20 @@ private:
     TrayIcon* m_trayIcon = nullptr;
     // Minimised by our own command where there is no tray: the window stands in the tray.
     bool m_minimizedAsTray = false;
+
+    // ---- Outlook data collection (TZUNMainFormCollect.cpp) ----
+public:
+    // Refills Appointments and Contacts from Outlook for one pass. False when the
+    // initials were refused (nothing else done); Outlook's errors reach the caller.
+    bool CollectOutlookData();
+    // The range of the last collection: its start moment and that plus DayDuration
+    // days. The page writers publish it.
+    TDateTime RangeStart = 0;
+    TDateTime RangeEnd = 0;
+
+private:
+    // The application has been asked to end (a real close, or Qt going down).
+    bool terminationRequested() const;
+    void bringActiveWindowToFront();
+    OutlookCollectionObjects m_outlookObjects;
 };

@@ -89,14 +89,18 @@ OutlookOccurrencePattern::OutlookOccurrencePattern(std::shared_ptr<const Calenda
 {
 }
 
-void OutlookOccurrencePattern::GetOccurrence(TDateTime start)
+bool OutlookOccurrencePattern::hasOccurrenceAt(TDateTime start)
 {
     // Probe times are sums of 1/48 of a day and carry floating-point error.
     const qint64 second = localSecondOf(start);
     const std::vector<qint64>& starts = m_entry->occurrences;
-    const bool found = m_entry->recurring ? std::binary_search(starts.begin(), starts.end(), second)
-                                          : second == localSecondOf(m_entry->start);
-    if (!found)
+    return m_entry->recurring ? std::binary_search(starts.begin(), starts.end(), second)
+                              : second == localSecondOf(m_entry->start);
+}
+
+void OutlookOccurrencePattern::GetOccurrence(TDateTime start)
+{
+    if (!hasOccurrenceAt(start))
         throw Error(QStringLiteral("The series \"%1\" has no occurrence starting at %2")
                         .arg(m_entry->subject, dateTimeToString(start)));
 }

@@ -23,6 +23,7 @@ class OutlookOccurrencePattern : public OutlookRecurrencePattern {
 public:
     explicit OutlookOccurrencePattern(std::shared_ptr<const CalendarEntry> entry);
     void GetOccurrence(TDateTime start) override;
+    bool hasOccurrenceAt(TDateTime start) override;
 
 private:
     std::shared_ptr<const CalendarEntry> m_entry;

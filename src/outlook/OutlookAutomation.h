@@ -17,6 +17,17 @@ public:
     virtual ~OutlookRecurrencePattern() = default;
     // Succeeds exactly when an occurrence starts at that date-time; throws otherwise.
     virtual void GetOccurrence(TDateTime start) = 0;
+    // The same question without an exception, for callers that probe thousands
+    // of times; a pattern that can answer it cheaply overrides it.
+    virtual bool hasOccurrenceAt(TDateTime start)
+    {
+        try {
+            GetOccurrence(start);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
 };
 
 class OutlookItem {

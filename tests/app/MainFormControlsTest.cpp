@@ -329,10 +329,10 @@ TEST_F(MainFormControls, FieldCleanUps)
 
     // A root that can be made is made.
     f.UploadIntranet->setChecked(true);
-    clearAndType(f.edIntranetServerRoot, path("server/root"));
+    clearAndType(f.edIntranetServerRoot, path("server/share"));
     leave(f.edIntranetServerRoot);
-    EXPECT_EQ(f.edIntranetServerRoot->text(), path("server/root/"));
-    EXPECT_TRUE(QFileInfo(path("server/root")).isDir());
+    EXPECT_EQ(f.edIntranetServerRoot->text(), path("server/share/"));
+    EXPECT_TRUE(QFileInfo(path("server/share")).isDir());
     EXPECT_TRUE(f.UploadIntranet->isChecked());
     EXPECT_TRUE(scripted.shown().isEmpty());
 

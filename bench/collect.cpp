@@ -1,0 +1,168 @@
+// One collection through the calendar-file substitute: 20,000 appointments over
+// a year (a tenth of them weekly series) and 5,000 contacts, read, recorded and
+// sorted as a publish pass does it.
+#include "outlook/CalendarCollection.h"
+#include "outlook/OutlookSubstituteApplication.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Writes texts, not progress: the cost of building each status text stays in.
+class DiscardingStatusSink : public StatusSink {
+public:
+    void setPanelText(int, const QString& text) override { benchmark::DoNotOptimize(text.size()); }
+    QString panelText(int) const override { return {}; }
+    bool windowIsNormal() const override { return true; }
+    void setTrayHint(const QString&) override { }
+};
+
+QByteArray two(int n)
+{
+    return QByteArray::number(n).rightJustified(2, '0');
+}
+
+QByteArray localStamp(TDateTime t)
+{
+    const DateParts d = decodeDate(t);
+    const TimeParts tm = decodeTime(t);
+    return QByteArray::number(d.year) + two(d.month) + two(d.day) + 'T' + two(tm.hour) + two(tm.minute) + "00";
+}
+
+// A series either stands at its start or, with offHalfHour, has lost its first
+// occurrence and never starts on a half hour: the probing runs its full 367 days.
+QByteArray calendarText(TDateTime from, int count, int seriesEvery, bool offHalfHour)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vellora bench//collect//EN\r\n";
+    for (int i = 0; i < count; ++i) {
+        const bool series = seriesEvery > 0 && i % seriesEvery == 0;
+        const int minute = series && offHalfHour ? 15 : (i % 2) * 30;
+        const TDateTime start = dateOf(from) + (i * 11 % 364) + encodeTime(8 + i % 10, minute, 0, 0);
+        text += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(i) + "\r\nSUMMARY:Appointment number "
+            + QByteArray::number(i) + "\r\nLOCATION:Room " + QByteArray::number(i % 40)
+            + "\r\nDTSTART:" + localStamp(start) + "\r\nDTEND:" + localStamp(start + 1.0 / 24) + "\r\n";
+        if (i % 17 == 0)
+            text += "CLASS:PRIVATE\r\n";
+        if (series) {
+            text += "RRULE:FREQ=WEEKLY;COUNT=26\r\n";
+            if (offHalfHour)
+                text += "EXDATE:" + localStamp(start) + "\r\n";
+        }
+        text += "END:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+QByteArray contactsText(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person " + n + " Lastname\r\nN:Lastname;Person " + n
+            + ";;;\r\nORG:Company " + QByteArray::number(i * 37 % 300) + "\r\nTITLE:Title " + n
+            + "\r\nEMAIL;TYPE=work:person" + n + "@example.test\r\nTEL;TYPE=work:+45 3000 " + n
+            + "\r\nTEL;TYPE=cell:+45 4000 " + n + "\r\nADR;TYPE=work:;;Street " + n + ";Town;;8000;Denmark\r\n"
+            + "END:VCARD\r\n";
+    }
+    return text;
+}
+
+struct Setup {
+    QTemporaryDir dir;
+    std::shared_ptr<OutlookApplication> outlook;
+    QString programDir;
+
+    Setup(int appointments, int seriesEvery, bool offHalfHour, int contacts)
+    {
+        const TDateTime start = encodeDateTime(2026, 1, 5, 10, 0, 0);
+        setClockForTesting([start] { return start; });
+        const QString data = dir.filePath(QStringLiteral("outlook/"));
+        programDir = dir.filePath(QStringLiteral("program/"));
+        QDir().mkpath(data);
+        QDir().mkpath(programDir);
+        write(data + QStringLiteral("calendar.ics"), calendarText(start, appointments, seriesEvery, offHalfHour));
+        write(data + QStringLiteral("contacts.vcf"), contactsText(contacts));
+        OutlookDataFolder folder;
+        folder.path = data;
+        folder.given = true;
+        outlook = std::make_shared<OutlookSubstituteApplication>(folder);
+    }
+
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write the benchmark's data");
+    }
+};
+
+void runCollection(benchmark::State& state, Setup& setup)
+{
+    ScriptedDialogs dialogs;
+    setDialogs(&dialogs);
+    DiscardingStatusSink status;
+    TAppointmentList appointments;
+    TContactList contacts;
+    OutlookCollectionObjects objects;
+    TDateTime rangeStart = 0, rangeEnd = 0;
+    for (auto _ : state) {
+        CollectionContext context {
+            .outlook = setup.outlook.get(),
+            .appointments = appointments,
+            .contacts = contacts,
+            .objects = objects,
+            .rangeStart = rangeStart,
+            .rangeEnd = rangeEnd,
+            .programDir = setup.programDir,
+            .initialsText = QStringLiteral("ik"),
+            .dayDurationText = QStringLiteral("365"),
+            .status = status,
+            .refuseInitials = [] {},
+            .searchMade = [] {},
+            .terminationRequested = [] { return false; },
+        };
+        if (!collectOutlookData(context))
+            state.SkipWithError("initials refused");
+        benchmark::DoNotOptimize(appointments.Item(0));
+    }
+    state.counters["appointments"] = appointments.Count();
+    state.counters["contacts"] = contacts.Count();
+    setDialogs(nullptr);
+}
+
+// The figure of the closing note: 20,000 appointments, 2,000 of them series, 5,000 contacts.
+void collectYear(benchmark::State& state)
+{
+    Setup setup(20000, 10, false, 5000);
+    runCollection(state, setup);
+}
+
+// The worst case of the probing, per series: none of its occurrences on a half
+// hour, so 17,592 questions are asked before it is recorded at its own start.
+void collectUnfindableSeries(benchmark::State& state)
+{
+    Setup setup(int(state.range(0)), 1, true, 0);
+    runCollection(state, setup);
+}
+
+} // namespace
+
+BENCHMARK(collectYear)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(collectUnfindableSeries)->Arg(10)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

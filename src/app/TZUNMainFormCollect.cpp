@@ -1,0 +1,57 @@
+#include "app/TZUNMainForm.h"
+
+#include "app/ProgramValues.h"
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+
+bool TZUNMainForm::CollectOutlookData()
+{
+    CollectionContext context {
+        .outlook = OutlookApp.get(),
+        .appointments = *Appointments,
+        .contacts = *Contacts,
+        .objects = m_outlookObjects,
+        .rangeStart = RangeStart,
+        .rangeEnd = RangeEnd,
+        .programDir = ProgramDir,
+        .initialsText = edInitials->text(),
+        .dayDurationText = DayDuration->cleanText(),
+        .status = *this,
+        .refuseInitials =
+            [this] {
+                PageControl->setCurrentWidget(TabSheetUser);
+                dialogs().showMessage(QStringLiteral("Please type your initials"));
+                edInitials->setFocus();
+            },
+        .searchMade =
+            [this] {
+                bringActiveWindowToFront();
+                DebugListBox->clear();
+            },
+        .terminationRequested = [this] { return terminationRequested(); },
+    };
+    return collectOutlookData(context);
+}
+
+bool TZUNMainForm::terminationRequested() const
+{
+    // A real close handled while the pass let messages through ends the program
+    // once the pass returns; the pass stops early rather than read on.
+    return m_ended || QCoreApplication::closingDown();
+}
+
+void TZUNMainForm::bringActiveWindowToFront()
+{
+    QWidget* window = QApplication::activeWindow();
+    if (!window)
+        window = this;
+    if (window->isVisible() && window->isEnabled()) {
+        window->raise();
+        window->activateWindow();
+    }
+}

@@ -1,0 +1,179 @@
+#include "outlook/CalendarCollection.h"
+
+#include "outlook/ContactCollection.h"
+#include "pages/DateHelpers.h"
+#include "platform/DateFormatter.h"
+#include "platform/Error.h"
+#include "publish/FileCopier.h"
+#include "settings/NameRule.h"
+
+#include <QDir>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-mm-dd");
+const QString kLongDateFormat = QStringLiteral("dddd dd. mmmm yyyy");
+const QString kTimeFormat = QStringLiteral("hh:mm:ss");
+
+// Probes run from D + 13:00 in half hours; the running value starts half an
+// hour earlier and grows before each probe.
+constexpr double kHalfHour = 1.0 / 48;
+constexpr double kFirstProbeBase = 12.5 / 24;
+// The probe at D + kProbeDays, 00:00 is the last: probe n stands at D + (25 + n) / 48.
+constexpr int kMaxProbes = CalendarCollection::kProbeDays * 48 - 25;
+
+void fillDateTexts(TAppointment& a)
+{
+    a.LongDateText = formatDateTime(kLongDateFormat, a.Start);
+    a.StartTimeText = formatDateTime(kTimeFormat, a.Start);
+}
+
+void fillKey(TAppointment& a)
+{
+    a.StartDateText = formatDateTime(kDateFormat, a.Start);
+    a.SortKey = a.StartDateText + QLatin1Char(',') + a.StartTimeText;
+}
+
+void fillRest(TAppointment& a, const OutlookItem& item)
+{
+    a.Location = item.text(QStringLiteral("Location"));
+    a.Duration = item.integer(QStringLiteral("Duration"));
+    a.AllDayEvent = item.boolean(QStringLiteral("AllDayEvent"));
+    a.Sensitivity = item.integer(QStringLiteral("Sensitivity"));
+}
+
+std::unique_ptr<TAppointment> singleRecord(const OutlookItem& item)
+{
+    auto a = std::make_unique<TAppointment>();
+    a->Subject = item.text(QStringLiteral("Subject"));
+    a->Start = item.dateTime(QStringLiteral("Start"));
+    const TDateTime end = item.dateTime(QStringLiteral("End"));
+    fillDateTexts(*a);
+    a->EndTimeText = formatDateTime(kTimeFormat, end);
+    fillKey(*a);
+    fillRest(*a, item);
+    return a;
+}
+
+// A series yields one record, at the occurrence settled on; its end is not read.
+std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollectionObjects& objects)
+{
+    objects.pattern = item.GetRecurrencePattern();
+    const TDateTime start
+        = CalendarCollection::occurrenceStart(*objects.pattern, item.dateTime(QStringLiteral("Start")));
+    auto a = std::make_unique<TAppointment>();
+    a->Subject = item.text(QStringLiteral("Subject"));
+    a->Start = start;
+    fillDateTexts(*a);
+    fillKey(*a);
+    fillRest(*a, item);
+    return a;
+}
+
+void showProgress(StatusSink& status, const QString& text)
+{
+    showStatus(status, StatusSink::ProgressPanel, text);
+}
+
+} // namespace
+
+bool CalendarCollection::initialsRefused(const QString& initialsText)
+{
+    // Empty initials would make the program folder itself the staging folder,
+    // and emptying that would delete the program's own files.
+    return initialsText.toLower() == QLatin1String("default") || applyNameRule(initialsText).isEmpty();
+}
+
+int CalendarCollection::dayCount(const QString& dayDurationText)
+{
+    bool ok = false;
+    const int days = dayDurationText.trimmed().toInt(&ok);
+    return ok ? days : 1;
+}
+
+QString CalendarCollection::calendarFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings)
+{
+    const QChar quote = QLatin1Char('"');
+    return QStringLiteral("[Start] >= ") + quote + formatDateTime(settings.shortDateFormat, rangeStart, settings)
+        + quote + QStringLiteral(" and [Start] <= ") + quote
+        + formatDateTime(settings.shortDateFormat, rangeEnd, settings) + quote;
+}
+
+bool CalendarCollection::HasOccurrenceAt(OutlookRecurrencePattern& pattern, TDateTime start) noexcept
+{
+    try {
+        return pattern.hasOccurrenceAt(start);
+    } catch (...) {
+        return false;
+    }
+}
+
+TDateTime CalendarCollection::occurrenceStart(OutlookRecurrencePattern& pattern, TDateTime itemStart)
+{
+    if (HasOccurrenceAt(pattern, itemStart))
+        return itemStart;
+    TDateTime probe = dateOf(itemStart) + kFirstProbeBase;
+    for (int n = 0; n < kMaxProbes; ++n) {
+        probe += kHalfHour;
+        if (HasOccurrenceAt(pattern, probe))
+            return probe;
+    }
+    // No occurrence on a half hour (a series at a quarter past, say): the entry
+    // the search returned still becomes its one record.
+    return itemStart;
+}
+
+bool collectOutlookData(CollectionContext& c)
+{
+    if (CalendarCollection::initialsRefused(c.initialsText)) {
+        c.refuseInitials();
+        return false;
+    }
+    c.appointments.Clear();
+
+    c.rangeStart = now();
+    c.rangeEnd = c.rangeStart + CalendarCollection::dayCount(c.dayDurationText);
+
+    // The initials name a folder: they pass the name rule first.
+    const QString stagingFolder = c.programDir + applyNameRule(c.initialsText);
+    DeleteFilesByMask(stagingFolder + QStringLiteral("/*.*"));
+    // Not checked: the first page writer reports a folder that is not there.
+    QDir().mkpath(stagingFolder);
+
+    const QString filter = CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
+
+    if (!c.outlook)
+        throw Error(QStringLiteral("Outlook is not available: the program is attached to no Outlook.Application"));
+    OutlookCollectionObjects& o = c.objects;
+    o.nameSpace = c.outlook->GetNameSpace(QStringLiteral("MAPI"));
+    o.calendarFolder = o.nameSpace->GetDefaultFolder(olFolderCalendar);
+    o.calendarItems = o.calendarFolder->Items();
+    o.calendarItem = o.calendarItems->Find(filter);
+
+    c.searchMade();
+
+    if (o.calendarItem) {
+        showProgress(
+            c.status, QStringLiteral("Getting Appointment : ") + o.calendarItem->text(QStringLiteral("Subject")));
+        processMessages();
+        // No messages are processed while the appointments are read.
+        do {
+            OutlookItem& item = *o.calendarItem;
+            showProgress(c.status, QStringLiteral("Appointment :") + item.text(QStringLiteral("Subject")));
+            if (item.boolean(QStringLiteral("IsRecurring")))
+                c.appointments.Add(recurringRecord(item, o));
+            else
+                c.appointments.Add(singleRecord(item));
+            o.calendarItem = o.calendarItems->FindNext();
+        } while (o.calendarItem && !c.terminationRequested());
+    }
+
+    if (c.appointments.Count() > 0)
+        showProgress(
+            c.status, QStringLiteral("Sorting ") + IntText(c.appointments.Count()) + QStringLiteral(" Appointments"));
+    processMessages();
+    c.appointments.ExchangeSort(&TAppointment::SortKey);
+
+    ContactCollection::collect(c);
+    return true;
+}
