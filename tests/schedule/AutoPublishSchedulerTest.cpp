@@ -383,3 +383,20 @@ TEST_F(Scheduler, ATickDuringARunningPassReturnsAtOnce)
     EXPECT_EQ(f.lbNextUpdate->text(), "Next update : 15:07");
     EXPECT_TRUE(f.Timer->isActive());
 }
+
+// The same tick with no pass running publishes for real: the file server
+// receives the user's pages.
+TEST_F(Scheduler, ATickPublishesToTheFileServer)
+{
+    TZUNMainForm& f = *form;
+    QTemporaryDir server;
+    f.edIntranetServerRoot->setText(server.path() + "/");
+    f.edIntranetServerRootExit();
+    f.UploadIntranet->setChecked(true);
+    switchOn();
+    f.TimerTimer();
+    for (const char* page : { "jd/_calendar.htm", "jd/_today.htm", "jd/_contacts.htm" })
+        EXPECT_TRUE(QFileInfo::exists(server.filePath(page))) << page;
+    EXPECT_FALSE(f.FPublishing);
+    EXPECT_TRUE(f.Timer->isActive());
+}
