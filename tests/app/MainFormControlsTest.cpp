@@ -196,10 +196,12 @@ TEST_F(MainFormControls, StartValuesRangesAndEnabledStates)
         EXPECT_EQ(edit->text(), e.text) << e.name;
         EXPECT_EQ(edit->isEnabled(), e.enabled) << e.name;
         EXPECT_EQ(edit->echoMode() == QLineEdit::Password, e.stars) << e.name;
-        if (e.stars)
+        if (e.stars) {
             EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), '*') << e.name;
-        if (!e.hint.isEmpty())
+        }
+        if (!e.hint.isEmpty()) {
             EXPECT_EQ(edit->toolTip(), e.hint) << e.name;
+        }
     }
     EXPECT_EQ(f.edInitials->toolTip().split("\n\n").size(), 3) << "three paragraphs";
     EXPECT_TRUE(

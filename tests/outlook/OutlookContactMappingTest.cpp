@@ -150,7 +150,8 @@ TEST(OutlookContactMapping, LeavesEveryOtherPropertyEmpty)
         const QHash<QString, QString> p = mapped(key[0].toLatin1().constData(), key[1].toInt());
         EXPECT_EQ(p.size(), 31);
         for (const QString& name : OutlookContactMapping::propertyNames())
-            if (!it.value().contains(name))
+            if (!it.value().contains(name)) {
                 EXPECT_EQ(p.value(name), QString()) << it.key().toStdString() << " " << name.toStdString();
+            }
     }
 }

@@ -250,8 +250,9 @@ TEST(OutlookSubstitute, ProbesBuiltFromHalfHoursMeetTheirOccurrence)
         ASSERT_TRUE(item);
         const std::optional<TDateTime> hit = firstProbeHit(*item);
         ASSERT_EQ(hit.has_value(), k.expected.has_value());
-        if (hit)
+        if (hit) {
             EXPECT_EQ(shown(*hit), shown(*k.expected));
+        }
     }
 }
 
