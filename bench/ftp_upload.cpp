@@ -5,6 +5,7 @@
 
 // The test server harness is part of the test sources; the benchmark builds it too.
 #include "support/FtpTestServer.h"
+#include "support/LftpMirror.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,25 +66,6 @@ double clientUpload(Setup& s, const QString& remote)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double lftpMirror(Setup& s, const QString& remote, bool& ok)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess lftp;
-    lftp.start(QStringLiteral("lftp"),
-        { QStringLiteral("-u"), QStringLiteral("user,secret"), QStringLiteral("-p"), QString::number(s.server.port()),
-            QStringLiteral("-e"), QStringLiteral("mirror -R %1 %2; quit").arg(s.local.path(), remote),
-            s.server.host() });
-    ok = lftp.waitForFinished(120000) && lftp.exitCode() == 0;
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
 // The two alternate within one run, so that the machine's load falls on both alike.
 void BM_UploadBesideLftp(benchmark::State& state)
 {
@@ -99,18 +81,18 @@ void BM_UploadBesideLftp(benchmark::State& state)
         state.SetIterationTime(client.last());
         bool ok = false;
         const QString mirrored = QStringLiteral("/lftp/%1").arg(s.run);
-        lftp.append(lftpMirror(s, mirrored, ok));
+        lftp.append(lftpMirror(s.server, s.local.path(), mirrored, ok));
         if (s.filesIn(remote) != kFiles || !ok || s.filesIn(mirrored) != kFiles) {
             state.SkipWithError("not every file arrived");
             return;
         }
     }
-    state.counters["client_s"] = median(client);
-    state.counters["lftp_s"] = median(lftp);
-    state.counters["ratio_to_lftp"] = median(client) / median(lftp);
+    state.counters["client_s"] = medianOf(client);
+    state.counters["lftp_s"] = medianOf(lftp);
+    state.counters["ratio_to_lftp"] = medianOf(client) / medianOf(lftp);
     std::printf(
         "%d files of 1 KB: FtpClient %.3f s, lftp mirror -R %.3f s (medians); ratio to lftp %.2f (goal below 0.8)\n",
-        kFiles, median(client), median(lftp), median(client) / median(lftp));
+        kFiles, medianOf(client), medianOf(lftp), medianOf(client) / medianOf(lftp));
 }
 
 BENCHMARK(BM_UploadBesideLftp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);

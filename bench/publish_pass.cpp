@@ -9,6 +9,7 @@
 #include "publish/FtpUpload.h"
 
 #include "support/FtpTestServer.h"
+#include "support/LftpMirror.h"
 
 #include <QApplication>
 #include <QDir>
@@ -84,24 +85,6 @@ double passUpload(Setup& s, const QString& uploadDir, bool& ok)
     return seconds;
 }
 
-double lftpMirror(Setup& s, const QString& remote, bool& ok)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QProcess lftp;
-    lftp.start(QStringLiteral("lftp"),
-        { QStringLiteral("-u"), QStringLiteral("user,secret"), QStringLiteral("-p"), QString::number(s.server.port()),
-            QStringLiteral("-e"), QStringLiteral("mirror -R %1 %2; quit").arg(s.staging(), remote), s.server.host() });
-    ok = lftp.waitForFinished(120000) && lftp.exitCode() == 0;
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values[values.size() / 2];
-}
-
 // The two alternate within one run, so that the machine's load falls on both alike.
 void BM_PassUploadBesideLftp(benchmark::State& state)
 {
@@ -118,19 +101,19 @@ void BM_PassUploadBesideLftp(benchmark::State& state)
         state.SetIterationTime(pass.last());
         bool lftpOk = false;
         const QString mirrored = QStringLiteral("/lftp/%1").arg(s.run);
-        lftp.append(lftpMirror(s, mirrored, lftpOk));
+        lftp.append(lftpMirror(s.server, s.staging(), mirrored, lftpOk));
         if (!passOk || s.filesIn(uploadDir + QStringLiteral("zun/ab")) != kFiles || !lftpOk
             || s.filesIn(mirrored) != kFiles) {
             state.SkipWithError("not every file arrived");
             return;
         }
     }
-    state.counters["pass_s"] = median(pass);
-    state.counters["lftp_s"] = median(lftp);
-    state.counters["ratio_to_lftp"] = median(pass) / median(lftp);
+    state.counters["pass_s"] = medianOf(pass);
+    state.counters["lftp_s"] = medianOf(lftp);
+    state.counters["ratio_to_lftp"] = medianOf(pass) / medianOf(lftp);
     std::printf("%d files of 1 KB: UploadByFtp %.3f s, lftp mirror -R %.3f s (medians); ratio to lftp %.2f "
                 "(goal below 0.8)\n",
-        kFiles, median(pass), median(lftp), median(pass) / median(lftp));
+        kFiles, medianOf(pass), medianOf(lftp), medianOf(pass) / medianOf(lftp));
 }
 
 BENCHMARK(BM_PassUploadBesideLftp)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);

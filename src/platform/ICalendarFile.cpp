@@ -1,6 +1,7 @@
 #include "platform/ICalendarFile.h"
 
 #include "platform/Error.h"
+#include "platform/FileContents.h"
 #include "platform/ICalendarRecurrence.h"
 #include "platform/ICalendarZones.h"
 
@@ -312,15 +313,10 @@ QByteArray utf16ToUtf8(const QByteArray& bytes)
 
 CalendarContents ICalendarFile::read(const QString& path, const Options& options)
 {
-    QFile file(path);
-    if (!file.exists())
+    const std::optional<QByteArray> text = readFileIfPresent(path);
+    if (!text)
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return parse(text, options, path);
+    return parse(*text, options, path);
 }
 
 CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& options, const QString& name)

@@ -2,6 +2,7 @@
 
 #include "platform/CharsetConverter.h"
 #include "platform/Error.h"
+#include "platform/FileContents.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -195,15 +196,10 @@ private:
 
 VCardBook VCardParser::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const std::optional<QByteArray> text = readFileIfPresent(path);
+    if (!text)
         return {};
-    if (!file.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
-    return parse(text, path);
+    return parse(*text, path);
 }
 
 VCardBook VCardParser::parse(const QByteArray& input, const QString& name)

@@ -1,0 +1,25 @@
+#include "support/LftpMirror.h"
+
+#include "support/FtpTestServer.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <algorithm>
+
+double lftpMirror(const FtpTestServer& server, const QString& localFolder, const QString& remote, bool& ok)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess lftp;
+    lftp.start(QStringLiteral("lftp"),
+        { QStringLiteral("-u"), QStringLiteral("user,secret"), QStringLiteral("-p"), QString::number(server.port()),
+            QStringLiteral("-e"), QStringLiteral("mirror -R %1 %2; quit").arg(localFolder, remote), server.host() });
+    ok = lftp.waitForFinished(120000) && lftp.exitCode() == 0;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double medianOf(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
