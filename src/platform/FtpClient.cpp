@@ -199,7 +199,12 @@ int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& 
     // server's current folder.
     curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
     curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, m_connectTimeout)));
-    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(qMax(1, (m_connectTimeout + 999) / 1000)));
+    const long timeoutSeconds = long(qMax(1, (m_connectTimeout + 999) / 1000));
+    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
+    // A data connection that stops moving (a server or firewall that went
+    // silent) would otherwise hold the pass for ever: it gets the same time.
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
     curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, m_transferType == ttAscii ? 1L : 0L);
     if (!m_passive)
         curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");

@@ -52,7 +52,8 @@ public:
     // or does not answer in time.
     int ConnectRetries() const { return m_connectRetries; }
     void setConnectRetries(int retries) { m_connectRetries = retries; }
-    // Milliseconds allowed to connect and log in, and for each reply later.
+    // Milliseconds allowed to connect and log in, for each reply later, and
+    // for a transfer in which no byte moves.
     int ConnectTimeout() const { return m_connectTimeout; }
     void setConnectTimeout(int milliseconds) { m_connectTimeout = milliseconds; }
 

@@ -178,6 +178,30 @@ TEST(FtpClientTest, TimeOutAfterEveryAttempt)
     EXPECT_EQ(attempts, 3);
 }
 
+TEST(FtpClientTest, DataConnectionThatGoesSilentEndsWithinTheTimeOut)
+{
+    FtpTestServer::Options options;
+    options.stallListing = true;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    Client c(server);
+    c.ftp.setConnectTimeout(1000);
+    ASSERT_TRUE(c.ftp.Connect());
+    c.ftp.MakeRemotePath(QStringLiteral("/zun/ab"));
+    c.ftp.setRemoteDir(QStringLiteral("/zun/ab/"));
+
+    // Far longer than the time-out: if it fires, the listing would have waited for ever.
+    bool hung = false;
+    QTimer::singleShot(20000, [&] {
+        hung = true;
+        c.ftp.Disconnect();
+    });
+    EXPECT_EQ(errorOf([&] { c.ftp.DeleteRemoteFiles(QStringLiteral("*.*")); }),
+        QStringLiteral("Error deleting /zun/ab/*.*"));
+    EXPECT_FALSE(hung);
+    EXPECT_EQ(server.events(QStringLiteral("STALL")), QStringList { "/zun/ab" });
+}
+
 TEST(FtpClientTest, MakesPathsChangesFoldersAndDeletes)
 {
     FtpTestServer server;

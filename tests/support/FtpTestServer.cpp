@@ -63,6 +63,8 @@ void FtpTestServer::start()
         args << QStringLiteral("--refuse-store") << name;
     for (const QString& name : m_options.refuseUsers)
         args << QStringLiteral("--refuse-user") << name;
+    if (m_options.stallListing)
+        args << QStringLiteral("--stall-listing");
     if (!m_options.homeFolder.isEmpty())
         args << QStringLiteral("--home-folder") << m_options.homeFolder;
     if (!m_options.proxyAddress.isEmpty())

@@ -28,6 +28,9 @@ public:
         // The remote folder a session starts in after login, as an account's
         // home folder ("/home/user"); created when missing. Empty: the root.
         QString homeFolder;
+        // NLST answers and opens its data connection, then sends nothing on
+        // it, like a firewall that swallows the data connection.
+        bool stallListing = false;
         // When set (e.g. "127.0.0.2"), a proxy listens there on port(): it
         // takes "USER user@proxyHost", refuses any other host, and logs in
         // to the server as "user".

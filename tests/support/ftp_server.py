@@ -4,7 +4,8 @@ Run with Debian's /usr/bin/python3 (python3-pyftpdlib). It binds a free port
 on 127.0.0.1, writes "<port>\n" to --port-file once it listens, and appends
 one line per event to --events:
     CONNECT, LOGIN <user>, LOGIN-FAILED <user>, STOR <path>, STORED <path>,
-    DROP <path> (a fault closed the connection), QUIT, PROXY-LOGIN <user@host>,
+    DROP <path> (a fault closed the connection), STALL <path> (a listing
+    that never comes), QUIT, PROXY-LOGIN <user@host>,
     PROXY-REFUSED <text>
 With --proxy-address it also runs a small FTP proxy on that address and the
 same port: it accepts "USER user@host", checks host against --proxy-host,
@@ -40,6 +41,7 @@ class Faults:
     refuse_store = set()    # file names whose STOR is refused
     refuse_users = set()    # user names refused at USER already
     home_folder = ""        # the folder a session starts in after login ("" = the root)
+    stall_listing = False   # NLST answers, then sends nothing on its data connection
 
 
 class Handler(FTPHandler):
@@ -72,6 +74,13 @@ class Handler(FTPHandler):
     def ftp_QUIT(self, line):
         event("QUIT")
         super().ftp_QUIT(line)
+
+    def ftp_NLST(self, path):
+        if Faults.stall_listing:
+            event("STALL " + self.fs.fs2ftp(path))
+            self.respond("150 Here comes the listing.")
+            return path
+        return super().ftp_NLST(path)
 
     def ftp_STOR(self, file, mode="w"):
         path = self.fs.fs2ftp(file)
@@ -223,6 +232,7 @@ def main():
     p.add_argument("--refuse-store", action="append", default=[])
     p.add_argument("--refuse-user", action="append", default=[])
     p.add_argument("--home-folder", default="")
+    p.add_argument("--stall-listing", action="store_true")
     p.add_argument("--proxy-address", default="")
     p.add_argument("--proxy-host", default="")
     args = p.parse_args()
@@ -234,6 +244,7 @@ def main():
     Faults.refuse_store = set(args.refuse_store)
     Faults.refuse_users = set(args.refuse_user)
     Faults.home_folder = args.home_folder
+    Faults.stall_listing = args.stall_listing
 
     authorizer = DummyAuthorizer()
     for account in args.user:
