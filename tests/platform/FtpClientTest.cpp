@@ -196,8 +196,8 @@ TEST(FtpClientTest, DataConnectionThatGoesSilentEndsWithinTheTimeOut)
         hung = true;
         c.ftp.Disconnect();
     });
-    EXPECT_EQ(errorOf([&] { c.ftp.DeleteRemoteFiles(QStringLiteral("*.*")); }),
-        QStringLiteral("Error deleting /zun/ab/*.*"));
+    EXPECT_EQ(
+        errorOf([&] { c.ftp.DeleteRemoteFiles(QStringLiteral("*.*")); }), QStringLiteral("Error deleting /zun/ab/*.*"));
     EXPECT_FALSE(hung);
     EXPECT_EQ(server.events(QStringLiteral("STALL")), QStringList { "/zun/ab" });
 }
