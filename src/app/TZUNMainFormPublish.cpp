@@ -18,6 +18,35 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 
+namespace {
+
+// The window takes input while a pass runs, and the pass reads its settings
+// as it goes: an edit of a field that names the pass's folders would send its
+// later steps (emptying a server folder among them) to another user's folders.
+// Those fields hold still until the pass ends.
+class FolderFieldsHeld {
+public:
+    explicit FolderFieldsHeld(std::initializer_list<QLineEdit*> fields)
+    {
+        for (QLineEdit* field : fields) {
+            if (!field->isReadOnly()) {
+                field->setReadOnly(true);
+                m_held.append(field);
+            }
+        }
+    }
+    ~FolderFieldsHeld()
+    {
+        for (QLineEdit* field : m_held)
+            field->setReadOnly(false);
+    }
+
+private:
+    QList<QLineEdit*> m_held;
+};
+
+} // namespace
+
 QString TZUNMainForm::stagingFolder() const
 {
     return ProgramDir + applyNameRule(edInitials->text()) + QLatin1Char('/');
@@ -43,6 +72,7 @@ void TZUNMainForm::PublishNow()
     steps.ftpWanted = [this] { return Upload->isChecked(); };
     steps.validateFtpSettings = [this] { return validateSettings(*this, ValidationScope::ServerRules); };
     steps.uploadByFtp = [this] { return UploadByFtp(); };
+    const FolderFieldsHeld held { edInitials, WebPassword, edUploadDir, edIntranetServerRoot };
     const PassEnd end = runPublishPass(FPublishing, steps);
     if (end != PassEnd::AlreadyRunning)
         m_lastPassEnd = end;

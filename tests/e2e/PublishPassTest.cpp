@@ -99,7 +99,16 @@ TEST_F(PublishPass, PlaceholderInTheFtpSettingsStopsBeforeAnythingIsSent)
     f.UploadPreview->setChecked(true);
     f.edPassword->setText("Password");
     f.PageControl->setCurrentWidget(f.TabSheetSettings);
+    // The fields that name the pass's folders cannot be edited while it runs.
+    QList<bool> heldWhileShown;
+    scripted.setWhileShown([&](const ScriptedDialogs::Shown&) {
+        for (QLineEdit* field : { f.edInitials, f.WebPassword, f.edUploadDir, f.edIntranetServerRoot })
+            heldWhileShown.append(field->isReadOnly());
+    });
     f.PublishNow();
+    EXPECT_EQ(heldWhileShown, (QList<bool> { true, true, true, true }));
+    for (QLineEdit* field : { f.edInitials, f.WebPassword, f.edUploadDir, f.edIntranetServerRoot })
+        EXPECT_FALSE(field->isReadOnly());
 
     EXPECT_EQ(f.lastPassEnd(), PassEnd::ValidationFailed);
     EXPECT_EQ(scripted.messages(), QStringList { "Please type a valid FTP site Password" });
