@@ -11,5 +11,6 @@ MainFormSetup MainFormSetup::fromProcess()
     setup.localMachineHivePath = ::localMachineHivePath(setup.programDir);
     setup.currentUserHivePath = ::currentUserHivePath();
     setup.arguments = QCoreApplication::arguments().mid(1);
+    setup.windowProgram = QCoreApplication::applicationFilePath();
     return setup;
 }

@@ -11,6 +11,10 @@ struct MainFormSetup {
     QString localMachineHivePath;
     QString currentUserHivePath;
     QStringList arguments; // without the program's own name
+    // The program the log-on entry and the shortcuts start: the window's own
+    // executable, also when another program (the headless publisher) builds the
+    // window. Empty: the running executable's file name in programDir.
+    QString windowProgram;
 
     static MainFormSetup fromProcess();
 };

@@ -11,17 +11,19 @@
 
 namespace {
 
-// The executable as it lies in the program folder.
-QString executableIn(const QString& programDir)
+// The window's executable as it lies in the program folder.
+QString executableOf(const MainFormSetup& setup)
 {
-    return programDir + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (!setup.windowProgram.isEmpty())
+        return setup.windowProgram;
+    return setup.programDir + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
 }
 
 } // namespace
 
 void TZUNMainForm::createShortcuts()
 {
-    const QString executable = executableIn(m_setup.programDir);
+    const QString executable = executableOf(m_setup);
     CreateShellShortcut(QStringLiteral("Vellora for Outlook"), executable, QString(), true, true, false,
         QStringLiteral("Brambleton"), QFileInfo(executable).absolutePath());
 }
@@ -48,5 +50,5 @@ void TZUNMainForm::SaveProfile()
 
 void TZUNMainForm::AutorunClick()
 {
-    setAutorun(Autorun->isChecked(), executableIn(m_setup.programDir));
+    setAutorun(Autorun->isChecked(), executableOf(m_setup));
 }

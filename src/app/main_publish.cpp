@@ -182,6 +182,8 @@ int main(int argc, char* argv[])
 
     MainFormSetup setup = MainFormSetup::fromProcess();
     setup.arguments.clear(); // neither "/ShortCut" nor "/Minimize"
+    // A profile's "AutoRun" writes the log-on entry: it starts the window, not this.
+    setup.windowProgram = setup.programDir + QStringLiteral("vellora");
     HeadlessMainForm form(setup);
     form.setEcho(&echo);
     form.FormCreate();

@@ -142,14 +142,23 @@ void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine)
     const QString initials = applyNameRule(form.edInitials->text());
     RegistryKey root = openOrCreateReported(localMachine, ProfileRootKey, ProfileRootKey);
 
-    QStringList names = profileNamesIn(root);
-    const bool known = std::any_of(
-        names.cbegin(), names.cend(), [&](const QString& n) { return n.compare(initials, Qt::CaseInsensitive) == 0; });
-    if (!known)
-        names.append(initials);
     try {
-        root.writeString(kProfiles, toProfileListText(names));
-        root.writeString(kLastProfile, initials);
+        // The list is read and written in one save: another program adding its
+        // name at the same moment keeps it.
+        RegistryHive hive = localMachine;
+        hive.update([&](RegistryTree& tree) {
+            RegistryTree::Node& node = tree.create(root.path());
+            const RegistryValue* stored = node.value(kProfiles);
+            QStringList names = stored && stored->kind == RegistryValue::Kind::String
+                ? fromProfileListText(stored->text)
+                : QStringList();
+            const bool known = std::any_of(names.cbegin(), names.cend(),
+                [&](const QString& n) { return n.compare(initials, Qt::CaseInsensitive) == 0; });
+            if (!known)
+                names.append(initials);
+            node.setValue(kProfiles, RegistryValue::fromString(toProfileListText(names)));
+            node.setValue(kLastProfile, RegistryValue::fromString(initials));
+        });
     } catch (const std::exception&) {
         // The profile itself is still saved.
     }

@@ -12,6 +12,7 @@
 
 #include "PublishFixture.h"
 #include "QtPrinters.h"
+#include "settings/TempHome.h"
 
 using namespace publishtest;
 
@@ -179,4 +180,23 @@ TEST_F(HeadlessPublish, NamedProfileMustBeStored)
     EXPECT_TRUE(QFileInfo::exists(staging() + "named_today.htm"));
     EXPECT_EQ(run({ "zz" }), 1) << said.toStdString();
     EXPECT_TRUE(said.contains("vellora-publish: no profile named zz")) << said.toStdString();
+}
+
+// Loading a profile whose "AutoRun" is set writes the log-on entry; the entry
+// starts the window beside the publisher, hidden, never the publisher itself.
+TEST_F(HeadlessPublish, AProfileWithAutoRunKeepsTheLogOnEntryOnTheWindow)
+{
+    {
+        const TempHome own; // the window here writes its own entry elsewhere
+        storeProfile([](TZUNMainForm& f) { f.Autorun->setChecked(true); });
+    }
+    EXPECT_EQ(run(), 0) << said.toStdString();
+    EXPECT_EQ(readFile(path("config/autostart/VelloraOutlook.desktop")),
+        QByteArray("[Desktop Entry]\n"
+                   "Type=Application\n"
+                   "Name=Vellora for Outlook\n"
+                   "Exec=\"")
+            + programDir().toUtf8()
+            + "vellora\" /Minimize\n"
+              "Terminal=false\n");
 }

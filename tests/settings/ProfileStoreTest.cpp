@@ -470,3 +470,52 @@ TEST(ProfileStoreChild, ReadOnly)
         EXPECT_EQ(e.message(), "Failed to create key Software\\Brambleton\\Vellora\\");
     }
 }
+
+namespace {
+
+const char* kSaverHive = "VELLORA_PROFILE_SAVER_HIVE";
+const char* kSaverName = "VELLORA_PROFILE_SAVER_NAME";
+
+} // namespace
+
+// Run as another process by the test below: one program saving its profiles.
+TEST(ProfileStoreChild, SavesItsProfiles)
+{
+    const QString hivePath = qEnvironmentVariable(kSaverHive);
+    if (hivePath.isEmpty())
+        GTEST_SKIP() << "helper process of ProfileStore.TwoProgramsSavingAtOnceKeepEveryProfileListed";
+    const TempHome own;
+    MainFormSetup s;
+    s.localMachineHivePath = hivePath;
+    TZUNMainForm window(s);
+    for (int i = 0; i < 25; ++i) {
+        window.edInitials->setText(qEnvironmentVariable(kSaverName) + QString::number(i));
+        window.SaveProfile();
+    }
+}
+
+// The window and the headless publisher, or two users' windows, saving under
+// different initials at the same moment: every name stays in "Profiles".
+TEST_F(ProfileStore, TwoProgramsSavingAtOnceKeepEveryProfileListed)
+{
+    std::vector<std::unique_ptr<QProcess>> savers;
+    for (const char* name : { "a", "b", "c" }) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kSaverHive, hivePath());
+        env.insert(kSaverName, name);
+        p->setProcessEnvironment(env);
+        p->start(QCoreApplication::applicationFilePath(), { "--gtest_filter=ProfileStoreChild.SavesItsProfiles" });
+        savers.push_back(std::move(p));
+    }
+    for (const auto& p : savers) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    const QStringList names = readProfileNames(f().localMachine());
+    EXPECT_EQ(names.size(), 75);
+    for (const char* name : { "a", "b", "c" }) {
+        for (int i = 0; i < 25; ++i)
+            EXPECT_TRUE(names.contains(name + QString::number(i))) << name << i;
+    }
+}
