@@ -1,6 +1,7 @@
 #include "app/MainFormFrame.h"
 
 #include "app/HelpAddresses.h"
+#include "app/MenuShortcutPriority.h"
 #include "app/TZUNMainForm.h"
 
 #include <QAction>
@@ -56,6 +57,7 @@ void buildMainMenu(TZUNMainForm& form)
     QObject::connect(form.PreviewMenu, &QAction::triggered, &form, [&form] { form.PreviewNow(); });
     QObject::connect(form.ExitMenu, &QAction::triggered, &form, [&form] { form.Exit1Click(); });
     QObject::connect(form.AboutMenu, &QAction::triggered, &form, [&form] { form.About1Click(); });
+    giveMenuShortcutsPriority(form, { form.UploadMenu, form.ExitMenu });
     const struct {
         QAction* action;
         const char* address;

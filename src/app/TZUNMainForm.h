@@ -194,11 +194,15 @@ public:
     PassEnd lastPassEnd() const { return m_lastPassEnd; }
     // How long a pass waits for another pass's lock on the staging folder.
     void setStagingLockWait(int milliseconds) { m_stagingLockWait = milliseconds; }
+    // Whether a pass stores the settings first. Initials given for one headless
+    // pass must not become a profile of their own, nor the last one used.
+    void setPassSavesProfile(bool saves) { m_passSavesProfile = saves; }
 
 private:
     FtpUploadHooks uploadHooks();
     PassEnd m_lastPassEnd = PassEnd::Normal;
     int m_stagingLockWait = 0;
+    bool m_passSavesProfile = true;
     // ---- end of publishing ----
 
 protected:

@@ -61,7 +61,10 @@ void TZUNMainForm::PublishNow()
         showStatus(*this, StatePanel, text);
         LogMessage(text, LogError);
     };
-    steps.saveProfile = [this] { SaveProfile(); };
+    steps.saveProfile = [this] {
+        if (m_passSavesProfile)
+            SaveProfile();
+    };
     steps.collect = [this] { return CollectOutlookData(); };
     steps.writeCalendarPages = [this] { return WriteCalendarPages(); };
     steps.writeTodayPage = [this] { return WriteTodayPage(); };

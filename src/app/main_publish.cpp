@@ -202,8 +202,10 @@ int main(int argc, char* argv[])
         }
         form.LoadProfile(name);
     }
-    if (parser.isSet(initials))
+    if (parser.isSet(initials)) {
         form.edInitials->setText(parser.value(initials));
+        form.setPassSavesProfile(false); // for this pass only
+    }
     // What showing the window does for a pass, without arming the scheduler.
     VersionText = versionTextFrom(fileVersionText());
     GetMailAccountInfo(form.currentUser(), form.FMailDisplayName, form.FMailAddress);

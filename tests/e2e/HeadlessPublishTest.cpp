@@ -1,6 +1,7 @@
 // vellora-publish as cron runs it: a copy of the executable in a temporary
 // program folder, its settings in a profile stored there by the window.
 #include "publish/StagingLock.h"
+#include "settings/ProfileStore.h"
 
 #include <QProcess>
 #include <QThread>
@@ -199,4 +200,21 @@ TEST_F(HeadlessPublish, AProfileWithAutoRunKeepsTheLogOnEntryOnTheWindow)
             + programDir().toUtf8()
             + "vellora\" /Minimize\n"
               "Terminal=false\n");
+}
+
+// Other initials are for this one pass: the stored profile stays the last one
+// used, so the next plain run (cron's) and the window publish as before.
+TEST_F(HeadlessPublish, OtherInitialsAreNotStored)
+{
+    storeProfile([](TZUNMainForm&) {});
+    EXPECT_EQ(run({ "--initials", "xy" }), 0) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(programDir() + "xy/pw_today.htm"));
+
+    EXPECT_EQ(run(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: pages in " + staging())) << said.toStdString();
+
+    TZUNMainForm& f = startQuietly();
+    EXPECT_EQ(f.edInitials->text(), "ab");
+    EXPECT_EQ(readLastProfile(f.localMachine()), std::optional<QString>("ab"));
+    EXPECT_EQ(readProfileNames(f.localMachine()), QStringList { "ab" });
 }
