@@ -62,21 +62,9 @@ void PageFrame::appendDayHeader(TDateTime pageDate)
                           "size=\"3\">")
         + format(QStringLiteral("dddd ddddd"), pageDate) + QStringLiteral(" (") + WeekLabel(pageDate)
         + QStringLiteral(")</font></b></td>"));
-    append(QStringLiteral("<td width=\"202\" height=\"43\"><b><font color=\"#FFFFFF\" face=\"Arial\" size=\"1\"><a "
-                          "href=\"")
-        + todayPageName(m_password)
-        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Today view\" src=\"today.gif\" "
-                         "width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>"));
-    append(QStringLiteral("</tr>"));
-    append(QStringLiteral("<tr>"));
-    append(QStringLiteral("<td width=\"202\" height=\"43\"><b><font color=\"#FFFFFF\" face=\"Arial\" size=\"1\"><a "
-                          "href=\"")
-        + contactsPageName(m_password)
-        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Contacts view\" src=\"contacts.gif\" width=\"35\" "
-                         "height=\"35\" align=\"right\"></a></font></b></td>"));
-    append(QStringLiteral("</tr>"));
-    append(QStringLiteral("</table>"));
-    append(QStringLiteral("</div>"));
+    appendIconColumn({ todayPageName(m_password), QStringLiteral("Switch to Calendar Today view"),
+                         QStringLiteral("today.gif") },
+        { contactsPageName(m_password), QStringLiteral("Switch to Contacts view"), QStringLiteral("contacts.gif") });
 }
 
 void PageFrame::appendTodayHeader()
@@ -117,18 +105,24 @@ void PageFrame::appendContactsHeader()
     append(QStringLiteral("<td width=\"1086\" rowspan=\"2\" height=\"86\"><b><font color=\"#FFFFFF\" face=\"Arial\" "
                           "size=\"1\"><img border=\"0\" src=\"webcontacts.gif\" width=\"144\" "
                           "height=\"84\"></font></b></td>"));
-    append(QStringLiteral("<td width=\"202\" height=\"43\"><b><font color=\"#FFFFFF\" face=\"Arial\" size=\"1\"><a "
-                          "href=\"")
-        + todayPageName(m_password)
-        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Today view\" src=\"today.gif\" "
-                         "width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>"));
+    appendIconColumn({ todayPageName(m_password), QStringLiteral("Switch to Calendar Today view"),
+                         QStringLiteral("today.gif") },
+        { calendarPageName(m_password), QStringLiteral("Switch to Calendar Day view"),
+            QStringLiteral("calendar.gif") });
+}
+
+void PageFrame::appendIconColumn(const IconLink& upper, const IconLink& lower)
+{
+    const auto cell = [](const IconLink& link) -> QString {
+        return QStringLiteral("<td width=\"202\" height=\"43\"><b><font color=\"#FFFFFF\" face=\"Arial\" size=\"1\">"
+                              "<a href=\"")
+            + link.target + QStringLiteral("\"><img border=\"0\" alt=\"") + link.alt + QStringLiteral("\" src=\"")
+            + link.image + QStringLiteral("\" width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>");
+    };
+    append(cell(upper));
     append(QStringLiteral("</tr>"));
     append(QStringLiteral("<tr>"));
-    append(QStringLiteral("<td width=\"202\" height=\"43\"><b><font color=\"#FFFFFF\" face=\"Arial\" size=\"1\"><a "
-                          "href=\"")
-        + calendarPageName(m_password)
-        + QStringLiteral("\"><img border=\"0\" alt=\"Switch to Calendar Day view\" src=\"calendar.gif\" "
-                         "width=\"35\" height=\"35\" align=\"right\"></a></font></b></td>"));
+    append(cell(lower));
     append(QStringLiteral("</tr>"));
     append(QStringLiteral("</table>"));
     append(QStringLiteral("</div>"));

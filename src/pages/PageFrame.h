@@ -35,6 +35,15 @@ public:
     QString format(const QString& pattern, TDateTime value) const;
 
 private:
+    // The two linked icons at the right of the day and contacts headers, and
+    // the header's end.
+    struct IconLink {
+        QString target;
+        QString alt;
+        QString image;
+    };
+    void appendIconColumn(const IconLink& upper, const IconLink& lower);
+
     const PageInputs& m_in;
     StatusSink& m_sink;
     QString m_password;
