@@ -56,13 +56,15 @@ void expandRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ICal
         const QDateTime wall = QDateTime(QDate(rule.until.year, rule.until.month, rule.until.day),
             QTime(rule.until.hour, rule.until.minute, std::min(rule.until.second, 59)), Qt::UTC)
                                    .toTimeZone(zone.systemZone);
-        rule.until.year = wall.date().year();
-        rule.until.month = wall.date().month();
-        rule.until.day = wall.date().day();
-        rule.until.hour = wall.time().hour();
-        rule.until.minute = wall.time().minute();
-        rule.until.second = wall.time().second();
-        rule.until.zone = nullptr;
+        if (wall.isValid()) {
+            rule.until.year = wall.date().year();
+            rule.until.month = wall.date().month();
+            rule.until.day = wall.date().day();
+            rule.until.hour = wall.time().hour();
+            rule.until.minute = wall.time().minute();
+            rule.until.second = wall.time().second();
+            rule.until.zone = nullptr;
+        }
     }
     turnWeekdays(rule, dayShift);
 
