@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <algorithm>
 
@@ -47,6 +48,24 @@ void expandRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ICal
         return;
     }
     rule.until = shiftedByDays(rule.until, dayShift);
+    // libical does not know a zone of the system database: the series runs on its
+    // wall clock, so a UTC UNTIL is put on that clock too, or it ends an occurrence
+    // early or late by the zone's offset.
+    if (zone.kind == ICalendarZone::SystemZone && !icaltime_is_null_time(rule.until) && !rule.until.is_date
+        && icaltime_is_utc(rule.until)) {
+        const QDateTime wall = QDateTime(QDate(rule.until.year, rule.until.month, rule.until.day),
+            QTime(rule.until.hour, rule.until.minute, std::min(rule.until.second, 59)), Qt::UTC)
+                                   .toTimeZone(zone.systemZone);
+        if (wall.isValid()) {
+            rule.until.year = wall.date().year();
+            rule.until.month = wall.date().month();
+            rule.until.day = wall.date().day();
+            rule.until.hour = wall.time().hour();
+            rule.until.minute = wall.time().minute();
+            rule.until.second = wall.time().second();
+            rule.until.zone = nullptr;
+        }
+    }
     turnWeekdays(rule, dayShift);
 
     icaltimetype windowEnd = dtstart;

@@ -150,6 +150,37 @@ TEST(ICalendarFile, AnEndlessSeriesIsCutByDateBeyondAYear)
     EXPECT_LT(s.size(), size_t(1000));
 }
 
+TEST(ICalendarFile, AUtcUntilEndsASeriesInASystemZoneAtItsInstant)
+{
+    ScopedLocalZone zone;
+    // Zones named without VTIMEZONE come from the system database; the UNTIL in UTC
+    // is the very instant of the last occurrence, or falls just before one.
+    struct Case {
+        const char* tzid;
+        const char* start;
+        const char* until;
+        std::vector<std::string> starts;
+    } cases[] = {
+        // 23:30 Berlin on the 3rd is 22:30 UTC: the third occurrence stays.
+        { "Europe/Berlin", "20240101T233000", "20240103T223000Z",
+            { "2024-01-01 23:30:00", "2024-01-02 23:30:00", "2024-01-03 23:30:00" } },
+        // 18:59:59 in New York on the 3rd: its 20:00 occurrence of that day is gone.
+        { "America/New_York", "20240101T200000", "20240103T235959Z", { "2024-01-02 02:00:00", "2024-01-03 02:00:00" } },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.tzid);
+        const QByteArray ics = QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:u\r\nSUMMARY:S\r\n")
+            + "DTSTART;TZID=" + k.tzid + ":" + k.start + "\r\nRRULE:FREQ=DAILY;UNTIL=" + k.until
+            + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        const CalendarContents c = ICalendarFile::parse(ics, {});
+        ASSERT_EQ(c.entries.size(), size_t(1));
+        std::vector<std::string> starts;
+        for (qint64 s : c.entries[0].occurrences)
+            starts.push_back(shown(double(s) / kSecondsPerDay));
+        EXPECT_EQ(starts, k.starts);
+    }
+}
+
 TEST(ICalendarFile, BrokenEntriesArePassedOverWithAWarning)
 {
     ScopedLocalZone zone;
