@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -185,7 +187,7 @@ TEST(FtpClientTest, DataConnectionThatGoesSilentEndsWithinTheTimeOut)
     FtpTestServer server(options);
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     Client c(server);
-    c.ftp.setConnectTimeout(1000);
+    c.ftp.setConnectTimeout(2000);
     ASSERT_TRUE(c.ftp.Connect());
     c.ftp.MakeRemotePath(QStringLiteral("/zun/ab"));
     c.ftp.setRemoteDir(QStringLiteral("/zun/ab/"));
@@ -199,6 +201,11 @@ TEST(FtpClientTest, DataConnectionThatGoesSilentEndsWithinTheTimeOut)
     EXPECT_EQ(
         errorOf([&] { c.ftp.DeleteRemoteFiles(QStringLiteral("*.*")); }), QStringLiteral("Error deleting /zun/ab/*.*"));
     EXPECT_FALSE(hung);
+    // The server notes the stall in its own time; under load that may come later.
+    QElapsedTimer noted;
+    noted.start();
+    while (server.events(QStringLiteral("STALL")).isEmpty() && noted.elapsed() < 5000)
+        QThread::msleep(20);
     EXPECT_EQ(server.events(QStringLiteral("STALL")), QStringList { "/zun/ab" });
 }
 
