@@ -11,31 +11,12 @@
 #include <QTimeEdit>
 
 #include "QtPrinters.h"
+#include "TrayTestSupport.h"
 #include "e2e/PublishFixture.h"
 
 namespace {
 
 const char* const kChildVariable = "VELLORA_MENU_SHORTCUT_CHILD";
-
-bool spinUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void spinFor(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
 
 void pressKeys(const char* keys)
 {

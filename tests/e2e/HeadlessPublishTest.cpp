@@ -6,32 +6,16 @@
 #include <QProcess>
 #include <QThread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "PublishFixture.h"
 #include "QtPrinters.h"
 #include "settings/TempHome.h"
+#include "support/LoopbackPort.h"
 
 using namespace publishtest;
 
 namespace {
 
-// A loopback port nothing listens on.
-int closedPort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 class HeadlessPublish : public PublishFixture {
 protected:
@@ -89,7 +73,7 @@ TEST_F(HeadlessPublish, ExitStatusNamesTheKindOfEnd)
 {
     FtpTestServer server;
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
-    const int nobody = closedPort();
+    const int nobody = closedLoopbackPort();
     const struct {
         const char* name;
         std::function<void(TZUNMainForm&)> change;

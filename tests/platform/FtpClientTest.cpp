@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "support/FtpTestServer.h"
+#include "support/LoopbackPort.h"
 
 #include "QtPrinters.h"
 #include <QDir>
@@ -61,19 +62,6 @@ struct Client {
     QStringList states;
 };
 
-// A loopback port nothing listens on.
-int closedPort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 } // namespace
 
@@ -117,7 +105,7 @@ TEST(FtpClientTest, ConnectErrorsNameTheFailure)
             "Bad user name: 'refused' connecting to 127.0.0.1" },
         { "unresolvable host", "nosuch.invalid", server.port(), "user", "secret",
             "Unable to resolve host name 'nosuch.invalid'" },
-        { "nothing listening", "127.0.0.1", closedPort(), "user", "secret", "Unable to connect to 127.0.0.1" },
+        { "nothing listening", "127.0.0.1", closedLoopbackPort(), "user", "secret", "Unable to connect to 127.0.0.1" },
         { "host text that is no host", "127.0.0.1/x@evil", server.port(), "user", "secret",
             "Unable to resolve host name '127.0.0.1/x@evil'" },
         { "user name with a line break", "127.0.0.1", server.port(), "user\r\nDELE x", "secret",
