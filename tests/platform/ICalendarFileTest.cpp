@@ -90,7 +90,7 @@ TEST(ICalendarFile, LineFeedAndCarriageReturnLineFeedFilesReadAlike)
         for (size_t i = 0; i < a.entries.size(); ++i) {
             EXPECT_EQ(a.entries[i].subject, b.entries[i].subject);
             EXPECT_EQ(a.entries[i].start, b.entries[i].start);
-            EXPECT_EQ(a.entries[i].occurrences, b.entries[i].occurrences);
+            EXPECT_EQ(a.entries[i].occurrences(), b.entries[i].occurrences());
         }
     }
 }
@@ -101,7 +101,7 @@ TEST(ICalendarFile, SeriesCarryTheirOccurrenceStarts)
     const CalendarContents c = readFixture(QStringLiteral("recurrence.ics"));
     auto starts = [](const CalendarEntry* e) {
         std::vector<std::string> out;
-        for (qint64 s : e->occurrences)
+        for (qint64 s : e->occurrences())
             out.push_back(shown(double(s) / kSecondsPerDay));
         return out;
     };
@@ -141,7 +141,7 @@ TEST(ICalendarFile, AnEndlessSeriesIsCutByDateBeyondAYear)
     const CalendarContents c = readFixture(QStringLiteral("recurrence.ics"));
     const CalendarEntry* endless = entryNamed(c, QStringLiteral("Endless daily"));
     ASSERT_TRUE(endless);
-    const auto& s = endless->occurrences;
+    const auto& s = endless->occurrences();
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(shown(double(s.front()) / kSecondsPerDay), "2024-03-01 08:30:00");
     // The collection probes up to 367 days after the first start.
@@ -175,7 +175,7 @@ TEST(ICalendarFile, AUtcUntilEndsASeriesInASystemZoneAtItsInstant)
         const CalendarContents c = ICalendarFile::parse(ics, {});
         ASSERT_EQ(c.entries.size(), size_t(1));
         std::vector<std::string> starts;
-        for (qint64 s : c.entries[0].occurrences)
+        for (qint64 s : c.entries[0].occurrences())
             starts.push_back(shown(double(s) / kSecondsPerDay));
         EXPECT_EQ(starts, k.starts);
     }
@@ -194,7 +194,7 @@ TEST(ICalendarFile, BrokenEntriesArePassedOverWithAWarning)
         (QStringList { QStringLiteral("Good one"), QStringLiteral("Unknown zone"), QStringLiteral("Impossible rule"),
             QStringLiteral("Good two") }));
     EXPECT_EQ(shown(c.entries[1].start), "2024-03-06 10:00:00");
-    EXPECT_EQ(c.entries[2].occurrences.size(), size_t(1)); // its start alone
+    EXPECT_EQ(c.entries[2].occurrences().size(), size_t(1)); // its start alone
     const QString warnings = c.warnings.join(QLatin1Char('\n'));
     for (const char* expected :
         { "entry 1 \"No start\" passed over: no DTSTART", "entry 3 \"Invalid date\" passed over",
