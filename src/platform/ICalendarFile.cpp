@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -387,6 +388,9 @@ struct CalendarLayout {
     // An entry outside any calendar uses the zones of the first calendar, unless it
     // comes before every calendar: then it and every other such entry use none.
     bool outsideEntriesUseNoZones = false;
+    bool hasCalendarLine = false; // a BEGIN:VCALENDAR line
+    // A calendar line followed by a readable line: a header over nothing but
+    // binary is no calendar.
     bool hasCalendar = false;
     int cutLines = 0;
     QStringList damagedLines;
@@ -426,6 +430,23 @@ BoundaryKind boundaryOf(const PhysicalLine& line, const char* end, QByteArray* n
 
 constexpr int kDamagedLinesNamed = 20;
 
+// Printable UTF-8 text of the form NAME[;PARAMS]:VALUE.
+bool isContentLine(const PhysicalLine& line)
+{
+    const QByteArrayView text(line.text, line.size);
+    qsizetype nameLength = 0;
+    while (nameLength < text.size()
+        && (std::isalnum(static_cast<unsigned char>(text[nameLength])) || text[nameLength] == '-'))
+        ++nameLength;
+    if (nameLength == 0 || nameLength == text.size() || (text[nameLength] != ':' && text[nameLength] != ';'))
+        return false;
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t') || u == 0x7F;
+    });
+    return !control && text.isValidUtf8();
+}
+
 CalendarLayout layoutOf(const char* begin, const char* end)
 {
     CalendarLayout layout;
@@ -454,13 +475,14 @@ CalendarLayout layoutOf(const char* begin, const char* end)
             ++layout.cutLines;
         if (isContinuation(line))
             continue;
+        if (layout.hasCalendarLine && !layout.hasCalendar)
+            layout.hasCalendar = isContentLine(line);
         QByteArray name;
         const BoundaryKind kind = boundaryOf(line, end, &name);
         if (kind == BoundaryKind::Begin) {
             const Open* parent = open.empty() ? nullptr : &open.back();
             const bool underCalendar = parent && parent->frame == Frame::Calendar;
             if (name == "VCALENDAR" && (!parent || underCalendar)) {
-                layout.hasCalendar = true;
                 layout.calendars.emplace_back();
                 open.push_back({ Frame::Calendar, int(layout.calendars.size()) - 1, line.text });
             } else if (name == "VEVENT" && (!parent || underCalendar)) {
@@ -473,7 +495,7 @@ CalendarLayout layoutOf(const char* begin, const char* end)
                 open.push_back({ Frame::Other, -1, line.text });
             }
             if (name == "VCALENDAR")
-                layout.hasCalendar = true;
+                layout.hasCalendarLine = true;
         } else if (kind == BoundaryKind::End && !open.empty()) {
             // libical closes the innermost component whatever the END names.
             const Open closed = open.back();
@@ -615,8 +637,11 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     if (isBlank(text.begin(), text.end()))
         return contents;
     const CalendarLayout layout = layoutOf(text.begin(), text.end());
-    if (!layout.hasCalendar)
+    if (!layout.hasCalendarLine)
         throw Error(QStringLiteral("%1 is not an iCalendar file: it holds no BEGIN:VCALENDAR line").arg(name));
+    if (!layout.hasCalendar)
+        throw Error(
+            QStringLiteral("%1 is not an iCalendar file: nothing readable follows its BEGIN:VCALENDAR line").arg(name));
     contents.warnings = layout.damagedLines;
     if (layout.damagedLineCount > kDamagedLinesNamed)
         contents.warnings.append(QStringLiteral("%1 more lines with a NUL byte passed over")
@@ -641,7 +666,8 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
         }
         std::shared_ptr<ZoneCalendar>& c = calendars[size_t(std::max(index, 0))];
         if (!c)
-            c = std::make_shared<ZoneCalendar>(zoneCalendarOf(layout.calendars[size_t(std::max(index, 0))], &contents.warnings));
+            c = std::make_shared<ZoneCalendar>(
+                zoneCalendarOf(layout.calendars[size_t(std::max(index, 0))], &contents.warnings));
         return c;
     };
     const int dayShift = dayShiftFor(layout, options);

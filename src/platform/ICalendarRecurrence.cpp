@@ -136,9 +136,8 @@ ICalendarZone zoneWithin(icalproperty* p, const icaltimetype& t, const ICalendar
 
 } // namespace
 
-ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetype& dtstart,
-    const ICalendarZone& zone, ICalendarZones& zones, int dayShift, std::shared_ptr<const void> zoneKeeper,
-    QStringList* warnings)
+ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetype& dtstart, const ICalendarZone& zone,
+    ICalendarZones& zones, int dayShift, std::shared_ptr<const void> zoneKeeper, QStringList* warnings)
     : m_first(dtstart)
     , m_zone(zone)
     , m_dayShift(dayShift)
@@ -230,8 +229,8 @@ std::vector<qint64> ICalendarRecurrence::expanded() const
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     if (!m_excludedStarts.empty() || !m_excludedDays.empty())
-        starts.erase(std::remove_if(starts.begin(), starts.end(), [this](qint64 s) { return isExcluded(s); }),
-            starts.end());
+        starts.erase(
+            std::remove_if(starts.begin(), starts.end(), [this](qint64 s) { return isExcluded(s); }), starts.end());
     for (const Override& o : m_overrides) {
         const auto at = std::lower_bound(starts.begin(), starts.end(), o.original);
         if (at != starts.end() && *at == o.original)

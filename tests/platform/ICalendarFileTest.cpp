@@ -211,6 +211,67 @@ TEST(ICalendarFile, ATruncatedFileKeepsItsWholeEntries)
         EXPECT_NE(e.subject, QStringLiteral("Cut entry")) << "a start cut in the middle is no date";
 }
 
+TEST(ICalendarFile, DamagedLinesArePassedOverWithAWarningNamingThem)
+{
+    ScopedLocalZone zone;
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    const QByteArray first = "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:First\r\nDTSTART:20240305T090000\r\nEND:VEVENT\r\n";
+    const QByteArray second = "BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:Second\r\nDTSTART:20240306T090000\r\nEND:VEVENT\r\n";
+    const QByteArray tail = "END:VCALENDAR\r\n";
+    QByteArray block(4096, '\0');
+    QRandomGenerator rng(7);
+    for (char& b : block)
+        b = char(rng.bounded(256));
+    block[10] = '\0';
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* warning;
+    } cases[] = {
+        { "a NUL byte in an unknown property", head + first + QByteArray("X-NOTE:a\0b\r\n", 12) + second + tail,
+            "line 8 passed over: it holds a NUL byte" },
+        { "a NUL byte in an entry's summary",
+            head + "BEGIN:VEVENT\r\nUID:c\r\n" + QByteArray("SUMMARY:Lost\0\r\n", 15)
+                + "DTSTART:20240304T090000\r\nEND:VEVENT\r\n" + first + second + tail,
+            "line 5 passed over: it holds a NUL byte" },
+        { "a binary block between the entries", head + first + "\r\n" + block + "\r\n" + second + tail,
+            "line 9 passed over: it holds a NUL byte" },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const CalendarContents c = ICalendarFile::parse(k.bytes, {});
+        QStringList subjects;
+        for (const CalendarEntry& e : c.entries)
+            subjects << e.subject;
+        EXPECT_TRUE(subjects.contains(QStringLiteral("First")) && subjects.contains(QStringLiteral("Second")))
+            << subjects.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(c.warnings.contains(QString::fromUtf8(k.warning))) << c.warnings.join('\n').toStdString();
+    }
+}
+
+TEST(ICalendarFile, Utf16WithoutAByteOrderMarkReadsAsUtf8Does)
+{
+    ScopedLocalZone zone;
+    const QByteArray utf8 = fixtureBytes(QStringLiteral("mapping.ics"));
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray little, big;
+    for (const QChar c : text) {
+        little.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    const CalendarContents expected = ICalendarFile::parse(utf8, {});
+    ASSERT_FALSE(expected.entries.empty());
+    for (const QByteArray& bytes : { little, big }) {
+        const CalendarContents c = ICalendarFile::parse(bytes, {});
+        ASSERT_EQ(c.entries.size(), expected.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(c.entries[i].subject, expected.entries[i].subject);
+            EXPECT_EQ(c.entries[i].start, expected.entries[i].start);
+        }
+        EXPECT_EQ(c.warnings, expected.warnings);
+    }
+}
+
 TEST(ICalendarFile, FilesThatAreNoCalendarRaise)
 {
     QByteArray binary(64 * 1024, '\0');
@@ -230,6 +291,13 @@ TEST(ICalendarFile, FilesThatAreNoCalendarRaise)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         EXPECT_THROW(ICalendarFile::parse(k.bytes, {}), Error);
+    }
+    // The reason is in the message.
+    try {
+        ICalendarFile::parse(withCalendarAndNul, {});
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nothing readable follows its BEGIN:VCALENDAR line")))
+            << e.message().toStdString();
     }
     // Empty files are empty calendars.
     EXPECT_TRUE(ICalendarFile::parse(QByteArray(), {}).entries.empty());
