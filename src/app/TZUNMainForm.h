@@ -192,6 +192,8 @@ public:
     FtpUploadOutcome UploadByFtp();
     // How the last pass ended (the headless publisher reports it).
     PassEnd lastPassEnd() const { return m_lastPassEnd; }
+    // Files the last pass's FTP upload sent (0 without one).
+    int lastPassFilesSent() const { return m_lastPassFilesSent; }
     // How long a pass waits for another pass's lock on the staging folder.
     void setStagingLockWait(int milliseconds) { m_stagingLockWait = milliseconds; }
     // Whether a pass stores the settings first. Initials given for one headless
@@ -201,6 +203,7 @@ public:
 private:
     FtpUploadHooks uploadHooks();
     PassEnd m_lastPassEnd = PassEnd::Normal;
+    int m_lastPassFilesSent = 0;
     int m_stagingLockWait = 0;
     bool m_passSavesProfile = true;
     // ---- end of publishing ----
