@@ -1,6 +1,6 @@
 #include "app/GetMailAccountInfo.h"
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "platform/Error.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
-#include "pages/DateHelpers.h"
+#include "platform/FolderPath.h"
 #include "platform/Dialogs.h"
 #include "settings/NameRule.h"
 

@@ -3,7 +3,7 @@
 #include "app/ApplicationErrorReport.h"
 #include "app/FileListWidget.h"
 #include "app/GetMailAccountInfo.h"
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "app/MainFormFrame.h"
 #include "app/ProgramValues.h"
 #include "settings/NameRule.h"

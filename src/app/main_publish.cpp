@@ -2,7 +2,7 @@
 // The same main window runs the pass, built but never shown, on Qt's
 // offscreen platform; what it would show goes to standard error.
 #include "app/GetMailAccountInfo.h"
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
 #include "app/ProgramValues.h"

@@ -1,6 +1,6 @@
 #include "outlook/OutlookSubstituteApplication.h"
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookContactItem.h"
 #include "outlook/OutlookContactMapping.h"

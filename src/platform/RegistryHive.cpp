@@ -1,6 +1,6 @@
 #include "platform/RegistryHive.h"
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "platform/Error.h"
 #include "platform/RegistryFileFormat.h"
 #include "platform/RegistryLock.h"

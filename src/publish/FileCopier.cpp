@@ -2,7 +2,7 @@
 
 #include "platform/FileMask.h"
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/StatusSink.h"

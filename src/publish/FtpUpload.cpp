@@ -1,6 +1,6 @@
 #include "publish/FtpUpload.h"
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/Error.h"
 #include "platform/FtpClient.h"

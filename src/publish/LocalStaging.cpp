@@ -1,6 +1,6 @@
 #include "publish/LocalStaging.h"
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/Error.h"
 #include "publish/FileCopier.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "app/MainFormSetup.h"
 #include "app/TZUNMainForm.h"
 #include "platform/Dialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "app/MainFormFixture.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/DateTime.h"

@@ -1,4 +1,4 @@
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "platform/Error.h"
 #include "platform/RegistryKey.h"
 #include "platform/RegistryLocations.h"

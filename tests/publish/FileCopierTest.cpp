@@ -1,6 +1,6 @@
 #include "publish/FileCopier.h"
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "platform/Error.h"
 #include "platform/ScriptedDialogs.h"
 

@@ -1,7 +1,7 @@
 #include "publish/FtpUpload.h"
 
 #include "app/FileListWidget.h"
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/Error.h"
 #include "platform/FtpClient.h"

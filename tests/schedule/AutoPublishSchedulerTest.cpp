@@ -1,3 +1,4 @@
+#include "app/FormSchedule.h"
 #include "schedule/AutoPublishScheduler.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
