@@ -1,7 +1,7 @@
 #include "app/GetMailAccountInfo.h"
 
-#include "platform/Log.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/Log.h"
 #include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
+#include "app/QtDialogs.h"
+#include "app/TForm1.h"
 #include "app/TZUNMainForm.h"
 #include "platform/Error.h"
-#include "app/QtDialogs.h"
+#include "platform/Log.h"
 #include "platform/SingleInstance.h"
-#include "app/TForm1.h"
 
 #include <QApplication>
 

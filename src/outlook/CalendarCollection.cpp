@@ -1,9 +1,9 @@
 #include "outlook/CalendarCollection.h"
 
 #include "outlook/ContactCollection.h"
-#include "platform/NumberText.h"
 #include "platform/DateFormatter.h"
 #include "platform/Error.h"
+#include "platform/NumberText.h"
 #include "settings/NameRule.h"
 
 #include <QDir>

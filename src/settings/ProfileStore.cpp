@@ -115,7 +115,8 @@ void loadProfile(const RegistryHive& localMachine, const QString& name, const Pr
     }
 }
 
-void saveProfile(const RegistryHive& localMachine, const QString& initialsText, const ProfileValuesToWrite& valuesToWrite)
+void saveProfile(
+    const RegistryHive& localMachine, const QString& initialsText, const ProfileValuesToWrite& valuesToWrite)
 {
     // The profile's key is named by the initials: the same rule as for every other path.
     const QString initials = applyNameRule(initialsText);

@@ -62,7 +62,6 @@ struct Client {
     QStringList states;
 };
 
-
 } // namespace
 
 TEST(FtpClientTest, ConnectsLogsInAndQuitsWithStateTexts)

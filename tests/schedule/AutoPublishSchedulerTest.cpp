@@ -1,5 +1,5 @@
-#include "app/FormSchedule.h"
 #include "schedule/AutoPublishScheduler.h"
+#include "app/FormSchedule.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
