@@ -3,12 +3,12 @@
 // offscreen platform. On standard error it says its warnings, errors, boxes and
 // a summary line; with --verbose also every status text and log line, as they come.
 #include "app/GetMailAccountInfo.h"
-#include "app/Log.h"
 #include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/Log.h"
 #include "platform/ScriptedDialogs.h"
 #include "publish/PassEnd.h"
 #include "settings/NameRule.h"
