@@ -153,6 +153,8 @@ struct Data {
 
     Data(int appointments, int cards)
     {
+        // BENCH_KEEP=1 leaves the folders for a look at the pages.
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP"));
         QDir().mkpath(outlook());
         QDir().mkpath(program());
         QDir().mkpath(dir.filePath(QStringLiteral("config")));

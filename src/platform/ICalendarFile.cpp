@@ -239,7 +239,7 @@ PhysicalLine physicalLineAt(const char* at, const char* end)
 
 bool holdsNul(const PhysicalLine& line)
 {
-    return std::memchr(line.text, '\0', size_t(line.size)) != nullptr;
+    return line.size > 0 && std::memchr(line.text, '\0', size_t(line.size)) != nullptr;
 }
 
 bool isContinuation(const PhysicalLine& line)
