@@ -61,6 +61,10 @@ void TZUNMainForm::PublishNow()
         showStatus(*this, StatePanel, text);
         LogMessage(text, LogError);
     };
+    steps.secrets = { edPassword->text(), WebPassword->text() };
+    steps.failed = [this](const QString& text) { m_lastPassError = text; };
+    m_lastPassError.clear();
+    steps.interrupted = [this] { return m_endRequested && m_endRequested(); };
     steps.saveProfile = [this] {
         if (m_passSavesProfile)
             SaveProfile();
@@ -107,7 +111,7 @@ FtpUploadHooks TZUNMainForm::uploadHooks()
         FileListBox->refresh();
         return FileListBox->fileNames();
     };
-    hooks.programEnding = [this] { return ended() || QCoreApplication::closingDown(); };
+    hooks.programEnding = [this] { return terminationRequested(); };
     return hooks;
 }
 

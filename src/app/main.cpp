@@ -5,9 +5,11 @@
 #include "platform/Error.h"
 #include "platform/QtDialogs.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 #include "settings/TForm1.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -34,6 +36,18 @@ int main(int argc, char* argv[])
     TZUNMainForm form(MainFormSetup::fromProcess());
     QObject::connect(&guard, &SingleInstanceGuard::instanceStarted, &form, &TZUNMainForm::OneInstance1InstanceStarted);
     QObject::connect(&form, &TZUNMainForm::closedForReal, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // kill, Ctrl+C or a closed terminal end the program as File > Exit does: the
+    // profile is saved, and the single-instance files go with the guard.
+    std::unique_ptr<TerminationSignals> endSignals;
+    try {
+        endSignals = std::make_unique<TerminationSignals>();
+        QObject::connect(endSignals.get(), &TerminationSignals::arrived, &form, [&form] {
+            if (!form.ended())
+                form.Exit1Click();
+        });
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Signals not handled: ") + errorText(e), LogError);
+    }
     form.FormCreate();
     if (form.ended())
         return 0; // attaching to Outlook failed and the user was told

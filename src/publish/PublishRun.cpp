@@ -1,6 +1,7 @@
 #include "publish/PublishRun.h"
 
 #include "app/Log.h"
+#include "platform/Error.h"
 #include "publish/StagingLock.h"
 
 namespace {
@@ -19,32 +20,50 @@ private:
     bool& m_flag;
 };
 
+bool interrupted(const PublishPassSteps& steps)
+{
+    return steps.interrupted && steps.interrupted();
+}
+
+// Thrown at a safe point between steps once the process is asked to end.
+struct PassInterrupted { };
+
+// Stores the step's number, unless the pass is to stop here.
+void beginStep(const PublishPassSteps& steps, int marker)
+{
+    if (interrupted(steps))
+        throw PassInterrupted();
+    StepMarker = marker;
+}
+
 PassEnd runSteps(const PublishPassSteps& steps)
 {
-    StepMarker = 2;
+    beginStep(steps, 2);
     steps.saveProfile();
     if (!steps.collect())
         return PassEnd::NoPages;
-    StepMarker = 3;
+    beginStep(steps, 3);
     if (!steps.writeCalendarPages())
         return PassEnd::NoPages;
-    StepMarker = 4;
+    beginStep(steps, 4);
     if (!steps.writeTodayPage())
         return PassEnd::NoPages;
-    StepMarker = 5;
+    beginStep(steps, 5);
     if (!steps.writeContactsPage())
         return PassEnd::NoPages;
-    StepMarker = 6;
+    beginStep(steps, 6);
     steps.stageImages();
-    StepMarker = 7;
+    beginStep(steps, 7);
     if (steps.fileServerWanted())
         steps.copyToFileServer();
-    StepMarker = 10;
+    beginStep(steps, 10);
     if (!steps.ftpWanted())
         return PassEnd::Normal;
-    StepMarker = 11;
+    beginStep(steps, 11);
     if (!steps.validateFtpSettings())
         return PassEnd::ValidationFailed;
+    if (interrupted(steps))
+        throw PassInterrupted();
     const FtpUploadOutcome outcome = steps.uploadByFtp();
     switch (outcome.end) {
     case FtpUploadOutcome::End::Complete:
@@ -55,6 +74,32 @@ PassEnd runSteps(const PublishPassSteps& steps)
         return PassEnd::ConnectFailed;
     }
     return PassEnd::Normal;
+}
+
+// The error's text as one line, each secret (of three characters or more, as
+// the FTP client masks them) replaced.
+QString failureText(QString text, const QStringList& secrets)
+{
+    for (const QString& secret : secrets)
+        if (secret.size() >= 3)
+            text.replace(secret, QStringLiteral("***"));
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+// Whatever escaped: the line with the step, then what went wrong; nothing shown.
+PassEnd endByError(const PublishPassSteps& steps, const QString& error)
+{
+    LogExceptionLocation();
+    const QString text = failureText(error, steps.secrets);
+    if (!text.isEmpty()) {
+        LogMessage(text, LogError);
+        if (steps.failed)
+            steps.failed(text);
+    }
+    return StepMarker >= 7 && StepMarker <= 9 ? PassEnd::FileServerFailed : PassEnd::StepFailed;
 }
 
 } // namespace
@@ -71,10 +116,14 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
                 steps.refused(lock.refusalText());
             return PassEnd::StagingBusy;
         }
-        return runSteps(steps);
+        const PassEnd end = runSteps(steps);
+        // A long step cut short by the request to end is not a failure of its own.
+        return end != PassEnd::Normal && interrupted(steps) ? PassEnd::Interrupted : end;
+    } catch (const PassInterrupted&) {
+        return PassEnd::Interrupted;
+    } catch (const std::exception& e) {
+        return endByError(steps, errorText(e));
     } catch (...) {
-        // Whatever escaped: one line with the step, nothing shown.
-        LogExceptionLocation();
-        return StepMarker >= 7 && StepMarker <= 9 ? PassEnd::FileServerFailed : PassEnd::StepFailed;
+        return endByError(steps, QString());
     }
 }
