@@ -36,8 +36,12 @@ int main(int argc, char* argv[])
     TZUNMainForm form(MainFormSetup::fromProcess());
     QObject::connect(&guard, &SingleInstanceGuard::instanceStarted, &form, &TZUNMainForm::OneInstance1InstanceStarted);
     QObject::connect(&form, &TZUNMainForm::closedForReal, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    // kill, Ctrl+C or a closed terminal end the program as File > Exit does: the
-    // profile is saved, and the single-instance files go with the guard.
+    form.FormCreate();
+    if (form.ended())
+        return 0; // attaching to Outlook failed and the user was told
+    // From here on kill, Ctrl+C or a closed terminal end the program as File >
+    // Exit does: the profile is saved, and the single-instance files go with the
+    // guard. Before, there is nothing of the user's to save yet.
     std::unique_ptr<TerminationSignals> endSignals;
     try {
         endSignals = std::make_unique<TerminationSignals>();
@@ -48,9 +52,6 @@ int main(int argc, char* argv[])
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("Signals not handled: ") + errorText(e), LogError);
     }
-    form.FormCreate();
-    if (form.ended())
-        return 0; // attaching to Outlook failed and the user was told
     form.show();
     return app.exec();
 }

@@ -38,17 +38,22 @@ TerminationSignals::TerminationSignals(QObject* parent)
     if (g_pipe[0] >= 0)
         throw Error(QStringLiteral("The termination signals are handled already"));
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
-        throw Error(QStringLiteral("Cannot make the signal pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(
+            QStringLiteral("Cannot make the signal pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     g_received = 0;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
-    struct sigaction action {};
+    struct sigaction action { };
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     // Interrupted system calls go on; the loop learns of the signal through the pipe.
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < kSignals.size(); ++i)
-        ::sigaction(kSignals[i], &action, &g_previous[i]);
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+        ::sigaction(kSignals[i], nullptr, &g_previous[i]);
+        // A signal the starter chose to ignore (nohup's SIGHUP) stays ignored.
+        if (g_previous[i].sa_handler != SIG_IGN)
+            ::sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals()

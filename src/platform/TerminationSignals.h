@@ -7,8 +7,9 @@ class QSocketNotifier;
 // SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C, a closed terminal) as a Qt signal on
 // the event loop. The handler does only what a signal handler may: it notes the
 // signal and writes its number into a pipe, whose other end a QSocketNotifier
-// reads on the event loop. One object at a time; the old handlers come back
-// when it goes.
+// reads on the event loop. A signal ignored when the object is made (as nohup
+// ignores SIGHUP) stays ignored. One object at a time; the old handlers come
+// back when it goes.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

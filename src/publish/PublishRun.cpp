@@ -111,7 +111,9 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
     PublishingFlag flag(publishing);
     try {
         StagingLock lock(steps.stagingFolder);
-        if (!lock.acquire(steps.lockWaitMilliseconds)) {
+        if (!lock.acquire(steps.lockWaitMilliseconds, [&steps] { return interrupted(steps); })) {
+            if (interrupted(steps))
+                return PassEnd::Interrupted;
             if (steps.refused)
                 steps.refused(lock.refusalText());
             return PassEnd::StagingBusy;

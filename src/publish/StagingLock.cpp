@@ -27,7 +27,7 @@ StagingLock::~StagingLock()
         m_lock->unlock();
 }
 
-bool StagingLock::acquire(int waitMilliseconds)
+bool StagingLock::acquire(int waitMilliseconds, const std::function<bool()>& giveUp)
 {
     if (m_held)
         return true;
@@ -38,7 +38,7 @@ bool StagingLock::acquire(int waitMilliseconds)
             m_held = true;
             return true;
         }
-        if (m_lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
+        if (m_lock->error() != QLockFile::LockFailedError || deadline.hasExpired() || (giveUp && giveUp()))
             return false;
         // The window stays responsive while it waits.
         processMessages();

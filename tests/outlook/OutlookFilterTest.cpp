@@ -85,10 +85,10 @@ TEST(OutlookFilter, TheCollectionsDatesReadBackUnderTheRegionalFormats)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.locale);
         const FormatSettings s = startSettings(QLocale(QString::fromLatin1(k.locale)));
-        const QString filter
-            = CalendarCollection::calendarFilter(at(2000, 12, 21, 10, 0), at(2000, 12, 28, 10, 0), s);
+        const QString filter = CalendarCollection::calendarFilter(at(2000, 12, 21, 10, 0), at(2000, 12, 28, 10, 0), s);
         EXPECT_EQ(filter, QString::fromUtf8(k.filter));
-        EXPECT_EQ(datesReadBack(filter, s), (std::vector<std::string> { shown(at(2000, 12, 21)), shown(at(2000, 12, 28)) }));
+        EXPECT_EQ(
+            datesReadBack(filter, s), (std::vector<std::string> { shown(at(2000, 12, 21)), shown(at(2000, 12, 28)) }));
     }
 }
 

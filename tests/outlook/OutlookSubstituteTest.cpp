@@ -35,7 +35,8 @@ TEST(OutlookAttach, TheRunningInstanceIsTheReachableData)
         ASSERT_TRUE(app);
         EXPECT_TRUE(folderItems(app, olFolderContacts)->Find(QStringLiteral("[FullName] > \"\"")));
     }
-    for (const QString& missing : { data.path() + QStringLiteral("nothing/"), data.path() + QStringLiteral("contacts.vcf/") }) {
+    for (const QString& missing :
+        { data.path() + QStringLiteral("nothing/"), data.path() + QStringLiteral("contacts.vcf/") }) {
         ScopedEnv env("VELLORA_OUTLOOK_DATA", missing.toLocal8Bit());
         EXPECT_THROW(GetActiveOutlookApplication(), Error) << missing.toStdString();
     }

@@ -1,7 +1,7 @@
 // One pass on steps of the test's own: how an error and a request to end
 // finish it.
-#include "platform/Error.h"
 #include "publish/PublishRun.h"
+#include "platform/Error.h"
 #include "publish/StagingLock.h"
 
 #include <QTemporaryDir>
@@ -68,7 +68,8 @@ TEST_F(PublishRun, AnErrorThatEndsThePassIsLoggedWithItsText)
     } cases[] = {
         { "own error",
             [] { throw Error("Cannot create /srv/hunter2/zun/pw_today.htm:\r\nPermission denied\nhunter2"); },
-            { "Error: ExceptionLocation : #6", "Error: Cannot create /srv/***/zun/pw_today.htm: Permission denied ***" } },
+            { "Error: ExceptionLocation : #6",
+                "Error: Cannot create /srv/***/zun/pw_today.htm: Permission denied ***" } },
         { "library error", [] { throw std::runtime_error("bad_alloc in hunter2"); },
             { "Error: ExceptionLocation : #6", "Error: bad_alloc in ***" } },
         { "no text", [] { throw 42; }, { "Error: ExceptionLocation : #6" } },
