@@ -10,7 +10,7 @@ namespace {
 
 void (*handlerOf(int signal))(int)
 {
-    struct sigaction now {};
+    struct sigaction now { };
     ::sigaction(signal, nullptr, &now);
     return now.sa_handler;
 }
