@@ -3,16 +3,23 @@
 #include <QString>
 #include <QStringList>
 
+class FolderHandle;
+
 // Copies or deletes the files chosen by a mask (a folder followed by a pattern
 // with "*" and "?"; "*.*" is every name) and asks the user, file by file, what
 // to do when one fails. Each use runs one job on its own object.
 class FileCopier {
 public:
     // Copies every matching entry that is not a folder into destFolder, which
-    // is created first with its parents. Throws Error when the user cancels.
+    // is created first with its parents. Throws Error when the user cancels,
+    // and before copying anything when destFolder's own name is a symbolic
+    // link: the files are made and replaced inside the folder opened without
+    // following one, and a link at a file's name is replaced, not written.
     void copyFiles(const QString& sourceMask, const QString& destFolder);
-    // Deletes every matching entry that is not a folder. Abort in the dialog
-    // ends the deletion quietly; nothing reaches the caller.
+    // Deletes every matching entry that is not a folder (a link is removed
+    // itself). Abort in the dialog ends the deletion quietly; nothing reaches
+    // the caller. A folder whose own name is a symbolic link is not emptied:
+    // that throws Error naming it.
     void deleteFiles(const QString& mask);
 
     // The folder part of a mask ("" when it has none) and its pattern.
@@ -26,12 +33,14 @@ public:
     static QStringList matchingFiles(const QString& folder, const QString& pattern);
 
 private:
+    static QStringList matchingFiles(int folderFd, const QString& pattern);
+
     enum class Outcome { Copied, Failed };
     // Copies the bytes of one file into a new file that replaces dest, which
     // receives the source's modification time and then its permission bits.
     // A failure of the bytes returns Failed with the reason in errorText;
     // any other failure throws.
-    Outcome copyBytes(const QString& source, const QString& dest, QString& errorText);
+    Outcome copyBytes(const QString& source, const FolderHandle& destFolder, const QString& destName, QString& errorText);
 
     bool m_stop = false;
 };
