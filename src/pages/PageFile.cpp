@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FolderHandle.h"
+#include "platform/WriteWhole.h"
 #include "platform/Windows1252.h"
 
 #include <cerrno>

@@ -65,17 +65,3 @@ QByteArray FolderHandle::nativeName(const QString& name)
 {
     return QFile::encodeName(name);
 }
-
-bool writeWhole(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}

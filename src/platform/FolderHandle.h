@@ -48,7 +48,3 @@ private:
     int m_fd = -1;
     State m_state = State::Unusable;
 };
-
-// Writes all the bytes to a descriptor, going on after interruptions; false
-// with errno set when the system refused.
-bool writeWhole(int fd, const char* data, qint64 size);

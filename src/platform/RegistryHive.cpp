@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "platform/Error.h"
 #include "platform/FolderHandle.h"
+#include "platform/WriteWhole.h"
 #include "platform/RegistryFileFormat.h"
 #include "platform/RegistryLock.h"
 
@@ -104,6 +105,7 @@ void RegistryHive::update(const std::function<void(RegistryTree&)>& change)
         throw Error(QStringLiteral("Cannot lock registry file ") + m_filePath + QStringLiteral(": ") + lock.failure());
 
     RegistryTree tree = loadLocked(true);
+    const bool existed = QFileInfo::exists(m_filePath);
     const RegistryTree before = tree;
     change(tree);
 
@@ -112,9 +114,9 @@ void RegistryHive::update(const std::function<void(RegistryTree&)>& change)
     // Under the lock no other save is under way: any temporary file of ours
     // is left over from a save that was stopped.
     removeTemporaries(dir, fileName);
-    // An unchanged hive is not written: a save never rewrites (and so never
-    // regrows) a hive that nothing changed.
-    if (tree == before)
+    // A hive that nothing changed is not rewritten, so a save never regrows it
+    // (the text repeats every parent key's path in full).
+    if (existed && tree == before)
         return;
     saveReplacing(dir, fileName, formatRegistryFile(tree, m_rootName));
 }
@@ -158,9 +160,12 @@ void RegistryHive::saveReplacing(const FolderHandle& dir, const QString& fileNam
     const int fd = dir.createTemporary(temporaryPrefix(fileName), temporary, 0666);
     if (fd < 0)
         throw failed(errno);
+    // The saved file keeps the mode of the one it replaces; a link there is
+    // replaced by a file of the usual mode.
     struct stat existing { };
     bool written = true;
-    if (::stat(QFile::encodeName(m_filePath).constData(), &existing) == 0)
+    if (::fstatat(dir.fd(), FolderHandle::nativeName(fileName).constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(existing.st_mode))
         written = ::fchmod(fd, existing.st_mode & 07777) == 0;
     // The new text must be on disk before the rename makes it the hive.
     written = written && writeWhole(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;

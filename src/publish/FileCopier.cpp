@@ -2,6 +2,7 @@
 
 #include "platform/FileMask.h"
 #include "platform/FolderHandle.h"
+#include "platform/WriteWhole.h"
 
 #include "app/Log.h"
 #include "platform/Dialogs.h"
@@ -210,13 +211,13 @@ FileCopier::Outcome FileCopier::copyBytes(
     return Outcome::Copied;
 }
 
-void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder)
+void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder, FolderHandle::Links links)
 {
     // A folder that cannot be created is not reported here; the files then fail one by one.
     if (!destFolder.isEmpty())
         QDir().mkpath(destFolder);
 
-    const FolderHandle dest(destFolder);
+    const FolderHandle dest(destFolder, links);
     refuseLink(dest);
 
     const QString sourceFolder = maskFolder(sourceMask);
@@ -298,11 +299,12 @@ void FileCopier::deleteFiles(const QString& mask)
     }
 }
 
-void CopyFilesByMask(const QString& sourceMask, const QString& destFolder, const QString& label)
+void CopyFilesByMask(
+    const QString& sourceMask, const QString& destFolder, const QString& label, FolderHandle::Links destLinks)
 {
     Q_UNUSED(label) // no progress handler is attached, so the label is never shown
     FileCopier copier;
-    copier.copyFiles(sourceMask, destFolder);
+    copier.copyFiles(sourceMask, destFolder, destLinks);
 }
 
 void DeleteFilesByMask(const QString& mask)

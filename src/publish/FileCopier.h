@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/FolderHandle.h"
+
 #include <QString>
 #include <QStringList>
-
-class FolderHandle;
 
 // Copies or deletes the files chosen by a mask (a folder followed by a pattern
 // with "*" and "?"; "*.*" is every name) and asks the user, file by file, what
@@ -12,10 +12,12 @@ class FileCopier {
 public:
     // Copies every matching entry that is not a folder into destFolder, which
     // is created first with its parents. Throws Error when the user cancels,
-    // and before copying anything when destFolder's own name is a symbolic
-    // link: the files are made and replaced inside the folder opened without
-    // following one, and a link at a file's name is replaced, not written.
-    void copyFiles(const QString& sourceMask, const QString& destFolder);
+    // and, unless links says Followed (a folder the user chose by that name),
+    // before copying anything when destFolder's own name is a symbolic link.
+    // The files are made and replaced inside the folder as it was opened, and
+    // a link at a file's name is replaced, never written through.
+    void copyFiles(const QString& sourceMask, const QString& destFolder,
+        FolderHandle::Links links = FolderHandle::Links::Refused);
     // Deletes every matching entry that is not a folder (a link is removed
     // itself). Abort in the dialog ends the deletion quietly; nothing reaches
     // the caller. A folder whose own name is a symbolic link is not emptied:
@@ -47,5 +49,6 @@ private:
 
 // The copier as the rest of the program calls it; label is the job's progress
 // label, which nothing displays.
-void CopyFilesByMask(const QString& sourceMask, const QString& destFolder, const QString& label);
+void CopyFilesByMask(const QString& sourceMask, const QString& destFolder, const QString& label,
+    FolderHandle::Links destLinks = FolderHandle::Links::Refused);
 void DeleteFilesByMask(const QString& mask);
