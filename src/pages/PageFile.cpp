@@ -2,13 +2,12 @@
 
 #include "platform/Error.h"
 #include "platform/FolderHandle.h"
-#include "platform/WriteWhole.h"
 #include "platform/Windows1252.h"
+#include "platform/WriteWhole.h"
 
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
-
 
 QByteArray pageFileBytes(const QStringList& lines)
 {

@@ -15,8 +15,7 @@ FolderHandle::FolderHandle(const QString& folder, Links links)
     while (name.size() > 1 && name.endsWith(QLatin1Char('/')))
         name.chop(1);
     const QByteArray native = QFile::encodeName(name);
-    m_fd = ::open(
-        native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (links == Links::Refused ? O_NOFOLLOW : 0));
+    m_fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (links == Links::Refused ? O_NOFOLLOW : 0));
     if (m_fd >= 0) {
         m_state = State::Open;
         return;

@@ -1,11 +1,11 @@
 #include "platform/RegistryHive.h"
 
-#include "app/Log.h"
 #include "platform/Error.h"
 #include "platform/FolderHandle.h"
-#include "platform/WriteWhole.h"
+#include "platform/Log.h"
 #include "platform/RegistryFileFormat.h"
 #include "platform/RegistryLock.h"
+#include "platform/WriteWhole.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -172,9 +172,7 @@ void RegistryHive::saveReplacing(const FolderHandle& dir, const QString& fileNam
     int code = errno;
     written = ::close(fd) == 0 && written;
     if (written
-        && ::renameat(
-               dir.fd(), temporary.constData(), dir.fd(), FolderHandle::nativeName(fileName).constData())
-            == 0) {
+        && ::renameat(dir.fd(), temporary.constData(), dir.fd(), FolderHandle::nativeName(fileName).constData()) == 0) {
         ::fsync(dir.fd()); // the rename is only durable once the folder itself reached the disk
         return;
     }

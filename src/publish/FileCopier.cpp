@@ -4,9 +4,9 @@
 #include "platform/FolderHandle.h"
 #include "platform/WriteWhole.h"
 
-#include "app/Log.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/StatusSink.h"
 
 #include <QDir>
@@ -241,8 +241,8 @@ void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder,
                     && ::fchmodat(
                            dest.fd(), destName.constData(), (existing.st_mode & 0777) | S_IWUSR, AT_SYMLINK_NOFOLLOW)
                         != 0)
-                    LogMessage(QStringLiteral("DoCopyFiles: Error setting file attributes for ")
-                            + joinPath(destFolder, name),
+                    LogMessage(
+                        QStringLiteral("DoCopyFiles: Error setting file attributes for ") + joinPath(destFolder, name),
                         LogError);
 
                 QString errorText;

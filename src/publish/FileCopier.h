@@ -16,8 +16,8 @@ public:
     // before copying anything when destFolder's own name is a symbolic link.
     // The files are made and replaced inside the folder as it was opened, and
     // a link at a file's name is replaced, never written through.
-    void copyFiles(const QString& sourceMask, const QString& destFolder,
-        FolderHandle::Links links = FolderHandle::Links::Refused);
+    void copyFiles(
+        const QString& sourceMask, const QString& destFolder, FolderHandle::Links links = FolderHandle::Links::Refused);
     // Deletes every matching entry that is not a folder (a link is removed
     // itself). Abort in the dialog ends the deletion quietly; nothing reaches
     // the caller. A folder whose own name is a symbolic link is not emptied:
@@ -42,7 +42,8 @@ private:
     // receives the source's modification time and then its permission bits.
     // A failure of the bytes returns Failed with the reason in errorText;
     // any other failure throws.
-    Outcome copyBytes(const QString& source, const FolderHandle& destFolder, const QString& destName, QString& errorText);
+    Outcome copyBytes(
+        const QString& source, const FolderHandle& destFolder, const QString& destName, QString& errorText);
 
     bool m_stop = false;
 };

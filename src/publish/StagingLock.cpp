@@ -27,7 +27,8 @@ QByteArray native(const QString& path)
 // lets go, so a lock won on a file already unlinked is no lock at all.
 bool isFileAt(int fd, const QByteArray& path)
 {
-    struct stat held { }, named { };
+    struct stat held {
+    }, named {};
     return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
         && held.st_ino == named.st_ino;
 }

@@ -63,5 +63,6 @@ TEST(PageFile, AFolderThatIsALinkIsNotWrittenInto)
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot create file ") + page);
     }
-    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("real"))).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("real")))
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }

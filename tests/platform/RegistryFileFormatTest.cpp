@@ -231,7 +231,8 @@ TEST(RegistryFileFormat, OrderSurvivesRemovals)
     EXPECT_TRUE(tree.remove(QStringLiteral("B\\charlie")));
     const RegistryTree::Node* parent = tree.find(QStringLiteral("B"));
     ASSERT_NE(parent, nullptr);
-    EXPECT_EQ(parent->childNames(), (QStringList { QStringLiteral("bravo"), QStringLiteral("delta"), QStringLiteral("echo") }));
+    EXPECT_EQ(parent->childNames(),
+        (QStringList { QStringLiteral("bravo"), QStringLiteral("delta"), QStringLiteral("echo") }));
     for (const QString& name : { QStringLiteral("BRAVO"), QStringLiteral("delta"), QStringLiteral("Echo") })
         EXPECT_EQ(parent->child(name)->value(QStringLiteral("n"))->text.toLower(), name.toLower());
     const RegistryTree reread = parseRegistryFile(formatRegistryFile(tree, kRoot), kRoot);

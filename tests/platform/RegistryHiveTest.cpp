@@ -1,5 +1,5 @@
-#include "app/Log.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/RegistryKey.h"
 #include "platform/RegistryLocations.h"
 
@@ -215,7 +215,8 @@ TEST_F(RegistryHiveTest, TheNextSaveRemovesStaleTemporaryFiles)
     RegistryKey::create(hive(), QStringLiteral("A")).writeString(QStringLiteral("x"), QStringLiteral("2"));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files),
         (QStringList { QStringLiteral("HKCU.reg.saving-Ab3xY9"), QStringLiteral("HKLM.reg"),
-            QStringLiteral("HKLM.reg.backup"), QStringLiteral("HKLM.reg.lock"), QStringLiteral("HKLM.reg.saving-kept") }));
+            QStringLiteral("HKLM.reg.backup"), QStringLiteral("HKLM.reg.lock"),
+            QStringLiteral("HKLM.reg.saving-kept") }));
 }
 
 // Run as another process by the test below; does nothing in an ordinary run.
