@@ -8,6 +8,7 @@
 #include "platform/StatusSink.h"
 #include "publish/FtpUpload.h"
 #include "publish/PassEnd.h"
+#include "publish/PassNames.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -183,8 +184,11 @@ public:
     // ---- Publishing (TZUNMainFormPublish.cpp, TZUNMainFormPages.cpp) ----
     // The FTP client of the upload; one connection per pass.
     std::shared_ptr<FtpClient> SimpleFTP;
+    // The names and folders of the pass from the fields as they stand now; each
+    // step asks anew when it runs.
+    PassNames passNames() const;
     // ProgramDir + the initials (after the name rule) + "/".
-    QString stagingFolder() const;
+    QString stagingFolder() const { return passNames().stagingFolder; }
     // The three page writers, fed from the controls and the last collection.
     bool WriteCalendarPages();
     bool WriteTodayPage();

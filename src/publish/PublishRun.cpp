@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "publish/PassStep.h"
 #include "publish/StagingLock.h"
 
 namespace {
@@ -28,38 +29,38 @@ bool interrupted(const PublishPassSteps& steps)
 // Thrown at a safe point between steps once the process is asked to end.
 struct PassInterrupted { };
 
-// Stores the step's number, unless the pass is to stop here.
-void beginStep(const PublishPassSteps& steps, int marker)
+// Marks the step begun, unless the pass is to stop here.
+void beginStep(const PublishPassSteps& steps, PassStep step)
 {
     if (interrupted(steps))
         throw PassInterrupted();
-    StepMarker = marker;
+    markStep(step);
 }
 
 PassEnd runSteps(const PublishPassSteps& steps)
 {
-    beginStep(steps, 2);
+    beginStep(steps, PassStep::SaveAndCollect);
     steps.saveProfile();
     if (!steps.collect())
         return PassEnd::NoPages;
-    beginStep(steps, 3);
+    beginStep(steps, PassStep::CalendarPages);
     if (!steps.writeCalendarPages())
         return PassEnd::NoPages;
-    beginStep(steps, 4);
+    beginStep(steps, PassStep::TodayPage);
     if (!steps.writeTodayPage())
         return PassEnd::NoPages;
-    beginStep(steps, 5);
+    beginStep(steps, PassStep::ContactsPage);
     if (!steps.writeContactsPage())
         return PassEnd::NoPages;
-    beginStep(steps, 6);
+    beginStep(steps, PassStep::StageImages);
     steps.stageImages();
-    beginStep(steps, 7);
+    beginStep(steps, PassStep::FileServer);
     if (steps.fileServerWanted())
         steps.copyToFileServer();
-    beginStep(steps, 10);
+    beginStep(steps, PassStep::FtpWanted);
     if (!steps.ftpWanted())
         return PassEnd::Normal;
-    beginStep(steps, 11);
+    beginStep(steps, PassStep::FtpSettings);
     if (!steps.validateFtpSettings())
         return PassEnd::ValidationFailed;
     if (interrupted(steps))
@@ -99,7 +100,7 @@ PassEnd endByError(const PublishPassSteps& steps, const QString& error)
         if (steps.failed)
             steps.failed(text);
     }
-    return StepMarker >= 7 && StepMarker <= 9 ? PassEnd::FileServerFailed : PassEnd::StepFailed;
+    return isFileServerStep(StepMarker) ? PassEnd::FileServerFailed : PassEnd::StepFailed;
 }
 
 } // namespace
