@@ -32,14 +32,7 @@ public:
         ICalendarFile::Options options;
         options.moveToToday = m_folder.isSample;
         options.today = now();
-        CalendarContents contents;
-        try {
-            contents = ICalendarFile::read(m_folder.calendarFile(), options);
-        } catch (const Error& e) {
-            // The pass ends at this step; its step number alone would not say why.
-            LogMessage(e.message(), LogError);
-            throw;
-        }
+        CalendarContents contents = ICalendarFile::read(m_folder.calendarFile(), options);
         logWarnings(m_folder.calendarFile(), contents.warnings);
         std::vector<std::shared_ptr<OutlookItem>> items;
         items.reserve(contents.entries.size());

@@ -691,10 +691,14 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
             overrides.push_back(overrideOf(ref, dayShift));
         } else {
             try {
-                series.push_back(entryOf(ref, dayShift, calendar, &contents.warnings));
-                const QString uid = textOf(event, ICAL_UID_PROPERTY);
-                if (!uid.isEmpty())
-                    seriesByUid[uid].push_back(series.size() - 1);
+                Series entry = entryOf(ref, dayShift, calendar, &contents.warnings);
+                // A cancelled single entry is not on, as a cancelled occurrence is not.
+                if (entry.entry.recurring || icalcomponent_get_status(event) != ICAL_STATUS_CANCELLED) {
+                    series.push_back(std::move(entry));
+                    const QString uid = textOf(event, ICAL_UID_PROPERTY);
+                    if (!uid.isEmpty())
+                        seriesByUid[uid].push_back(series.size() - 1);
+                }
             } catch (const Error& e) {
                 contents.warnings.append(describe(ref) + QStringLiteral(" passed over: ") + e.message());
             }
