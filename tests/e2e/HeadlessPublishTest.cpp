@@ -341,7 +341,7 @@ TEST_F(HeadlessPublish, ASignalStopsThePassAndReleasesTheLock)
         SCOPED_TRACE(signal);
         QProcess p;
         said.clear();
-        start(p);
+        start(p, { "--verbose" }); // the status texts show where the pass is
         ASSERT_TRUE(waitToSay(p, "status: File 2 of ")) << said.toStdString();
         ASSERT_EQ(::kill(pid_t(p.processId()), signal), 0);
         ASSERT_TRUE(p.waitForFinished(30000));
