@@ -5,9 +5,14 @@
 #include "platform/Error.h"
 #include "platform/StatusSink.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -47,6 +52,40 @@ bool hasLineBreak(const QByteArray& text)
 }
 
 
+// A libcurl path quoted for an SFTP command: the text between double quotes.
+QByteArray sftpQuoted(const QByteArray& path)
+{
+    return '"' + path + '"';
+}
+
+// The form a pin takes: "sha256//" + base64 of the SHA-256 of the public key.
+QString tlsPin(X509* certificate)
+{
+    EVP_PKEY* key = X509_get0_pubkey(certificate);
+    if (!key)
+        return {};
+    unsigned char* der = nullptr;
+    const int length = i2d_PUBKEY(key, &der);
+    if (length <= 0)
+        return {};
+    const QByteArray hash = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char*>(der), length), QCryptographicHash::Sha256);
+    OPENSSL_free(der);
+    return QStringLiteral("sha256//") + QString::fromLatin1(hash.toBase64());
+}
+
+// OpenSSH's form: "SHA256:" + base64 of the key blob's SHA-256, unpadded.
+QString sshFingerprint(const curl_khkey* key)
+{
+    if (!key || !key->key)
+        return {};
+    const QByteArray blob = key->len ? QByteArray(key->key, qsizetype(key->len))
+                                     : QByteArray::fromBase64(QByteArray(key->key));
+    const QByteArray hash = QCryptographicHash::hash(blob, QCryptographicHash::Sha256);
+    return QStringLiteral("SHA256:")
+        + QString::fromLatin1(hash.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
+}
+
 int socketPort(const curl_sockaddr* address)
 {
     if (address->family == AF_INET)
@@ -69,6 +108,13 @@ FtpClient::~FtpClient()
     Disconnect();
     if (m_curl)
         curl_easy_cleanup(m_curl);
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+}
+
+QString FtpClient::temporaryName(const QString& name)
+{
+    return QStringLiteral(".in.") + name;
 }
 
 std::function<void(const QString&)> FtpClient::statusPanelHandler(StatusSink& sink)
@@ -136,18 +182,31 @@ int FtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, void*
     return 0;
 }
 
-int FtpClient::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow)
+int FtpClient::onSshKey(
+    CURL*, const curl_khkey*, const curl_khkey* foundKey, enum curl_khmatch, void* self)
 {
     auto* client = static_cast<FtpClient*>(self);
-    if (client->m_progressHandler) {
-        client->m_progressHandler(qint64(ulNow), qint64(ulTotal));
-    } else if (!client->m_pumpedOnce || client->m_sincePump.hasExpired(10)) {
-        // libcurl calls this very often; the window needs it only now and then.
-        client->m_pumpedOnce = true;
-        client->m_sincePump.start();
-        processMessages();
-    }
-    return client->m_disconnectRequested ? 1 : 0;
+    client->m_presentedKey = sshFingerprint(foundKey);
+    if (!client->m_serverKey.isEmpty() && client->m_presentedKey == client->m_serverKey)
+        return CURLKHSTAT_FINE;
+    client->m_serverUnverified = true;
+    return CURLKHSTAT_REJECT;
+}
+
+CURLcode FtpClient::onSslContext(CURL*, void* sslContext, void* self)
+{
+    // The usual check, noting on the way the key the server shows, so that a
+    // server that fails it can be shown to the user.
+    SSL_CTX_set_cert_verify_callback(
+        static_cast<SSL_CTX*>(sslContext),
+        [](X509_STORE_CTX* store, void* arg) {
+            auto* client = static_cast<FtpClient*>(arg);
+            if (X509* certificate = X509_STORE_CTX_get0_cert(store))
+                client->m_presentedKey = tlsPin(certificate);
+            return X509_verify_cert(store);
+        },
+        self);
+    return CURLE_OK;
 }
 
 size_t FtpClient::onListData(char* data, size_t size, size_t count, void* target)
@@ -216,18 +275,145 @@ int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& 
     curl_easy_setopt(m_curl, CURLOPT_VERBOSE, trackCommands ? 1L : 0L);
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, &FtpClient::openSocket);
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
-    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    setSecurityOptions();
     if (setup)
         setup(m_curl);
-    const CURLcode code = curl_easy_perform(m_curl);
+    const int code = m_deadline.hasExpired() ? int(CURLE_OPERATION_TIMEDOUT) : transfer();
     m_busy = false;
     if (m_disconnectRequested) {
         m_disconnectRequested = false;
         Disconnect();
+    } else if (code != CURLE_OK && m_deadline.hasExpired() && m_connected) {
+        // The pass's time is up: nothing more goes over this connection.
+        m_connected = false;
+        closeHandle();
+        setState(QStringLiteral("No connection"));
     }
-    return int(code);
+    return code;
+}
+
+int FtpClient::transfer()
+{
+    if (!m_multi)
+        m_multi = curl_multi_init();
+    if (!m_multi || curl_multi_add_handle(m_multi, m_curl) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    int code = CURLE_OK;
+    bool finished = false;
+    int running = 1;
+    while (!finished) {
+        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl) {
+                code = message->data.result;
+                finished = true;
+            }
+        }
+        if (finished || !running)
+            break;
+        if (m_progressHandler) {
+            curl_off_t sent = 0;
+            curl_off_t total = 0;
+            curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+            curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
+            m_progressHandler(qint64(sent), qint64(qMax<curl_off_t>(0, total)));
+        } else if (!m_pumpedOnce || m_sincePump.hasExpired(10)) {
+            m_pumpedOnce = true;
+            m_sincePump.start();
+            processMessages();
+        }
+        if (m_disconnectRequested) {
+            code = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        if (m_deadline.hasExpired()) {
+            code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        // Never longer than 10 ms: libcurl's own waits can stall a second.
+        curl_multi_poll(m_multi, nullptr, 0, 10, nullptr);
+    }
+    if (m_progressHandler && finished && code == CURLE_OK) {
+        curl_off_t sent = 0;
+        curl_off_t total = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
+        m_progressHandler(qint64(sent), qint64(qMax<curl_off_t>(0, total)));
+    }
+    // Only while the handle belongs to the multi handle does libcurl know its connection.
+    m_lastSocket = CURL_SOCKET_BAD;
+    curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &m_lastSocket);
+    curl_multi_remove_handle(m_multi, m_curl);
+    return code;
+}
+
+void FtpClient::setSecurityOptions()
+{
+    switch (m_security) {
+    case secNone:
+        return;
+    case secExplicitTls:
+    case secImplicitTls:
+        curl_easy_setopt(m_curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(m_curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        // With TLS 1.3 this libcurl fails to resume the session on data connections.
+        curl_easy_setopt(m_curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_2));
+        curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_FUNCTION, &FtpClient::onSslContext);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, this);
+        if (m_serverKey.isEmpty()) {
+            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        } else {
+            // The pin is the check; a self-signed certificate has no authority.
+            const QByteArray pin = m_serverKey.toLatin1();
+            curl_easy_setopt(m_curl, CURLOPT_PINNEDPUBLICKEY, pin.constData());
+            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
+        return;
+    case secSftp:
+        // Without a known-hosts file libcurl checks no host key at all; the
+        // key function compares it with the pin.
+        curl_easy_setopt(m_curl, CURLOPT_SSH_KNOWNHOSTS, "/dev/null");
+        curl_easy_setopt(m_curl, CURLOPT_SSH_KEYFUNCTION, &FtpClient::onSshKey);
+        curl_easy_setopt(m_curl, CURLOPT_SSH_KEYDATA, this);
+        if (m_keyFile.isEmpty()) {
+            curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD));
+        } else {
+            const QByteArray keyFile = QFile::encodeName(m_keyFile);
+            curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PUBLICKEY));
+            curl_easy_setopt(m_curl, CURLOPT_SSH_PRIVATE_KEYFILE, keyFile.constData());
+        }
+        return;
+    }
+}
+
+QByteArray FtpClient::folderCommand(const char* ftpVerb, const char* sftpVerb, const QByteArray& path) const
+{
+    return isSftp() ? QByteArray(sftpVerb) + ' ' + sftpQuoted(path) : QByteArray(ftpVerb) + ' ' + path;
+}
+
+QList<QByteArray> FtpClient::renameCommands(const QByteArray& from, const QByteArray& to) const
+{
+    if (!isSftp())
+        return { "RNFR " + from, "RNTO " + to };
+    // OpenSSH's plain rename refuses an existing target: the old file goes first.
+    return { "*rm " + sftpQuoted(to), "rename " + sftpQuoted(from) + ' ' + sftpQuoted(to) };
+}
+
+bool FtpClient::folderExists(const QString& absoluteFolder)
+{
+    const QByteArray bytes = absoluteFolder.toUtf8();
+    if (hasLineBreak(bytes) || (isSftp() && bytes.contains('"')))
+        return false;
+    if (!isSftp())
+        return runCommands({ "CWD " + bytes }) < 0;
+    QList<QByteArray> names;
+    return listNames(absoluteFolder, names) && m_connected;
 }
 
 int FtpClient::runCommands(const QList<QByteArray>& commands)
@@ -265,7 +451,7 @@ bool FtpClient::listNames(const QString& absoluteFolder, QList<QByteArray>& name
     });
     names.clear();
     if (code != CURLE_OK) {
-        if (m_lastCode == 450) // "no files": an empty folder
+        if (!isSftp() && m_lastCode == 450) // "no files": an empty folder
             return true;
         noteFailure();
         return false;
@@ -291,9 +477,7 @@ void FtpClient::noteFailure()
 {
     if (!m_connected)
         return;
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket);
-    if (m_newConnectionRefused || socket == CURL_SOCKET_BAD) {
+    if (m_newConnectionRefused || m_lastSocket == CURL_SOCKET_BAD) {
         m_connected = false;
         setState(QStringLiteral("No connection"));
     }
@@ -308,7 +492,10 @@ QString FtpClient::absolutePath(const QString& path) const
 
 QByteArray FtpClient::urlFor(const QString& absolutePath) const
 {
-    QByteArray url = "ftp://" + urlHost(m_hostName) + ':' + QByteArray::number(m_port) + "/%2F";
+    static const char* const schemes[] = { "ftp://", "ftp://", "ftps://", "sftp://" };
+    // "%2F" keeps an FTP path absolute; an SFTP path is absolute as it stands.
+    QByteArray url = schemes[m_security] + urlHost(m_hostName) + ':' + QByteArray::number(m_port)
+        + (isSftp() ? "/" : "/%2F");
     const QStringList segments = absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QList<QByteArray> encoded;
     for (const QString& segment : segments)
@@ -353,9 +540,13 @@ void FtpClient::closeHandle() noexcept
 {
     if (!m_curl)
         return;
-    // Freeing the handle closes its cached connection, with QUIT when it is alive.
+    // Freeing the multi handle closes the cached connection, with QUIT when it is alive.
     curl_easy_cleanup(m_curl);
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+    m_multi = nullptr;
     m_curl = curl_easy_init();
+    m_lastSocket = CURL_SOCKET_BAD;
 }
 
 bool FtpClient::Connect()
@@ -371,6 +562,8 @@ bool FtpClient::Connect()
     m_lastResponse.clear();
     m_lastCode = 0;
     m_replyLines.clear();
+    m_serverUnverified = false;
+    m_presentedKey.clear();
 
     // Texts that cannot be sent as they are go no further than this.
     QString refusal;
@@ -389,6 +582,10 @@ bool FtpClient::Connect()
     int code = CURLE_OK;
     const int attempts = qMax(1, m_connectRetries);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (m_deadline.hasExpired()) {
+            code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         m_announcedConnect = false;
         m_awaitingGreeting = false;
         m_lastCommandVerb.clear();
@@ -411,11 +608,37 @@ bool FtpClient::Connect()
             return true;
         }
         closeHandle();
-        if (code != CURLE_COULDNT_CONNECT && code != CURLE_OPERATION_TIMEDOUT)
+        if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
+            m_serverUnverified = true;
             break;
+        }
+        if (code == CURLE_OPERATION_TIMEDOUT)
+            continue; // the time-out has waited already
+        // A refused or dropped connection: the server may be restarting.
+        if ((code != CURLE_COULDNT_CONNECT && code != CURLE_GOT_NOTHING && code != CURLE_RECV_ERROR
+                && code != CURLE_SEND_ERROR)
+            || attempt == attempts)
+            break;
+        waitBeforeRetry();
     }
     setState(QStringLiteral("No connection"));
+    if (m_serverUnverified)
+        throw Error(QStringLiteral("The server %1 could not be verified; the key it shows is %2")
+                .arg(m_hostName, m_presentedKey.isEmpty() ? QStringLiteral("unknown") : m_presentedKey));
     throw Error(connectErrorText(code));
+}
+
+void FtpClient::waitBeforeRetry()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(m_retryWait) && !m_deadline.hasExpired()) {
+        if (m_progressHandler)
+            m_progressHandler(0, 0);
+        else
+            processMessages();
+        QThread::msleep(10);
+    }
 }
 
 void FtpClient::Disconnect() noexcept
@@ -444,7 +667,7 @@ void FtpClient::MakeRemoteDir(const QString& path)
 {
     requireConnected();
     const QByteArray folder = absolutePath(path).toUtf8();
-    if (hasLineBreak(folder) || runCommands({ "MKD " + folder }) >= 0)
+    if (hasLineBreak(folder) || runCommands({ folderCommand("MKD", "mkdir", folder) }) >= 0)
         throw Error(QStringLiteral("Error creating directory %1").arg(path));
 }
 
@@ -458,9 +681,9 @@ void FtpClient::MakeRemotePath(const QString& path)
         const QByteArray folder = level.toUtf8();
         if (hasLineBreak(folder))
             throw Error(QStringLiteral("Error creating directory %1").arg(level));
-        if (runCommands({ "CWD " + folder }) < 0)
+        if (folderExists(level))
             continue; // the level is there already
-        if (!m_connected || runCommands({ "MKD " + folder }) >= 0)
+        if (!m_connected || runCommands({ folderCommand("MKD", "mkdir", folder) }) >= 0)
             throw Error(m_connected ? QStringLiteral("Error creating directory %1").arg(level)
                                     : QStringLiteral("Not connected!"));
     }
@@ -470,8 +693,7 @@ void FtpClient::setRemoteDir(const QString& path)
 {
     requireConnected();
     const QString folder = absolutePath(path);
-    const QByteArray bytes = folder.toUtf8();
-    if (hasLineBreak(bytes) || runCommands({ "CWD " + bytes }) >= 0)
+    if (!folderExists(folder))
         throw Error(QStringLiteral("Couldn't change to directory %1").arg(path));
     m_remoteDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
@@ -490,7 +712,7 @@ void FtpClient::DeleteRemoteFiles(const QString& mask)
             continue;
         if (hasLineBreak(name))
             throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(name)));
-        commands.append("DELE " + m_remoteDir.toUtf8() + name);
+        commands.append(folderCommand("DELE", "rm", m_remoteDir.toUtf8() + name));
         chosen.append(name);
     }
     if (commands.isEmpty())
@@ -499,6 +721,59 @@ void FtpClient::DeleteRemoteFiles(const QString& mask)
     const int failed = runCommands(commands);
     if (failed >= 0)
         throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(chosen[failed])));
+}
+
+QStringList FtpClient::ListRemoteNames()
+{
+    requireConnected();
+    QList<QByteArray> names;
+    bool listed = false;
+    if (!isSftp()) {
+        // "-a": servers that hide dot files from NLST show them so.
+        QByteArray data;
+        QString folder = m_remoteDir;
+        const int code = perform(urlFor(folder), [&data](CURL* curl) {
+            curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NLST -a");
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpClient::onListData);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
+        });
+        if (code == CURLE_OK) {
+            listed = true;
+            for (QByteArray line : data.split('\n')) {
+                if (line.endsWith('\r'))
+                    line.chop(1);
+                line = line.mid(line.lastIndexOf('/') + 1);
+                if (!line.isEmpty() && line != "." && line != "..")
+                    names.append(line);
+            }
+        } else {
+            noteFailure();
+        }
+    }
+    if (!listed && (!m_connected || !listNames(m_remoteDir, names)))
+        throw Error(QStringLiteral("Error deleting %1").arg(m_remoteDir));
+    QStringList result;
+    for (const QByteArray& name : names)
+        result.append(QString::fromUtf8(name));
+    return result;
+}
+
+void FtpClient::DeleteRemoteNames(const QStringList& names)
+{
+    requireConnected();
+    QList<QByteArray> commands;
+    for (const QString& name : names) {
+        const QByteArray bytes = name.toUtf8();
+        if (hasLineBreak(bytes) || (isSftp() && bytes.contains('"')))
+            throw Error(QStringLiteral("Error deleting %1").arg(name));
+        commands.append(folderCommand("DELE", "rm", m_remoteDir.toUtf8() + bytes));
+    }
+    if (commands.isEmpty())
+        return;
+    const int failed = runCommands(commands);
+    if (failed >= 0)
+        throw Error(QStringLiteral("Error deleting %1").arg(names[failed]));
 }
 
 void FtpClient::PutFile(const QString& name)
@@ -516,11 +791,28 @@ void FtpClient::PutFile(const QString& name)
             std::fclose(file);
         throw Error(QStringLiteral("Error putting %1 to %2: local file not found").arg(local, remote));
     }
-    const int code = perform(urlFor(remote), [file, &st](CURL* curl) {
+    curl_slist* renames = nullptr;
+    QString target = remote;
+    if (m_replaceByRename) {
+        // Sent beside the old file and renamed over it once complete.
+        target = m_remoteDir + temporaryName(name);
+        const QByteArray from = target.toUtf8();
+        const QByteArray to = remote.toUtf8();
+        if (hasLineBreak(to) || (isSftp() && to.contains('"'))) {
+            std::fclose(file);
+            throw Error(QStringLiteral("Error putting %1 to %2").arg(local, remote));
+        }
+        for (const QByteArray& command : renameCommands(from, to))
+            renames = curl_slist_append(renames, command.constData());
+    }
+    const int code = perform(urlFor(target), [file, &st, renames](CURL* curl) {
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl, CURLOPT_READDATA, file);
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(st.st_size));
+        if (renames)
+            curl_easy_setopt(curl, CURLOPT_POSTQUOTE, renames);
     });
+    curl_slist_free_all(renames);
     std::fclose(file);
     if (code != CURLE_OK) {
         noteFailure();

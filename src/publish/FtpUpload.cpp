@@ -6,6 +6,10 @@
 #include "platform/FtpClient.h"
 #include "platform/StatusSink.h"
 
+#include <QElapsedTimer>
+#include <QSet>
+#include <QThread>
+
 namespace {
 
 constexpr int kAttempts = 3;
@@ -36,9 +40,24 @@ public:
         FtpUploadOutcome outcome;
         for (m_attempt = 1; m_attempt <= kAttempts && !m_done && !m_stop; ++m_attempt) {
             outcome.attempts = m_attempt;
+            if (m_attempt > 1)
+                waitBeforeRetry();
+            const int listedBefore = m_listed;
+            const int sentBefore = m_sent;
             if (!attempt()) {
-                outcome.end = FtpUploadOutcome::End::ConnectFailed;
-                return outcome;
+                if (m_ftp.ServerUnverified()) {
+                    outcome.end = FtpUploadOutcome::End::Unverified;
+                    outcome.presentedKey = m_ftp.PresentedServerKey();
+                    return outcome;
+                }
+                if (m_attempt == 1) {
+                    outcome.end = FtpUploadOutcome::End::ConnectFailed;
+                    return outcome;
+                }
+                // The connection was lost after files went up: files are not sent.
+                m_listed = listedBefore;
+                m_sent = sentBefore;
+                break;
             }
         }
         outcome.filesListed = m_listed;
@@ -58,6 +77,37 @@ private:
         m_ftp.setHostName(m_s.useProxy ? m_s.proxy : m_s.hostName);
         m_ftp.setUserName(m_s.useProxy ? m_s.userName + QLatin1Char('@') + m_s.hostName : m_s.userName);
         m_ftp.setPassword(m_s.password);
+        m_ftp.setSecurity(FtpClient::TSecurity(qBound(0, m_s.security, 3)));
+        m_ftp.setServerKey(m_s.serverKey);
+        m_ftp.setKeyFile(m_s.keyFile);
+        m_ftp.setReplaceByRename(true);
+        m_ftp.setConnectTimeout(m_s.replyTimeoutMilliseconds);
+        m_ftp.setRetryWait(m_s.retryWaitMilliseconds);
+        m_ftp.setDeadline(QDeadlineTimer(m_s.passLimitMilliseconds));
+    }
+
+    void waitBeforeRetry()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!waited.hasExpired(m_s.retryWaitMilliseconds) && !m_ftp.DeadlineExpired() && !programEnding()) {
+            processMessages();
+            QThread::msleep(10);
+        }
+    }
+
+    // Connects, asking the user once whether to trust a server that cannot be verified.
+    bool connect()
+    {
+        try {
+            return m_ftp.Connect();
+        } catch (const std::exception&) {
+            if (!m_ftp.ServerUnverified() || !m_hooks.trustServer
+                || !m_hooks.trustServer(m_ftp.HostName(), m_ftp.PresentedServerKey()))
+                throw;
+        }
+        m_ftp.setServerKey(m_ftp.PresentedServerKey());
+        return m_ftp.Connect();
     }
 
     // Steps 13 to 20 once. False when no connection came about.
@@ -71,7 +121,7 @@ private:
         try {
             bool connected = false;
             try {
-                connected = m_ftp.Connect();
+                connected = connect();
             } catch (const std::exception& e) {
                 m_sink.setPanelText(StatusSink::StatePanel, errorText(e));
                 LogMessage(errorText(e), LogError);
@@ -102,9 +152,13 @@ private:
         StepMarker = 14;
         m_ftp.setLocalDir(m_s.stagingFolder);
         m_ftp.MakeRemotePath(m_sharedFolder + m_s.initials);
+        m_oldNames.clear();
+        m_sentToUserFolder.clear();
         try {
+            // What is there now; whatever of it the new set does not replace
+            // goes once the set is up.
             m_ftp.setRemoteDir(m_userFolder);
-            m_ftp.DeleteRemoteFiles(QStringLiteral("*.*"));
+            m_oldNames = m_ftp.ListRemoteNames();
         } catch (const std::exception&) {
             LogExceptionLocation();
             try {
@@ -154,6 +208,8 @@ private:
 
         StepMarker = 19;
         const bool failed = m_error || m_pageFailures > 0;
+        if (!failed && !m_stop && m_sent == m_listed)
+            removeStaleFiles();
         if (failed && m_attempt < kAttempts && !programEnding()) {
             // Made again on a new connection; no preview, not done. The stop
             // flag stood only for the error flag here.
@@ -193,6 +249,8 @@ private:
             try {
                 m_ftp.PutFile(name);
                 ++m_sent;
+                if (group != SharedTemplates)
+                    m_sentToUserFolder.insert(name);
             } catch (const std::exception& e) {
                 m_sink.setPanelText(StatusSink::StatePanel, QStringLiteral("Transmission failed"));
                 if (group == Pages) {
@@ -205,6 +263,31 @@ private:
                 }
                 LogExceptionLocation();
             }
+        }
+    }
+
+    // The user's folder ends holding exactly the new set, temporary names left
+    // by a broken pass included. (In the shared folder, which other users'
+    // passes write too, a broken pass's temporary name is taken over by the
+    // next upload of the same file.) A failure here is logged and leaves
+    // every page whole.
+    void removeStaleFiles()
+    {
+        try {
+            QStringList stale;
+            for (const QString& name : std::as_const(m_oldNames)) {
+                const bool replaced = m_sentToUserFolder.contains(name);
+                // A temporary name of a file sent now was renamed away already.
+                const bool renamedAway = name.startsWith(FtpClient::temporaryName(QString()))
+                    && m_sentToUserFolder.contains(name.mid(FtpClient::temporaryName(QString()).size()));
+                if (!replaced && !renamedAway)
+                    stale.append(name);
+            }
+            m_ftp.setRemoteDir(m_userFolder);
+            m_ftp.DeleteRemoteNames(stale);
+        } catch (const std::exception& e) {
+            LogMessage(errorText(e), LogError);
+            LogExceptionLocation();
         }
     }
 
@@ -246,6 +329,8 @@ private:
     int m_pageFailures = 0;
     int m_listed = 0;
     int m_sent = 0;
+    QStringList m_oldNames;
+    QSet<QString> m_sentToUserFolder;
 };
 
 } // namespace

@@ -227,6 +227,7 @@ def main():
     p.add_argument("--port-file", required=True)
     p.add_argument("--events", required=True)
     p.add_argument("--user", action="append", default=[], help="name:password")
+    p.add_argument("--port", type=int, default=0)
     p.add_argument("--close-at-stor", type=int, default=0)
     p.add_argument("--close-once", action="store_true")
     p.add_argument("--refuse-store", action="append", default=[])
@@ -252,7 +253,7 @@ def main():
         authorizer.add_user(name, password, args.root, perm="elradfmwMT")
     Handler.authorizer = authorizer
     Handler.passive_ports = None
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
     port = server.socket.getsockname()[1]
 
     if args.proxy_address:
