@@ -3,21 +3,22 @@
 #include "platform/FileMask.h"
 
 #include "platform/Error.h"
+#include "platform/FtpListing.h"
+#include "platform/ServerKeys.h"
 #include "platform/StatusSink.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
 #include <openssl/ssl.h>
-#include <openssl/x509.h>
 
 #include <arpa/inet.h>
 #include <cstdio>
 #include <mutex>
 #include <netinet/in.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -51,39 +52,10 @@ bool hasLineBreak(const QByteArray& text)
     return text.contains('\r') || text.contains('\n') || text.contains('\0');
 }
 
-
 // A libcurl path quoted for an SFTP command: the text between double quotes.
 QByteArray sftpQuoted(const QByteArray& path)
 {
     return '"' + path + '"';
-}
-
-// The form a pin takes: "sha256//" + base64 of the SHA-256 of the public key.
-QString tlsPin(X509* certificate)
-{
-    EVP_PKEY* key = X509_get0_pubkey(certificate);
-    if (!key)
-        return {};
-    unsigned char* der = nullptr;
-    const int length = i2d_PUBKEY(key, &der);
-    if (length <= 0)
-        return {};
-    const QByteArray hash = QCryptographicHash::hash(
-        QByteArray(reinterpret_cast<const char*>(der), length), QCryptographicHash::Sha256);
-    OPENSSL_free(der);
-    return QStringLiteral("sha256//") + QString::fromLatin1(hash.toBase64());
-}
-
-// OpenSSH's form: "SHA256:" + base64 of the key blob's SHA-256, unpadded.
-QString sshFingerprint(const curl_khkey* key)
-{
-    if (!key || !key->key)
-        return {};
-    const QByteArray blob = key->len ? QByteArray(key->key, qsizetype(key->len))
-                                     : QByteArray::fromBase64(QByteArray(key->key));
-    const QByteArray hash = QCryptographicHash::hash(blob, QCryptographicHash::Sha256);
-    return QStringLiteral("SHA256:")
-        + QString::fromLatin1(hash.toBase64(QByteArray::Base64Encoding | QByteArray::OmitTrailingEquals));
 }
 
 int socketPort(const curl_sockaddr* address)
@@ -105,11 +77,45 @@ FtpClient::FtpClient()
 
 FtpClient::~FtpClient()
 {
+    if (m_running) {
+        m_running = false;
+        m_exchangeCode = CURLE_ABORTED_BY_CALLBACK;
+        try {
+            FinishPutFile();
+        } catch (const std::exception&) {
+            // The transfer of a client going away is of no interest.
+        }
+    }
     Disconnect();
     if (m_curl)
         curl_easy_cleanup(m_curl);
     if (m_multi)
         curl_multi_cleanup(m_multi);
+}
+
+void FtpClient::copySettingsFrom(const FtpClient& other)
+{
+    m_hostName = other.m_hostName;
+    m_userName = other.m_userName;
+    m_password = other.m_password;
+    m_port = other.m_port;
+    m_resolveNames = other.m_resolveNames;
+    m_passive = other.m_passive;
+    m_transferType = other.m_transferType;
+    m_connectRetries = other.m_connectRetries;
+    m_connectTimeout = other.m_connectTimeout;
+    m_retryWait = other.m_retryWait;
+    m_deadline = other.m_deadline;
+    m_security = other.m_security;
+    m_serverKey = other.m_serverKey;
+    m_keyFile = other.m_keyFile;
+    m_replaceByRename = other.m_replaceByRename;
+}
+
+void FtpClient::copyFoldersFrom(const FtpClient& other)
+{
+    m_localDir = other.m_localDir;
+    m_remoteDir = other.m_remoteDir;
 }
 
 QString FtpClient::temporaryName(const QString& name)
@@ -182,11 +188,10 @@ int FtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, void*
     return 0;
 }
 
-int FtpClient::onSshKey(
-    CURL*, const curl_khkey*, const curl_khkey* foundKey, enum curl_khmatch, void* self)
+int FtpClient::onSshKey(CURL*, const curl_khkey*, const curl_khkey* foundKey, enum curl_khmatch, void* self)
 {
     auto* client = static_cast<FtpClient*>(self);
-    client->m_presentedKey = sshFingerprint(foundKey);
+    client->m_presentedKey = sshHostKeyFingerprint(foundKey);
     if (!client->m_serverKey.isEmpty() && client->m_presentedKey == client->m_serverKey)
         return CURLKHSTAT_FINE;
     client->m_serverUnverified = true;
@@ -202,7 +207,7 @@ CURLcode FtpClient::onSslContext(CURL*, void* sslContext, void* self)
         [](X509_STORE_CTX* store, void* arg) {
             auto* client = static_cast<FtpClient*>(arg);
             if (X509* certificate = X509_STORE_CTX_get0_cert(store))
-                client->m_presentedKey = tlsPin(certificate);
+                client->m_presentedKey = tlsPublicKeyPin(certificate);
             return X509_verify_cert(store);
         },
         self);
@@ -242,6 +247,15 @@ int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& 
 {
     if (m_busy || !m_curl)
         return CURLE_FAILED_INIT; // called again from within a transfer's message pumping
+    beginExchange(url, setup, trackCommands);
+    while (m_running)
+        RunTransfers({ this });
+    return finishExchange();
+}
+
+void FtpClient::beginExchange(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands)
+{
+    m_running = false;
     m_busy = true;
     m_newConnectionRefused = false;
     m_lastCommand.clear();
@@ -278,7 +292,122 @@ int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& 
     setSecurityOptions();
     if (setup)
         setup(m_curl);
-    const int code = m_deadline.hasExpired() ? int(CURLE_OPERATION_TIMEDOUT) : transfer();
+    if (m_deadline.hasExpired()) {
+        m_exchangeCode = CURLE_OPERATION_TIMEDOUT;
+        return;
+    }
+    if (!m_multi)
+        m_multi = curl_multi_init();
+    if (!m_multi || curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) {
+        m_exchangeCode = CURLE_FAILED_INIT;
+        return;
+    }
+    m_exchangeCode = CURLE_OK;
+    m_running = true;
+}
+
+bool FtpClient::stepExchange()
+{
+    int running = 0;
+    if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+        m_exchangeCode = CURLE_FAILED_INIT;
+        m_running = false;
+        return true;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl) {
+            m_exchangeCode = message->data.result;
+            m_running = false;
+        }
+    }
+    if (m_running && !running) {
+        m_exchangeCode = CURLE_FAILED_INIT;
+        m_running = false;
+    }
+    return !m_running;
+}
+
+void FtpClient::reportProgress()
+{
+    curl_off_t sent = 0;
+    curl_off_t total = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+    curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
+    m_progressHandler(qint64(sent), qint64(qMax<curl_off_t>(0, total)));
+}
+
+void FtpClient::RunTransfers(const QList<FtpClient*>& clients)
+{
+    QList<FtpClient*> running;
+    for (FtpClient* client : clients)
+        if (client->m_running)
+            running.append(client);
+    while (!running.isEmpty()) {
+        bool ended = false;
+        for (FtpClient* client : std::as_const(running))
+            ended = client->stepExchange() || ended;
+        if (ended)
+            return;
+        FtpClient* first = running.first();
+        if (first->m_progressHandler) {
+            for (FtpClient* client : std::as_const(running))
+                if (client->m_progressHandler)
+                    client->reportProgress();
+        } else if (!first->m_pumpedOnce || first->m_sincePump.hasExpired(10)) {
+            first->m_pumpedOnce = true;
+            first->m_sincePump.start();
+            processMessages();
+        }
+        for (FtpClient* client : std::as_const(running)) {
+            if (client->m_disconnectRequested || client->m_deadline.hasExpired()) {
+                client->m_exchangeCode
+                    = client->m_disconnectRequested ? CURLE_ABORTED_BY_CALLBACK : CURLE_OPERATION_TIMEDOUT;
+                client->m_running = false;
+                ended = true;
+            }
+        }
+        if (ended)
+            return;
+        // Never longer than 10 ms: libcurl's own waits can stall a second.
+        if (running.size() == 1) {
+            curl_multi_poll(first->m_multi, nullptr, 0, 10, nullptr);
+            continue;
+        }
+        fd_set read, write, error;
+        FD_ZERO(&read);
+        FD_ZERO(&write);
+        FD_ZERO(&error);
+        int highest = -1;
+        long wait = 10;
+        for (FtpClient* client : std::as_const(running)) {
+            int fd = -1;
+            curl_multi_fdset(client->m_multi, &read, &write, &error, &fd);
+            highest = qMax(highest, fd);
+            long due = -1;
+            curl_multi_timeout(client->m_multi, &due);
+            if (due >= 0)
+                wait = qMin(wait, due);
+        }
+        timeval timeout { 0, wait * 1000 };
+        if (highest >= 0)
+            ::select(highest + 1, &read, &write, &error, &timeout);
+        else if (wait > 0)
+            QThread::msleep(quint32(wait));
+    }
+}
+
+int FtpClient::finishExchange()
+{
+    const int code = m_exchangeCode;
+    if (m_progressHandler && code == CURLE_OK)
+        reportProgress();
+    if (m_multi) {
+        // Only while the handle belongs to the multi handle does libcurl know its connection.
+        m_lastSocket = CURL_SOCKET_BAD;
+        curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &m_lastSocket);
+        curl_multi_remove_handle(m_multi, m_curl);
+    }
     m_busy = false;
     if (m_disconnectRequested) {
         m_disconnectRequested = false;
@@ -292,65 +421,6 @@ int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& 
     return code;
 }
 
-int FtpClient::transfer()
-{
-    if (!m_multi)
-        m_multi = curl_multi_init();
-    if (!m_multi || curl_multi_add_handle(m_multi, m_curl) != CURLM_OK)
-        return CURLE_FAILED_INIT;
-    int code = CURLE_OK;
-    bool finished = false;
-    int running = 1;
-    while (!finished) {
-        if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
-            code = CURLE_FAILED_INIT;
-            break;
-        }
-        int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl) {
-                code = message->data.result;
-                finished = true;
-            }
-        }
-        if (finished || !running)
-            break;
-        if (m_progressHandler) {
-            curl_off_t sent = 0;
-            curl_off_t total = 0;
-            curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &sent);
-            curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
-            m_progressHandler(qint64(sent), qint64(qMax<curl_off_t>(0, total)));
-        } else if (!m_pumpedOnce || m_sincePump.hasExpired(10)) {
-            m_pumpedOnce = true;
-            m_sincePump.start();
-            processMessages();
-        }
-        if (m_disconnectRequested) {
-            code = CURLE_ABORTED_BY_CALLBACK;
-            break;
-        }
-        if (m_deadline.hasExpired()) {
-            code = CURLE_OPERATION_TIMEDOUT;
-            break;
-        }
-        // Never longer than 10 ms: libcurl's own waits can stall a second.
-        curl_multi_poll(m_multi, nullptr, 0, 10, nullptr);
-    }
-    if (m_progressHandler && finished && code == CURLE_OK) {
-        curl_off_t sent = 0;
-        curl_off_t total = 0;
-        curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &sent);
-        curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
-        m_progressHandler(qint64(sent), qint64(qMax<curl_off_t>(0, total)));
-    }
-    // Only while the handle belongs to the multi handle does libcurl know its connection.
-    m_lastSocket = CURL_SOCKET_BAD;
-    curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &m_lastSocket);
-    curl_multi_remove_handle(m_multi, m_curl);
-    return code;
-}
-
 void FtpClient::setSecurityOptions()
 {
     switch (m_security) {
@@ -361,7 +431,7 @@ void FtpClient::setSecurityOptions()
         curl_easy_setopt(m_curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
         curl_easy_setopt(m_curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
         // With TLS 1.3 this libcurl fails to resume the session on data connections.
-        curl_easy_setopt(m_curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2 | CURL_SSLVERSION_MAX_TLSv1_2));
+        curl_easy_setopt(m_curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
         curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_FUNCTION, &FtpClient::onSslContext);
         curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, this);
         if (m_serverKey.isEmpty()) {
@@ -456,14 +526,7 @@ bool FtpClient::listNames(const QString& absoluteFolder, QList<QByteArray>& name
         noteFailure();
         return false;
     }
-    for (QByteArray line : data.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        // Some servers list "folder/name".
-        line = line.mid(line.lastIndexOf('/') + 1);
-        if (!line.isEmpty() && line != "." && line != "..")
-            names.append(line);
-    }
+    names = listedNames(data);
     return true;
 }
 
@@ -494,8 +557,8 @@ QByteArray FtpClient::urlFor(const QString& absolutePath) const
 {
     static const char* const schemes[] = { "ftp://", "ftp://", "ftps://", "sftp://" };
     // "%2F" keeps an FTP path absolute; an SFTP path is absolute as it stands.
-    QByteArray url = schemes[m_security] + urlHost(m_hostName) + ':' + QByteArray::number(m_port)
-        + (isSftp() ? "/" : "/%2F");
+    QByteArray url
+        = schemes[m_security] + urlHost(m_hostName) + ':' + QByteArray::number(m_port) + (isSftp() ? "/" : "/%2F");
     const QStringList segments = absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QList<QByteArray> encoded;
     for (const QString& segment : segments)
@@ -604,6 +667,11 @@ bool FtpClient::Connect()
             curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry);
             if (entry && *entry == '/')
                 m_entryPath = QString::fromUtf8(entry);
+            if (m_awaitingGreeting) {
+                // SSH has no greeting line to notice it by.
+                m_awaitingGreeting = false;
+                setState(QStringLiteral("Connected to %1").arg(m_hostName));
+            }
             m_connected = true;
             return true;
         }
@@ -624,7 +692,7 @@ bool FtpClient::Connect()
     setState(QStringLiteral("No connection"));
     if (m_serverUnverified)
         throw Error(QStringLiteral("The server %1 could not be verified; the key it shows is %2")
-                .arg(m_hostName, m_presentedKey.isEmpty() ? QStringLiteral("unknown") : m_presentedKey));
+                        .arg(m_hostName, m_presentedKey.isEmpty() ? QStringLiteral("unknown") : m_presentedKey));
     throw Error(connectErrorText(code));
 }
 
@@ -726,35 +794,37 @@ void FtpClient::DeleteRemoteFiles(const QString& mask)
 QStringList FtpClient::ListRemoteNames()
 {
     requireConnected();
-    QList<QByteArray> names;
-    bool listed = false;
-    if (!isSftp()) {
-        // "-a": servers that hide dot files from NLST show them so.
-        QByteArray data;
-        QString folder = m_remoteDir;
-        const int code = perform(urlFor(folder), [&data](CURL* curl) {
-            curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "NLST -a");
+    const auto listing = [this](const char* request, bool namesOnly, QByteArray& data) {
+        const int code = perform(urlFor(m_remoteDir), [&data, request, namesOnly](CURL* curl) {
+            curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, namesOnly ? 1L : 0L);
+            if (request)
+                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request);
             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpClient::onListData);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
         });
-        if (code == CURLE_OK) {
-            listed = true;
-            for (QByteArray line : data.split('\n')) {
-                if (line.endsWith('\r'))
-                    line.chop(1);
-                line = line.mid(line.lastIndexOf('/') + 1);
-                if (!line.isEmpty() && line != "." && line != "..")
-                    names.append(line);
-            }
-        } else {
-            noteFailure();
-        }
-    }
-    if (!listed && (!m_connected || !listNames(m_remoteDir, names)))
-        throw Error(QStringLiteral("Error deleting %1").arg(m_remoteDir));
+        if (code == CURLE_OK || (!isSftp() && m_lastCode == 450)) // 450 "no files": an empty folder
+            return true;
+        noteFailure();
+        return false;
+    };
+    // "-a" first: servers that hide dot files (a broken pass's temporary
+    // names) show them so; servers that take no options get the plain verb.
+    const auto list = [&](const char* withAll, const char* plain, bool namesOnly) {
+        QByteArray data;
+        if (!isSftp() && listing(withAll, namesOnly, data))
+            return data;
+        data.clear();
+        if (!m_connected || !listing(isSftp() ? nullptr : plain, namesOnly, data))
+            throw Error(QStringLiteral("Error deleting %1").arg(m_remoteDir));
+        return data;
+    };
+    const QByteArray names = list("NLST -a", nullptr, true);
+    const QByteArray details = list("LIST -a", nullptr, false);
+    const QList<QByteArray> folders = listedFolders(details);
+    if (!folders.isEmpty())
+        throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(folders.first())));
     QStringList result;
-    for (const QByteArray& name : names)
+    for (const QByteArray& name : listedNames(names))
         result.append(QString::fromUtf8(name));
     return result;
 }
@@ -777,6 +847,14 @@ void FtpClient::DeleteRemoteNames(const QStringList& names)
 }
 
 void FtpClient::PutFile(const QString& name)
+{
+    StartPutFile(name);
+    while (m_running)
+        RunTransfers({ this });
+    FinishPutFile();
+}
+
+void FtpClient::StartPutFile(const QString& name)
 {
     QString local = m_localDir;
     if (!local.isEmpty() && !local.endsWith(QLatin1Char('/')))
@@ -805,17 +883,33 @@ void FtpClient::PutFile(const QString& name)
         for (const QByteArray& command : renameCommands(from, to))
             renames = curl_slist_append(renames, command.constData());
     }
-    const int code = perform(urlFor(target), [file, &st, renames](CURL* curl) {
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READDATA, file);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(st.st_size));
-        if (renames)
-            curl_easy_setopt(curl, CURLOPT_POSTQUOTE, renames);
-    });
-    curl_slist_free_all(renames);
-    std::fclose(file);
+    m_putFile = file;
+    m_putCommands = renames;
+    m_putLocal = local;
+    m_putRemote = remote;
+    const curl_off_t size = st.st_size;
+    beginExchange(
+        urlFor(target),
+        [file, size, renames](CURL* curl) {
+            curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(curl, CURLOPT_READDATA, file);
+            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, size);
+            if (renames)
+                curl_easy_setopt(curl, CURLOPT_POSTQUOTE, renames);
+        },
+        false);
+}
+
+void FtpClient::FinishPutFile()
+{
+    const int code = finishExchange();
+    curl_slist_free_all(m_putCommands);
+    m_putCommands = nullptr;
+    if (m_putFile)
+        std::fclose(m_putFile);
+    m_putFile = nullptr;
     if (code != CURLE_OK) {
         noteFailure();
-        throw Error(QStringLiteral("Error putting %1 to %2").arg(local, remote));
+        throw Error(QStringLiteral("Error putting %1 to %2").arg(m_putLocal, m_putRemote));
     }
 }

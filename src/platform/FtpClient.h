@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <curl/curl.h>
 #include <functional>
 
@@ -82,6 +83,7 @@ public:
     QString ServerKey() const { return m_serverKey; }
     void setServerKey(const QString& key) { m_serverKey = key; }
     // An SSH private key file (ed25519) to log in with instead of the password.
+    QString KeyFile() const { return m_keyFile; }
     void setKeyFile(const QString& path) { m_keyFile = path; }
     // After a Connect that failed because the server could not be verified:
     // true, and the key it showed, in the form ServerKey takes.
@@ -96,6 +98,12 @@ public:
     // The temporary name PutFile uses for a file while ReplaceByRename is set.
     static QString temporaryName(const QString& name);
 
+    // Takes every setting of another client (the server, the login, the
+    // transport and its pin, the bounds), for a further connection of a pass.
+    void copySettingsFrom(const FtpClient& other);
+    // Takes the other client's local and remote folder, which it checked.
+    void copyFoldersFrom(const FtpClient& other);
+
     // Connects and logs in. Returns true when connected; otherwise throws
     // Error with one of the connection error texts, after the state became
     // "No connection". An existing connection is closed first.
@@ -108,7 +116,9 @@ public:
     QString LastResponseText() const;
 
     // The names in the current remote folder, hidden ones included where the
-    // server lists them.
+    // server lists them. Throws "Error deleting %s" with the first subfolder
+    // when the folder holds one: such a folder cannot be made to hold
+    // exactly a set of files.
     QStringList ListRemoteNames();
     // Deletes these entries of the current remote folder in one exchange,
     // stopping at the first that cannot be deleted.
@@ -129,6 +139,17 @@ public:
     // Sends LocalDir + name as an image-type transfer into RemoteDir under
     // the same name, replacing a remote file of that name.
     void PutFile(const QString& name);
+    // PutFile in two halves, so that several clients can send at once: the
+    // start (which throws what PutFile throws before anything is sent), then
+    // RunTransfers until the transfer is no longer running, then the finish,
+    // which throws what PutFile throws for a failed transfer.
+    void StartPutFile(const QString& name);
+    bool TransferRunning() const { return m_running; }
+    void FinishPutFile();
+    // Drives the running transfers of these clients until one of them ends,
+    // never waiting more than 10 ms at a time and letting the window process
+    // its messages (or calling the first client's progress handler) between.
+    static void RunTransfers(const QList<FtpClient*>& clients);
 
     // Receives every connection state text ("Resolving name %s", ...,
     // "No connection") as the state changes.
@@ -147,9 +168,14 @@ private:
     // One exchange with the server on the shared handle: options for url,
     // the given extra setup, then the transfer. Returns the libcurl code.
     int perform(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands = false);
-    // Drives the handle through the multi handle, never waiting more than
-    // 10 ms at a time, processing messages in between.
-    int transfer();
+    // The halves of perform: begin leaves the handle in the multi handle and
+    // TransferRunning true (or, when it cannot start, false with the code
+    // kept); finishExchange, once it is no longer running, returns the code.
+    void beginExchange(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands);
+    // One step of the running transfer; true when it ended.
+    bool stepExchange();
+    int finishExchange();
+    void reportProgress();
     void setSecurityOptions();
     bool isSftp() const { return m_security == secSftp; }
     // The protocol's command for an operation on an absolute path.
@@ -200,6 +226,13 @@ private:
     QString m_presentedKey;
     bool m_replaceByRename = false;
     curl_socket_t m_lastSocket = CURL_SOCKET_BAD;
+    bool m_running = false;
+    int m_exchangeCode = CURLE_OK;
+    // The transfer StartPutFile began.
+    FILE* m_putFile = nullptr;
+    curl_slist* m_putCommands = nullptr;
+    QString m_putLocal;
+    QString m_putRemote;
     QString m_localDir;
     QString m_remoteDir = QStringLiteral("/");
     QString m_entryPath = QStringLiteral("/");

@@ -26,7 +26,7 @@ DialogAnswer ScriptedDialogs::next(DialogAnswer fallback)
 
 void ScriptedDialogs::record(const QString& kind, const QString& caption, const QString& text)
 {
-    m_shown.append({kind, caption, text});
+    m_shown.append({ kind, caption, text });
     if (m_whileShown)
         m_whileShown(m_shown.last());
 }
@@ -46,6 +46,12 @@ DialogAnswer ScriptedDialogs::askAbortRetryIgnore(const QString& caption, const 
 {
     record(QStringLiteral("abort-retry-ignore"), caption, text);
     return next(DialogAnswer::Abort);
+}
+
+DialogAnswer ScriptedDialogs::askOkCancel(const QString& caption, const QString& text)
+{
+    record(QStringLiteral("ok-cancel"), caption, text);
+    return next(DialogAnswer::Cancel);
 }
 
 QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& startFolder)

@@ -5,10 +5,15 @@
 #include "platform/Error.h"
 #include "platform/FtpClient.h"
 #include "platform/StatusSink.h"
+#include "publish/FtpConnectionSet.h"
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -20,6 +25,12 @@ QString withSlash(const QString& text)
         return text;
     return text + QLatin1Char('/');
 }
+
+// How one file of a group went: skipped, sent (no error text) or failed.
+struct FileResult {
+    bool skipped = false;
+    QString error;
+};
 
 class FtpUploadRun {
 public:
@@ -138,6 +149,9 @@ private:
                 return false;
             }
             prepareUserFolder();
+            m_connections = std::make_unique<FtpConnectionSet>(m_ftp);
+            if (!m_error)
+                m_connections->open(m_s.connections);
             sendGroups();
         } catch (...) {
             close(false);
@@ -221,49 +235,133 @@ private:
         m_done = true;
     }
 
-    // The per-file rule for one group's listing.
+    // The per-file rule for one group's listing. Each connection takes the
+    // next file as soon as it is free; the results are reported in the order
+    // of the listing, so that with any number of connections the texts and
+    // log lines are those of one connection sending the files one by one.
     void sendFiles(Group group, const QStringList& names)
     {
         const int n = int(names.size());
         m_listed += n;
-        for (int i = 1; i <= n; ++i) {
-            const QString& name = names[i - 1];
-            if (programEnding()) {
-                if (group == Pages)
-                    m_stop = true;
-                continue;
-            }
-            if (group != Pages && m_error) {
-                m_stop = true;
-                continue;
-            }
-            processMessages();
-            if (m_sink.windowIsNormal()) {
-                QString text = QStringLiteral("File ") + QString::number(i) + QStringLiteral(" of ")
-                    + QString::number(n) + QStringLiteral(" files uploaded");
-                if (group == Pages && m_attempt > 1)
-                    text += QStringLiteral(" (retry ") + QString::number(m_attempt) + QLatin1Char(')');
-                m_sink.setPanelText(StatusSink::ProgressPanel, text);
-            }
-            m_sink.setTrayHint(QStringLiteral("Vellora for Outlook, Uploading : ") + name);
-            try {
-                m_ftp.PutFile(name);
-                ++m_sent;
-                if (group != SharedTemplates)
-                    m_sentToUserFolder.insert(name);
-            } catch (const std::exception& e) {
-                m_sink.setPanelText(StatusSink::StatePanel, QStringLiteral("Transmission failed"));
-                if (group == Pages) {
-                    ++m_pageFailures;
-                    LogMessage(
-                        QStringLiteral("FTP.PutFile (") + name + QStringLiteral(") : ") + errorText(e), LogError);
-                } else {
-                    m_error = true;
-                    LogMessage(errorText(e), LogError);
+        const QList<FtpClient*> clients = m_connections->forFiles();
+        QHash<FtpClient*, int> sending; // connection -> index of its file
+        QMap<int, FileResult> results; // by index in the listing
+        int next = 0;
+        int reported = 0;
+        // Reported as soon as every earlier file is, so that a failure is
+        // known (the error flag) before the next file is taken.
+        const auto reportReady = [&] {
+            for (; reported < next && results.contains(reported); ++reported)
+                report(group, names[reported], results.take(reported));
+        };
+        for (;;) {
+            for (FtpClient* client : clients) {
+                while (next < n && !sending.contains(client) && usable(*client, clients)) {
+                    const int i = next++;
+                    if (startFile(group, i + 1, n, names[i], *client, results))
+                        sending.insert(client, i);
+                    reportReady();
                 }
-                LogExceptionLocation();
             }
+            if (sending.isEmpty())
+                return; // every file taken, and reported
+            FtpClient::RunTransfers(sending.keys());
+            for (auto it = sending.begin(); it != sending.end();) {
+                if (it.key()->TransferRunning()) {
+                    ++it;
+                    continue;
+                }
+                results.insert(it.value(), FileResult { false, finishFile(*it.key()) });
+                it = sending.erase(it);
+            }
+            reportReady();
         }
+    }
+
+    // A connection that was lost takes no more files while another one is up.
+    static bool usable(const FtpClient& client, const QList<FtpClient*>& clients)
+    {
+        if (client.Connected())
+            return true;
+        for (const FtpClient* other : clients)
+            if (other->Connected())
+                return false;
+        return true;
+    }
+
+    // Steps 1 to 5 of the per-file rule and the start of step 6; false when
+    // nothing is being sent (skipped, or failed at once: then in results).
+    bool startFile(Group group, int i, int n, const QString& name, FtpClient& client, QMap<int, FileResult>& results)
+    {
+        if (programEnding()) {
+            if (group == Pages)
+                m_stop = true;
+            results.insert(i - 1, FileResult { true, {} });
+            return false;
+        }
+        if (group != Pages && m_error) {
+            m_stop = true;
+            results.insert(i - 1, FileResult { true, {} });
+            return false;
+        }
+        processMessages();
+        if (m_sink.windowIsNormal()) {
+            QString text = QStringLiteral("File ") + QString::number(i) + QStringLiteral(" of ") + QString::number(n)
+                + QStringLiteral(" files uploaded");
+            if (group == Pages && m_attempt > 1)
+                text += QStringLiteral(" (retry ") + QString::number(m_attempt) + QLatin1Char(')');
+            m_sink.setPanelText(StatusSink::ProgressPanel, text);
+        }
+        m_sink.setTrayHint(QStringLiteral("Vellora for Outlook, Uploading : ") + name);
+        try {
+            client.StartPutFile(name);
+        } catch (const std::exception& e) {
+            results.insert(i - 1, FileResult { false, failureText(e) });
+            return false;
+        }
+        if (client.TransferRunning())
+            return true;
+        results.insert(i - 1, FileResult { false, finishFile(client) });
+        return false;
+    }
+
+    static QString failureText(const std::exception& e)
+    {
+        const QString text = errorText(e);
+        return text.isEmpty() ? QStringLiteral("?") : text;
+    }
+
+    static QString finishFile(FtpClient& client)
+    {
+        try {
+            client.FinishPutFile();
+            return QString();
+        } catch (const std::exception& e) {
+            return failureText(e);
+        }
+    }
+
+    // Step 6's outcome for one file, in the listing's order.
+    void report(Group group, const QString& name, const FileResult& result)
+    {
+        if (result.skipped)
+            return;
+        const QString& error = result.error;
+        if (error.isEmpty()) {
+            ++m_sent;
+            if (group != SharedTemplates)
+                m_sentToUserFolder.insert(name);
+            return;
+        }
+        m_sink.setPanelText(StatusSink::StatePanel, QStringLiteral("Transmission failed"));
+        if (group == Pages) {
+            ++m_pageFailures;
+            LogMessage(QStringLiteral("FTP.PutFile (") + name + QStringLiteral(") : ") + error, LogError);
+        } else {
+            m_error = true;
+            LogMessage(error, LogError);
+        }
+        LogExceptionLocation();
     }
 
     // The user's folder ends holding exactly the new set, temporary names left
@@ -296,6 +394,9 @@ private:
     {
         m_sink.setTrayHint(QStringLiteral("Vellora for Outlook ") + m_s.versionText);
         StepMarker = 20;
+        if (m_connections)
+            m_connections->close();
+        m_connections.reset();
         try {
             m_ftp.Disconnect();
         } catch (const std::exception&) {
@@ -331,6 +432,7 @@ private:
     int m_sent = 0;
     QStringList m_oldNames;
     QSet<QString> m_sentToUserFolder;
+    std::unique_ptr<FtpConnectionSet> m_connections;
 };
 
 } // namespace

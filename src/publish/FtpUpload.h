@@ -25,6 +25,7 @@ struct FtpUploadSettings {
     int security = 0; // FTPSecurity: FtpClient::TSecurity
     QString serverKey; // FTPServerKey: the pinned certificate key or host key
     QString keyFile; // FTPKeyFile: an SSH private key file
+    int connections = 1; // FTPConnections: logged-in connections that send files, 1 to 8
     // Bounds that keep a silent server from holding the pass: each connect
     // and reply, the wait before a new attempt, and the whole upload.
     int replyTimeoutMilliseconds = 30000;

@@ -144,6 +144,16 @@ public:
         return true;
     }
 
+    // An item of a list by its number; a number outside the list ends the reading.
+    bool choice(const char* name, QComboBox* combo)
+    {
+        const RegistryValue* v = find(name);
+        if (!v || v->kind != Kind::Integer || v->integer < 0 || v->integer >= combo->count())
+            return false;
+        combo->setCurrentIndex(int(v->integer));
+        return true;
+    }
+
     bool time(const char* name, QTimeEdit* picker)
     {
         const RegistryValue* v = find(name);
@@ -168,6 +178,14 @@ private:
 void readProfileValues(TZUNMainForm& form, const RegistryTree::Node* key, const DataProtection& protection)
 {
     ProfileReader r(key, protection);
+    // Values added later: a profile stored before them travels as it did
+    // (plain FTP); a new one (no values yet) keeps the window's start values.
+    if (key && key->value(QStringLiteral("FTPHostName"))) {
+        form.cbSecureConnection->setCurrentIndex(0);
+        form.edServerKey->clear();
+        form.edKeyFile->clear();
+        form.seConnections->setValue(2);
+    }
     const auto into = [](QLineEdit* field) { return [field](const QString& text) { field->setText(text); }; };
     const auto spinText = [](QSpinBox* spin) { return [spin](const QString& text) { setSpinText(spin, text); }; };
     // Initials and web password are parts of paths and links: a stored value passes the same rule as a typed one.
@@ -203,7 +221,11 @@ void readProfileValues(TZUNMainForm& form, const RegistryTree::Node* key, const 
         && r.text("OutlookContacts.Text", [&](const QString& text) { setComboText(form.OutlookContacts, text); }) //
         && r.flag("AutoRun", form.Autorun) //
         && r.text("WebPassword", cleaned(form.WebPassword)) //
-        && r.flag("UseAutoPublish", form.UseAutoPublish);
+        && r.flag("UseAutoPublish", form.UseAutoPublish) //
+        && r.choice("FTPSecurity", form.cbSecureConnection) //
+        && r.text("FTPServerKey", into(form.edServerKey)) //
+        && r.text("FTPKeyFile", into(form.edKeyFile)) //
+        && r.integer("FTPConnections", form.seConnections);
 }
 
 std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& form, const DataProtection& protection)
@@ -253,5 +275,15 @@ std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& f
     text("OutlookContacts.Text", form.OutlookContacts->currentText());
     flag("AutoRun", form.Autorun);
     text("WebPassword", form.WebPassword->text());
+    // Values added later are written once one differs from what a profile
+    // stored before them reads as, so such a profile's file stays as it was.
+    const int security = qMax(0, form.cbSecureConnection->currentIndex());
+    if (security == 0 && form.edServerKey->text().isEmpty() && form.edKeyFile->text().isEmpty()
+        && form.seConnections->value() == 2)
+        return values;
+    values.push_back({ QStringLiteral("FTPSecurity"), RegistryValue::fromInteger(security) });
+    text("FTPServerKey", form.edServerKey->text());
+    text("FTPKeyFile", form.edKeyFile->text());
+    values.push_back({ QStringLiteral("FTPConnections"), RegistryValue::fromInteger(form.seConnections->value()) });
     return values;
 }

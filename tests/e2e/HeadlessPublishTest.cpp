@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QThread>
 
-
 #include "PublishFixture.h"
 #include "QtPrinters.h"
 #include "settings/TempHome.h"
@@ -15,7 +14,6 @@
 using namespace publishtest;
 
 namespace {
-
 
 class HeadlessPublish : public PublishFixture {
 protected:
@@ -43,6 +41,7 @@ protected:
         env.insert("XDG_CONFIG_HOME", path("config"));
         env.insert("XDG_DATA_HOME", path("home/.local/share"));
         env.insert("VELLORA_OUTLOOK_DATA", path("outlook"));
+        env.insert("VELLORA_FTP_RETRY_WAIT_MS", "100");
         env.remove("VELLORA_HKLM");
         env.remove("VELLORA_HKCU");
         env.remove("DISPLAY");

@@ -10,8 +10,11 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -102,14 +105,15 @@ ProftpdServer::ProftpdServer(Options options)
     // The virtual account maps to "nobody", who owns the served folder.
     ::chown(QFile::encodeName(rootPath()).constData(), 65534, 65534);
     ::chmod(QFile::encodeName(d).constData(), 0755);
-    const QString hash = run(QStringLiteral("openssl"), { QStringLiteral("passwd"), QStringLiteral("-6"), password() })
-                             .trimmed();
+    const QString hash
+        = run(QStringLiteral("openssl"), { QStringLiteral("passwd"), QStringLiteral("-6"), password() }).trimmed();
     if (hash.isEmpty()) {
         m_error = QStringLiteral("openssl passwd failed");
         return;
     }
     writeText(d + QStringLiteral("/passwd"),
-        userName() + QLatin1Char(':') + hash + QStringLiteral(":65534:65534::") + rootPath() + QStringLiteral(":/bin/false\n"));
+        userName() + QLatin1Char(':') + hash + QStringLiteral(":65534:65534::") + rootPath()
+            + QStringLiteral(":/bin/false\n"));
     ::chmod(QFile::encodeName(d + QStringLiteral("/passwd")).constData(), 0600);
     writeText(d + QStringLiteral("/group"), userName() + QStringLiteral(":x:65534:\n"));
 
@@ -119,10 +123,11 @@ ProftpdServer::ProftpdServer(Options options)
         const QString key = d + QStringLiteral("/key.pem");
         if (run(QStringLiteral("openssl"),
                 { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                    QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"), QStringLiteral("/CN=localhost"),
-                    QStringLiteral("-addext"), QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"),
-                    QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert })
+                    QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
+                    QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-subj"),
+                    QStringLiteral("/CN=localhost"), QStringLiteral("-addext"),
+                    QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1"), QStringLiteral("-keyout"), key,
+                    QStringLiteral("-out"), cert })
                 .isNull()) {
             m_error = QStringLiteral("openssl req failed");
             return;
@@ -142,29 +147,30 @@ ProftpdServer::ProftpdServer(Options options)
             tls += QStringLiteral("TLSOptions UseImplicitSSL\n");
     }
     m_port = closedLoopbackPort();
-    const QString conf = QStringLiteral(
-        "ModulePath /usr/lib/proftpd\n"
-        "%1"
-        "ServerName \"loopback test\"\nServerType standalone\nDefaultServer on\n"
-        "DefaultAddress 127.0.0.1\nSocketBindTight on\nUseIPv6 off\nPort %2\n"
-        "User nobody\nGroup nogroup\nUseReverseDNS off\nIdentLookups off\n"
-        "ScoreboardFile %3/scoreboard\nPidFile %3/proftpd.pid\nDelayEngine off\nWtmpLog off\n"
-        "RequireValidShell off\nAuthOrder mod_auth_file.c\nAuthUserFile %3/passwd\nAuthGroupFile %3/group\n"
-        "DefaultRoot ~\nMaxInstances 100\nAllowOverwrite on\nTimeoutIdle 600\n"
-        "SystemLog %3/system.log\nExtendedLog %3/commands.log AUTH\n"
-        "%4%5")
-                             .arg(options.mode != Plain ? QStringLiteral("LoadModule mod_tls.c\n") : QString())
-                             .arg(m_port)
-                             .arg(d)
-                             .arg(options.maxClientsPerUser > 0
-                                     ? QStringLiteral("MaxClientsPerUser %1 \"Too many connections\"\n")
-                                           .arg(options.maxClientsPerUser)
-                                     : QString())
-                             .arg(tls);
+    const QString conf
+        = QStringLiteral(
+            "ModulePath /usr/lib/proftpd\n"
+            "%1"
+            "ServerName \"loopback test\"\nServerType standalone\nDefaultServer on\n"
+            "DefaultAddress 127.0.0.1\nSocketBindTight on\nUseIPv6 off\nPort %2\n"
+            "User nobody\nGroup nogroup\nUseReverseDNS off\nIdentLookups off\n"
+            "ScoreboardFile %3/scoreboard\nPidFile %3/proftpd.pid\nDelayEngine off\nWtmpLog off\n"
+            "RequireValidShell off\nAuthOrder mod_auth_file.c\nAuthUserFile %3/passwd\nAuthGroupFile %3/group\n"
+            "DefaultRoot ~\nMaxInstances 100\nAllowOverwrite on\nTimeoutIdle 600\n"
+            "SystemLog %3/system.log\nExtendedLog %3/commands.log AUTH\n"
+            "%4%5")
+              .arg(options.mode != Plain ? QStringLiteral("LoadModule mod_tls.c\n") : QString())
+              .arg(m_port)
+              .arg(d)
+              .arg(options.maxClientsPerUser > 0
+                      ? QStringLiteral("MaxClientsPerUser %1 \"Too many connections\"\n").arg(options.maxClientsPerUser)
+                      : QString())
+              .arg(tls);
     writeText(d + QStringLiteral("/proftpd.conf"), conf);
     m_process.setStandardOutputFile(d + QStringLiteral("/server.out"));
     m_process.setStandardErrorFile(d + QStringLiteral("/server.out"), QIODevice::Append);
-    m_process.start(proftpd, { QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), d + QStringLiteral("/proftpd.conf") });
+    m_process.start(proftpd,
+        { QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), d + QStringLiteral("/proftpd.conf") });
     if (!m_process.waitForStarted(10000) || !waitForPort(m_port, m_process)) {
         QFile out(d + QStringLiteral("/server.out"));
         out.open(QIODevice::ReadOnly);
@@ -211,19 +217,36 @@ SshdServer::SshdServer()
     }
     const QString d = m_dir.path();
     ::chmod(QFile::encodeName(d).constData(), 0755);
-    if (run(QStringLiteral("/usr/bin/id"), { userName() }).isNull()
-        && run(QStringLiteral("/usr/sbin/useradd"),
-               { QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
-                   QStringLiteral("/nonexistent"), QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
-                   userName() })
-               .isNull()) {
-        m_error = QStringLiteral("cannot create the account ") + userName();
+    // The account and its password are shared by the test processes that run
+    // at once: made once, under a lock, the password kept where only root reads.
+    const int lock = ::open("/run/lock/vellora-sftptest.lock", O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (lock < 0 || ::flock(lock, LOCK_EX) != 0) {
+        m_error = QStringLiteral("cannot lock /run/lock/vellora-sftptest.lock");
         return;
     }
-    m_password = QStringLiteral("Sftp-") + randomText();
-    if (run(QStringLiteral("/usr/sbin/chpasswd"), {}, (userName() + QLatin1Char(':') + m_password + QLatin1Char('\n')).toUtf8())
-            .isNull()) {
-        m_error = QStringLiteral("chpasswd failed");
+    const QString passwordFile = QStringLiteral("/run/vellora-sftptest.password");
+    if (run(QStringLiteral("/usr/bin/id"), { userName() }).isNull())
+        run(QStringLiteral("/usr/sbin/useradd"),
+            { QStringLiteral("--system"), QStringLiteral("--no-create-home"), QStringLiteral("--home-dir"),
+                QStringLiteral("/nonexistent"), QStringLiteral("--shell"), QStringLiteral("/usr/sbin/nologin"),
+                userName() });
+    QFile stored(passwordFile);
+    if (stored.open(QIODevice::ReadOnly))
+        m_password = QString::fromUtf8(stored.readAll()).trimmed();
+    stored.close();
+    if (m_password.isEmpty()) {
+        const QString fresh = QStringLiteral("Sftp-") + randomText();
+        if (!run(QStringLiteral("/usr/sbin/chpasswd"), {},
+                (userName() + QLatin1Char(':') + fresh + QLatin1Char('\n')).toUtf8())
+                 .isNull()
+            && writeText(passwordFile, fresh)) {
+            ::chmod(QFile::encodeName(passwordFile).constData(), 0600);
+            m_password = fresh;
+        }
+    }
+    ::close(lock); // also releases the lock
+    if (m_password.isEmpty()) {
+        m_error = QStringLiteral("cannot set up the account ") + userName();
         return;
     }
     const QString hostKey = d + QStringLiteral("/hostkey");
@@ -234,8 +257,8 @@ SshdServer::SshdServer()
                 QStringLiteral("-f"), hostKey })
             .isNull()
         || run(QStringLiteral("/usr/bin/ssh-keygen"),
-               { QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"), QString(),
-                   QStringLiteral("-f"), keyFile() })
+            { QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"), QString(),
+                QStringLiteral("-f"), keyFile() })
                .isNull()) {
         m_error = QStringLiteral("ssh-keygen failed");
         return;
@@ -245,8 +268,9 @@ SshdServer::SshdServer()
     ::chown(QFile::encodeName(rootPath()).constData(), uid.toUInt(), uid.toUInt());
     ::chmod(QFile::encodeName(keyFile()).constData(), 0600);
     // "256 SHA256:... comment (ED25519)"
-    m_fingerprint = run(QStringLiteral("/usr/bin/ssh-keygen"), { QStringLiteral("-lf"), hostKey + QStringLiteral(".pub") })
-                        .section(QLatin1Char(' '), 1, 1);
+    m_fingerprint
+        = run(QStringLiteral("/usr/bin/ssh-keygen"), { QStringLiteral("-lf"), hostKey + QStringLiteral(".pub") })
+              .section(QLatin1Char(' '), 1, 1);
     m_port = closedLoopbackPort();
     writeText(d + QStringLiteral("/sshd_config"),
         QStringLiteral("ListenAddress 127.0.0.1\nPort %1\nHostKey %2\nPidFile %3/sshd.pid\n"
@@ -259,7 +283,8 @@ SshdServer::SshdServer()
     QDir().mkpath(QStringLiteral("/run/sshd"));
     m_process.setStandardOutputFile(d + QStringLiteral("/server.out"));
     m_process.setStandardErrorFile(d + QStringLiteral("/server.out"), QIODevice::Append);
-    m_process.start(sshd, { QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), d + QStringLiteral("/sshd_config") });
+    m_process.start(
+        sshd, { QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), d + QStringLiteral("/sshd_config") });
     if (!m_process.waitForStarted(10000) || !waitForPort(m_port, m_process)) {
         QFile out(d + QStringLiteral("/server.out"));
         out.open(QIODevice::ReadOnly);

@@ -98,6 +98,14 @@ class Handler(FTPHandler):
             return None
         return super().ftp_STOR(file, mode)
 
+    def ftp_RNTO(self, path):
+        # A name the server will not store is not taken by a rename either.
+        if os.path.basename(path) in Faults.refuse_store:
+            event("RNTO-REFUSED " + self.fs.fs2ftp(path))
+            self.respond("550 Storing this file is refused.")
+            return None
+        return super().ftp_RNTO(path)
+
 
 # --- the proxy -------------------------------------------------------------
 
