@@ -3,17 +3,17 @@
 #include "app/ApplicationErrorReport.h"
 #include "app/FileListWidget.h"
 #include "app/GetMailAccountInfo.h"
-#include "app/Log.h"
 #include "app/MainFormFrame.h"
 #include "app/ProgramValues.h"
-#include "settings/NameRule.h"
 #include "app/SettingsRules.h"
 #include "app/SettingsTabs.h"
 #include "app/TAboutBox.h"
 #include "app/TrayIcon.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/RegistryLocations.h"
+#include "settings/NameRule.h"
 
 #include <QApplication>
 #include <QCheckBox>
