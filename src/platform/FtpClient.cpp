@@ -3,6 +3,7 @@
 #include "platform/FileMask.h"
 
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
 #include "platform/FtpListing.h"
 #include "platform/ServerKeys.h"
 #include "platform/StatusSink.h"
@@ -511,9 +512,7 @@ int FtpClient::runCommands(const QList<QByteArray>& commands)
 bool FtpClient::listNames(const QString& absoluteFolder, QList<QByteArray>& names)
 {
     QByteArray data;
-    QString folder = absoluteFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    const QString folder = EnsureTrailingSlash(absoluteFolder);
     const int code = perform(urlFor(folder), [&data](CURL* curl) {
         curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpClient::onListData);
@@ -763,7 +762,7 @@ void FtpClient::setRemoteDir(const QString& path)
     const QString folder = absolutePath(path);
     if (!folderExists(folder))
         throw Error(QStringLiteral("Couldn't change to directory %1").arg(path));
-    m_remoteDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    m_remoteDir = EnsureTrailingSlash(folder); // an absolute path: never empty
 }
 
 void FtpClient::DeleteRemoteFiles(const QString& mask)
@@ -856,10 +855,7 @@ void FtpClient::PutFile(const QString& name)
 
 void FtpClient::StartPutFile(const QString& name)
 {
-    QString local = m_localDir;
-    if (!local.isEmpty() && !local.endsWith(QLatin1Char('/')))
-        local += QLatin1Char('/');
-    local += name;
+    const QString local = AddTrailingBackslash(m_localDir) + name;
     const QString remote = m_remoteDir + name;
     requireConnected();
     FILE* file = std::fopen(QFile::encodeName(local).constData(), "rbe");
