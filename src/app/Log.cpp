@@ -1,8 +1,14 @@
 #include "app/Log.h"
 
+#include "platform/AppLocations.h"
 #include "platform/DateFormatter.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,6 +36,16 @@ QString prefixFor(int level)
 
 // Appends with one write; never follows a link, since the fallback lies in a
 // folder every user can write to.
+// 0 when the file can be opened for appending (made when missing), else the reason.
+int openRefusal(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
 bool appendLine(const QString& path, const QByteArray& line)
 {
     const QByteArray native = path.toLocal8Bit();
@@ -45,7 +61,22 @@ bool appendLine(const QString& path, const QByteArray& line)
 
 QString fallbackLogPath()
 {
-    return fallbackOverride().isEmpty() ? QStringLiteral("/tmp/Log.txt") : fallbackOverride();
+    return fallbackOverride().isEmpty() ? userLogPath() : fallbackOverride();
+}
+
+QString prepareLog()
+{
+    if (!LogEnabled || LogFile.isEmpty() || openRefusal(LogFile) == 0)
+        return {};
+    const QString fallback = fallbackLogPath();
+    try {
+        makeFolders(QFileInfo(fallback).absolutePath(), 0700);
+    } catch (const WriteError& e) {
+        return QStringLiteral("Cannot write the log ") + fallback + QStringLiteral(": ") + e.message();
+    }
+    if (const int reason = openRefusal(fallback))
+        return systemReason(QStringLiteral("Cannot write the log"), fallback, reason);
+    return {};
 }
 
 void setFallbackLogPathForTesting(const QString& path)

@@ -1,19 +1,21 @@
 #include "app/ProcessSetup.h"
 
 #include "app/Log.h"
+#include "platform/AppLocations.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
-void prepareProcess()
+QString prepareProcess()
 {
+    QString logProblem;
     try {
         const QString dir = QCoreApplication::applicationDirPath();
-        LogFile = dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("Log.txt"));
+        LogFile = dir.isEmpty() ? QString() : logFilePath(dir + QLatin1Char('/'));
         LogEnabled = true;
+        logProblem = prepareLog();
         FormatSettings settings = formatSettingsFromLocale(QLocale::system());
         settings.shortDateFormat = widenShortDateYear(settings.shortDateFormat);
         processFormatSettings() = settings;
@@ -21,4 +23,5 @@ void prepareProcess()
         LogMessage(QStringLiteral("Application Initialization Exception: ") + errorText(e), LogInfo);
         dialogs().showMessage(QStringLiteral("RodEdav Initialization Exception: ") + errorText(e));
     }
+    return logProblem;
 }

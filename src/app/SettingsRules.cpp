@@ -65,7 +65,7 @@ void cleanUpInitials(TZUNMainForm& form)
 {
     form.edInitials->setText(applyNameRule(form.edInitials->text()));
     // The staging folder is made again when a publish pass needs it; a failure here says nothing.
-    QDir().mkpath(ProgramDir + form.edInitials->text());
+    QDir().mkpath(StagingRoot + form.edInitials->text());
     refreshFinalUploadDir(form);
     refreshFinalServerDir(form);
 }

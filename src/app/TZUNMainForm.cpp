@@ -13,6 +13,7 @@
 #include "app/TrayIcon.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/RegistryLocations.h"
 
 #include <QApplication>
@@ -48,6 +49,10 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     setFont(small);
     if (!m_setup.programDir.isEmpty() && !m_setup.programDir.endsWith(QLatin1Char('/')))
         m_setup.programDir += QLatin1Char('/');
+    if (m_setup.stagingRoot.isEmpty())
+        m_setup.stagingRoot = m_setup.programDir;
+    else if (!m_setup.stagingRoot.endsWith(QLatin1Char('/')))
+        m_setup.stagingRoot += QLatin1Char('/');
 
     buildMainMenu(*this);
     buildToolBar(*this);
@@ -97,14 +102,15 @@ void TZUNMainForm::FormCreate()
     Appointments = std::make_unique<TAppointmentList>();
     Contacts = std::make_unique<TContactList>();
     ProgramDir = m_setup.programDir;
+    StagingRoot = m_setup.stagingRoot;
     PageControl->setTabVisible(PageControl->indexOf(TabSheetDebug), false);
     setStartValues();
     loadLastProfile();
     PageControl->setCurrentWidget(TabSheetSettings);
 
     try {
-        const QString staging = ProgramDir + applyNameRule(edInitials->text());
-        QDir().mkpath(staging);
+        const QString staging = StagingRoot + applyNameRule(edInitials->text());
+        makeFolders(staging, 0755);
         FileListBox->setDirectory(staging);
         FileListBox->refresh();
     } catch (const std::exception& e) {
@@ -169,13 +175,25 @@ void TZUNMainForm::FormShow()
 
 void TZUNMainForm::FormClose()
 {
-    runReportingErrors([this] { SaveProfile(); });
+    saveProfileOrSay();
 }
 
 void TZUNMainForm::FormHide()
 {
-    runReportingErrors([this] { SaveProfile(); });
+    saveProfileOrSay();
     Q_EMIT formHidden();
+}
+
+void TZUNMainForm::saveProfileOrSay()
+{
+    try {
+        SaveProfile();
+    } catch (const WriteError& e) {
+        // Said while the window is still there: the settings would be gone without a word.
+        dialogs().showMessage(QStringLiteral("The settings could not be saved.\r") + e.message());
+    } catch (const std::exception& e) {
+        reportApplicationError(e);
+    }
 }
 
 void TZUNMainForm::FormDestroy()

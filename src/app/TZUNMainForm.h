@@ -174,6 +174,8 @@ public:
     // ---- Operations of later subsystems (TZUNMainFormSeams.cpp) ----
     void LoadProfile(const QString& name);
     void SaveProfile();
+    // SaveProfile for the close and the hide, saying when the hive could not be written.
+    void saveProfileOrSay();
     void RefreshSchedule();
     void PublishNow();
     void PreviewNow();

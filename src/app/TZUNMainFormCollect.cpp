@@ -18,7 +18,7 @@ bool TZUNMainForm::CollectOutlookData()
         .objects = m_outlookObjects,
         .rangeStart = RangeStart,
         .rangeEnd = RangeEnd,
-        .programDir = ProgramDir,
+        .stagingRoot = StagingRoot,
         .initialsText = edInitials->text(),
         .dayDurationText = DayDuration->cleanText(),
         .status = *this,

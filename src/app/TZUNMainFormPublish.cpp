@@ -49,7 +49,7 @@ private:
 
 QString TZUNMainForm::stagingFolder() const
 {
-    return ProgramDir + applyNameRule(edInitials->text()) + QLatin1Char('/');
+    return StagingRoot + applyNameRule(edInitials->text()) + QLatin1Char('/');
 }
 
 void TZUNMainForm::PublishNow()

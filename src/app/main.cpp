@@ -2,6 +2,7 @@
 #include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
 #include "app/TZUNMainForm.h"
+#include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/QtDialogs.h"
 #include "platform/SingleInstance.h"
@@ -12,10 +13,12 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Window and launcher match: the desktop entry is named after the application id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELLORA_APP_ID));
     // The window lives in the tray: closing the last visible window (a box shown
     // while it is hidden) must not end the program; only the real close does.
     QApplication::setQuitOnLastWindowClosed(false);
-    prepareProcess();
+    const QString logProblem = prepareProcess();
 
     // Before any window: a later start hands its arguments to the running one and
     // ends without any of its start-up.
@@ -26,6 +29,9 @@ int main(int argc, char* argv[])
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("Single instance not available, running alone: ") + errorText(e), LogError);
     }
+
+    if (!logProblem.isEmpty())
+        dialogs().showMessage(logProblem);
 
     // The profile selection dialog exists before start-up may need it, and is reused.
     TForm1 Form1;

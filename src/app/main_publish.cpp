@@ -34,6 +34,7 @@ enum ExitStatus {
     kExitIncomplete = 6,
     kExitStep = 7,
     kExitBusy = 8,
+    kExitNotWritable = 12,
 };
 
 const char* const kExitHelp = "Exit status:\n"
@@ -45,7 +46,9 @@ const char* const kExitHelp = "Exit status:\n"
                               "  5  no FTP connection\n"
                               "  6  the FTP upload left files unsent\n"
                               "  7  another step failed (see the log line with its step number)\n"
-                              "  8  another pass kept the staging folder locked\n";
+                              "  8  another pass kept the staging folder locked\n"
+                              "  12 a folder or file could not be created or written (the staging folder,\n"
+                              "     its lock, the settings hive or the log); the message names it\n";
 
 int exitStatusOf(PassEnd end)
 {
@@ -55,6 +58,8 @@ int exitStatusOf(PassEnd end)
     case PassEnd::AlreadyRunning:
     case PassEnd::StagingBusy:
         return kExitBusy;
+    case PassEnd::NotWritable:
+        return kExitNotWritable;
     case PassEnd::NoPages:
         return kExitNoPages;
     case PassEnd::FileServerFailed:
@@ -168,7 +173,9 @@ int main(int argc, char* argv[])
         return kExitNotStarted;
     }
 
-    prepareProcess();
+    const QString logProblem = prepareProcess();
+    if (!logProblem.isEmpty())
+        say(QStringLiteral("vellora-publish: ") + logProblem);
     // Every box is said and answered at once: Cancel, or Abort where the box has it.
     ScriptedDialogs boxes;
     boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
@@ -223,5 +230,8 @@ int main(int argc, char* argv[])
         say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder());
     else
         say(QStringLiteral("vellora-publish: ") + passEndName(end));
+    // The pages went out, but nothing of the pass was logged: a timer must hear of it.
+    if (end == PassEnd::Normal && !logProblem.isEmpty())
+        return kExitNotWritable;
     return exitStatusOf(end);
 }

@@ -4,6 +4,7 @@
 #include "pages/DateHelpers.h"
 #include "platform/DateFormatter.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "publish/FileCopier.h"
 #include "settings/NameRule.h"
 
@@ -135,10 +136,10 @@ bool collectOutlookData(CollectionContext& c)
     c.rangeEnd = c.rangeStart + CalendarCollection::dayCount(c.dayDurationText);
 
     // The initials name a folder: they pass the name rule first.
-    const QString stagingFolder = c.programDir + applyNameRule(c.initialsText);
+    const QString stagingFolder = c.stagingRoot + applyNameRule(c.initialsText);
     DeleteFilesByMask(stagingFolder + QStringLiteral("/*.*"));
-    // Not checked: the first page writer reports a folder that is not there.
-    QDir().mkpath(stagingFolder);
+    // A folder that cannot be made is said with its reason, before any page is written.
+    makeFolders(stagingFolder, 0755);
 
     const QString filter = CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
 

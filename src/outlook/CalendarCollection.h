@@ -30,7 +30,7 @@ struct CollectionContext {
     OutlookCollectionObjects& objects;
     TDateTime& rangeStart;
     TDateTime& rangeEnd;
-    QString programDir; // ends in "/"
+    QString stagingRoot; // ends in "/"
     QString initialsText; // edInitials as it stands
     QString dayDurationText; // DayDuration as it stands
     StatusSink& status;

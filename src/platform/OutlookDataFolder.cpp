@@ -1,6 +1,7 @@
 #include "platform/OutlookDataFolder.h"
 
 #include "platform/Error.h"
+#include "platform/XdgFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,11 +31,7 @@ OutlookDataFolder OutlookDataFolder::resolve(const QString& programDir)
         folder.path = withSlash(fromEnvironment);
         folder.given = true;
     } else {
-        QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-        // The XDG rules ignore a relative value.
-        if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
-            dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-        const QString own = withSlash(dataHome) + QStringLiteral("vellora/outlook/");
+        const QString own = withSlash(xdgDataHome()) + QStringLiteral("vellora/outlook/");
         if (QFileInfo::exists(QDir::cleanPath(own))) {
             folder.path = own;
             folder.given = true;

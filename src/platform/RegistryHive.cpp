@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/RegistryFileFormat.h"
 #include "platform/RegistryLock.h"
 
@@ -10,14 +11,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
+// 0 when this user may write the path, else the reason.
+int writeRefusal(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? 0 : errno;
+}
+
 bool canWrite(const QString& path)
 {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    return writeRefusal(path) == 0;
 }
 
 QString nearestExistingFolder(const QString& folder)
@@ -101,26 +109,30 @@ RegistryTree RegistryHive::read() const
 void RegistryHive::update(const std::function<void(RegistryTree&)>& change)
 {
     const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Cannot create folder ") + folder);
-    if (!isWritable())
-        throw Error(QStringLiteral("Registry file ") + m_filePath + QStringLiteral(" is not writable"));
+    // The hive may hold a sealed password: a folder made for it is the owner's only.
+    makeFolders(folder, 0700);
+    const QString refused = QFileInfo::exists(m_filePath) ? m_filePath : folder;
+    if (const int reason = writeRefusal(refused))
+        throw WriteError(systemReason(QStringLiteral("Cannot write registry file"), m_filePath, reason));
     RegistryLock lock(lockPath(), true);
     if (!lock.held())
-        throw Error(QStringLiteral("Cannot lock registry file ") + m_filePath + QStringLiteral(": ") + lock.failure());
+        throw WriteError(
+            QStringLiteral("Cannot lock registry file ") + m_filePath + QStringLiteral(": ") + lock.failure());
 
     RegistryTree tree = loadLocked(true);
     change(tree);
 
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
-        throw Error(
+        throw WriteError(
             QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
+    // Readable by its owner only, also where an older version left it readable by all.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray bytes = formatRegistryFile(tree, m_rootName);
     // The new text must be on disk before the rename makes it the hive.
     const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
     if (!written || !file.commit())
-        throw Error(
+        throw WriteError(
             QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
     syncFolder(folder);
 }

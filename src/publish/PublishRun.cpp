@@ -1,7 +1,10 @@
 #include "publish/PublishRun.h"
 
 #include "app/Log.h"
+#include "platform/Error.h"
 #include "publish/StagingLock.h"
+
+#include <optional>
 
 namespace {
 
@@ -64,17 +67,41 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
     if (publishing)
         return PassEnd::AlreadyRunning;
     PublishingFlag flag(publishing);
+    // A folder or file that cannot be made is said with its path and reason:
+    // it is neither a busy staging folder nor a step's quiet failure.
+    const auto notWritable = [&steps](const WriteError& e) {
+        if (steps.refused)
+            steps.refused(e.message());
+        return PassEnd::NotWritable;
+    };
+    std::optional<StagingLock> lock;
     try {
-        StagingLock lock(steps.stagingFolder);
-        if (!lock.acquire(steps.lockWaitMilliseconds)) {
+        lock.emplace(steps.stagingFolder);
+        if (!lock->acquire(steps.lockWaitMilliseconds)) {
             if (steps.refused)
-                steps.refused(lock.refusalText());
+                steps.refused(lock->refusalText());
             return PassEnd::StagingBusy;
         }
+    } catch (const WriteError& e) {
+        return notWritable(e);
+    } catch (...) {
+        LogExceptionLocation();
+        return PassEnd::StepFailed;
+    }
+    try {
         return runSteps(steps);
     } catch (...) {
         // Whatever escaped: one line with the step, nothing shown.
         LogExceptionLocation();
-        return StepMarker >= 7 && StepMarker <= 9 ? PassEnd::FileServerFailed : PassEnd::StepFailed;
+        const bool fileServerStep = StepMarker >= 7 && StepMarker <= 9;
+        if (!fileServerStep) {
+            try {
+                throw;
+            } catch (const WriteError& e) {
+                return notWritable(e);
+            } catch (...) {
+            }
+        }
+        return fileServerStep ? PassEnd::FileServerFailed : PassEnd::StepFailed;
     }
 }

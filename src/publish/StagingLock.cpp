@@ -5,7 +5,26 @@
 #include <QLockFile>
 #include <QThread>
 
+#include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/StatusSink.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+// QLockFile tells no reason: the system's is asked of the file, or of its folder.
+QString cannotCreateText(const QString& lockPath)
+{
+    const QFileInfo info(lockPath);
+    const QString probed = info.exists() ? lockPath : info.absolutePath();
+    const int mode = info.exists() ? R_OK | W_OK : W_OK | X_OK;
+    const int reason = ::access(QFile::encodeName(probed).constData(), mode) == 0 ? EIO : errno;
+    return systemReason(QStringLiteral("Cannot create the staging lock"), lockPath, reason);
+}
+
+} // namespace
 
 QString StagingLock::lockPathFor(const QString& stagingFolder)
 {
@@ -31,14 +50,17 @@ bool StagingLock::acquire(int waitMilliseconds)
 {
     if (m_held)
         return true;
-    QDir().mkpath(QFileInfo(lockPathFor(m_stagingFolder)).absolutePath());
+    const QString lockPath = lockPathFor(m_stagingFolder);
+    makeFolders(QFileInfo(lockPath).absolutePath(), 0755);
     const QDeadlineTimer deadline(qMax(0, waitMilliseconds));
     for (;;) {
         if (m_lock->tryLock(0)) {
             m_held = true;
             return true;
         }
-        if (m_lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
+        if (m_lock->error() != QLockFile::LockFailedError)
+            throw WriteError(cannotCreateText(lockPath));
+        if (deadline.hasExpired())
             return false;
         // The window stays responsive while it waits.
         processMessages();

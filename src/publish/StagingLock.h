@@ -20,7 +20,8 @@ public:
     StagingLock& operator=(const StagingLock&) = delete;
 
     // Waits up to the given milliseconds (0: one try). False when another
-    // pass holds it still, or the lock file cannot be made.
+    // pass holds it still. Throws WriteError, naming the path and the system's
+    // reason, when the staging root or the lock file cannot be made.
     bool acquire(int waitMilliseconds);
     bool held() const { return m_held; }
     // The reason acquire failed, for a message.

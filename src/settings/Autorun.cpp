@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "settings/DesktopEntry.h"
-#include "settings/XdgFolders.h"
+#include "platform/XdgFolders.h"
 
 #include <QFile>
 

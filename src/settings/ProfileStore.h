@@ -27,5 +27,7 @@ void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QSt
 
 // Copies the controls into the profile named by the initials and records it as
 // the last one. Throws Error("Failed to create key %s") when the root key or the
-// profile's key can be neither opened nor created; every other failure is silent.
+// profile's key can be neither opened nor created; a WriteError, naming the
+// hive and the system's reason, when the hive cannot be written; every other
+// failure is silent.
 void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine);

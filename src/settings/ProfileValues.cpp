@@ -223,7 +223,7 @@ std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& f
     text("FTPHostName", form.edHostName->text());
     text("FTPUserName", form.edUserName->text());
     try {
-        // Never stored as text: sealed under the machine key every user of the installation shares.
+        // Never stored as text: sealed under the machine key beside the hive.
         values.push_back({ QStringLiteral("FTPPassword"),
             RegistryValue::fromBinary(protection.seal(form.edPassword->text().toUtf8())) });
     } catch (const std::exception&) {

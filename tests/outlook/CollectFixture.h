@@ -89,7 +89,7 @@ protected:
             .objects = objects,
             .rangeStart = rangeStart,
             .rangeEnd = rangeEnd,
-            .programDir = programDir(),
+            .stagingRoot = programDir(),
             .initialsText = initials,
             .dayDurationText = days,
             .status = status,
