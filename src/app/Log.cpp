@@ -27,25 +27,29 @@ QString& fallbackOverride()
 QString prefixFor(int level)
 {
     switch (level) {
-    case LogWarning: return QStringLiteral("Warning: ");
-    case LogError: return QStringLiteral("Error: ");
-    case LogInfo: return QStringLiteral("Info: ");
-    default: return QString();
+    case LogWarning:
+        return QStringLiteral("Warning: ");
+    case LogError:
+        return QStringLiteral("Error: ");
+    case LogInfo:
+        return QStringLiteral("Info: ");
+    default:
+        return QString();
     }
 }
 
-// Appends with one write; never follows a link, since the fallback lies in a
-// folder every user can write to.
 // 0 when the file can be opened for appending (made when missing), else the reason.
 int openRefusal(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return errno;
     ::close(fd);
     return 0;
 }
 
+// Appends with one write; never follows a link planted where the log goes.
 bool appendLine(const QString& path, const QByteArray& line)
 {
     const QByteArray native = path.toLocal8Bit();
@@ -91,8 +95,8 @@ void LogMessage(const QString& text, int level) noexcept
         if (!LogEnabled || LogFile.isEmpty())
             return;
         const TDateTime stamp = now();
-        const QString line = formatDateTime(QStringLiteral("ddddd tt"), stamp) + QLatin1Char(' ') + prefixFor(level) + text
-                             + QStringLiteral("\r\n");
+        const QString line = formatDateTime(QStringLiteral("ddddd tt"), stamp) + QLatin1Char(' ') + prefixFor(level)
+            + text + QStringLiteral("\r\n");
         const QByteArray bytes = line.toLocal8Bit();
         if (!appendLine(LogFile, bytes))
             appendLine(fallbackLogPath(), bytes);

@@ -6,7 +6,6 @@
 #include "app/Log.h"
 #include "app/MainFormFrame.h"
 #include "app/ProgramValues.h"
-#include "settings/NameRule.h"
 #include "app/SettingsRules.h"
 #include "app/SettingsTabs.h"
 #include "app/TAboutBox.h"
@@ -15,6 +14,7 @@
 #include "platform/Error.h"
 #include "platform/Folders.h"
 #include "platform/RegistryLocations.h"
+#include "settings/NameRule.h"
 
 #include <QApplication>
 #include <QCheckBox>

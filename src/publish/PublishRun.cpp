@@ -4,8 +4,6 @@
 #include "platform/Error.h"
 #include "publish/StagingLock.h"
 
-#include <optional>
-
 namespace {
 
 // Clears the flag however the pass ends.
@@ -74,12 +72,11 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
             steps.refused(e.message());
         return PassEnd::NotWritable;
     };
-    std::optional<StagingLock> lock;
+    StagingLock lock(steps.stagingFolder);
     try {
-        lock.emplace(steps.stagingFolder);
-        if (!lock->acquire(steps.lockWaitMilliseconds)) {
+        if (!lock.acquire(steps.lockWaitMilliseconds)) {
             if (steps.refused)
-                steps.refused(lock->refusalText());
+                steps.refused(lock.refusalText());
             return PassEnd::StagingBusy;
         }
     } catch (const WriteError& e) {
@@ -88,20 +85,16 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
         LogExceptionLocation();
         return PassEnd::StepFailed;
     }
+    const auto fileServerStep = [] { return StepMarker >= 7 && StepMarker <= 9; };
     try {
         return runSteps(steps);
+    } catch (const WriteError& e) {
+        LogExceptionLocation();
+        // The file-server copy keeps its own end: its folders are the server's, not ours.
+        return fileServerStep() ? PassEnd::FileServerFailed : notWritable(e);
     } catch (...) {
         // Whatever escaped: one line with the step, nothing shown.
         LogExceptionLocation();
-        const bool fileServerStep = StepMarker >= 7 && StepMarker <= 9;
-        if (!fileServerStep) {
-            try {
-                throw;
-            } catch (const WriteError& e) {
-                return notWritable(e);
-            } catch (...) {
-            }
-        }
-        return fileServerStep ? PassEnd::FileServerFailed : PassEnd::StepFailed;
+        return fileServerStep() ? PassEnd::FileServerFailed : PassEnd::StepFailed;
     }
 }

@@ -1,7 +1,7 @@
 #include "settings/ShellShortcut.h"
 
-#include "settings/DesktopEntry.h"
 #include "platform/XdgFolders.h"
+#include "settings/DesktopEntry.h"
 
 #include <QFileInfo>
 #include <QProcess>

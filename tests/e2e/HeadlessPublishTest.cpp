@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QThread>
 
-
 #include "PublishFixture.h"
 #include "QtPrinters.h"
 #include "settings/TempHome.h"
@@ -16,7 +15,6 @@ using namespace publishtest;
 
 namespace {
 
-
 class HeadlessPublish : public PublishFixture {
 protected:
     void SetUp() override
@@ -24,6 +22,8 @@ protected:
         PublishFixture::SetUp();
         const QString built = QStringLiteral(VELLORA_BUILD_DIR "/vellora-publish");
         ASSERT_TRUE(QFile::copy(built, programDir() + "vellora-publish")) << built.toStdString();
+        // A program folder of its own, as a build folder is: the pages stay beside the executable.
+        ASSERT_TRUE(writeBytes(programDir() + ".portable", ""));
         QDir().mkpath(path("home"));
     }
 
