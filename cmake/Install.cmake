@@ -7,7 +7,9 @@ include(GNUInstallDirs)
 # One reverse-DNS id names the desktop entry, the metainfo, the icons and the
 # window (Qt's desktop file name).
 set(VELLORA_APP_ID example.brambleton.Vellora)
-set(VELLORA_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/vellora)
+# The program folder holds executables and data side by side: one folder, not
+# an architecture's library folder, as Debian keeps a program's own files.
+set(VELLORA_PROGRAM_DIR lib/vellora)
 set(VELLORA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 target_compile_definitions(vellora PRIVATE VELLORA_APP_ID="${VELLORA_APP_ID}")
 
