@@ -1,8 +1,8 @@
 #include "app/MainFormSetup.h"
 
-#include "app/Log.h"
 #include "platform/AppLocations.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/RegistryLocations.h"
 #include "platform/SettingsFolderSetup.h"
 

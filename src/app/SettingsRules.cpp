@@ -2,8 +2,8 @@
 
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
-#include "pages/DateHelpers.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderPath.h"
 #include "settings/NameRule.h"
 
 #include <QAction>

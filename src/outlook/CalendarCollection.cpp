@@ -1,11 +1,10 @@
 #include "outlook/CalendarCollection.h"
 
 #include "outlook/ContactCollection.h"
-#include "pages/DateHelpers.h"
 #include "platform/DateFormatter.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
-#include "publish/FileCopier.h"
+#include "platform/NumberText.h"
 #include "settings/NameRule.h"
 
 #include <QDir>
@@ -137,7 +136,7 @@ bool collectOutlookData(CollectionContext& c)
 
     // The initials name a folder: they pass the name rule first.
     const QString stagingFolder = c.stagingRoot + applyNameRule(c.initialsText);
-    DeleteFilesByMask(stagingFolder + QStringLiteral("/*.*"));
+    c.deleteFiles(stagingFolder + QStringLiteral("/*.*"));
     // A folder that cannot be made is said with its reason, before any page is written.
     makeFolders(stagingFolder, 0755);
 

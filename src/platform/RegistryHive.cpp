@@ -1,8 +1,8 @@
 #include "platform/RegistryHive.h"
 
-#include "app/Log.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/RegistryFileFormat.h"
 #include "platform/RegistryLock.h"
 

@@ -1,7 +1,7 @@
 #include "publish/PublishRun.h"
 
-#include "app/Log.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "publish/StagingLock.h"
 
 namespace {

@@ -1,13 +1,7 @@
 #include "schedule/AutoPublishScheduler.h"
 
-#include "app/SettingsValidation.h"
-#include "app/TZUNMainForm.h"
 #include "platform/DateFormatter.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QSpinBox>
 #include <QTimer>
 
 #include <limits>
@@ -16,20 +10,58 @@ namespace {
 
 const QString kNextUpdate = QStringLiteral("Next update : ");
 
-// The text as the user sees it, also while it is not (yet) a valid value.
-QString intervalText(const TZUNMainForm& form)
-{
-    if (const auto* edit = form.Interval->findChild<QLineEdit*>())
-        return edit->text();
-    return form.Interval->text();
-}
-
 TDateTime nextUpdateFrom(TDateTime moment, double minutes)
 {
     return moment + minutes / kMinutesPerDay;
 }
 
 } // namespace
+
+AutoPublishScheduler::AutoPublishScheduler(QObject* parent)
+    : QObject(parent)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("Timer"));
+    // Periods are minutes long; a coarse timer could be off by minutes.
+    m_timer->setTimerType(Qt::PreciseTimer);
+    connect(m_timer, &QTimer::timeout, this, &AutoPublishScheduler::passDue);
+}
+
+bool AutoPublishScheduler::refresh(
+    const QString& intervalText, bool automatic, const std::function<bool()>& settingsCheck)
+{
+    if (intervalText.isEmpty())
+        return false; // the timer keeps its state and period
+    m_timer->stop();
+    const int minutes = intervalMinutes(intervalText);
+    m_timer->setInterval(schedulePeriodMs(minutes));
+    Q_EMIT nextUpdateChanged(automatic ? nextUpdateCaption(nextUpdateFrom(now(), minutes)) : QString());
+    // Checked whether or not the upload is automatic: a failure leaves the timer off.
+    if (!settingsCheck())
+        return false;
+    // A period of zero would fire at once and for ever; such a timer never ran out.
+    if (automatic && m_timer->interval() > 0)
+        m_timer->start();
+    return true;
+}
+
+void AutoPublishScheduler::tick(
+    bool passWanted, const std::function<void()>& pass, const std::function<bool()>& automatic)
+{
+    m_timer->stop(); // no further tick while the pass runs
+    if (passWanted)
+        pass();
+    // The pass let the window process messages: the settings may have changed meanwhile.
+    if (!automatic()) {
+        Q_EMIT nextUpdateChanged(QString());
+        return;
+    }
+    // The next tick is one full period after the pass ended.
+    const double minutes = double(m_timer->interval()) / kMillisecondsPerMinute;
+    Q_EMIT nextUpdateChanged(nextUpdateShortCaption(nextUpdateFrom(now(), minutes)));
+    if (m_timer->interval() > 0)
+        m_timer->start();
+}
 
 QString TwoDigits(int value)
 {
@@ -61,46 +93,4 @@ QString nextUpdateShortCaption(TDateTime nextUpdate)
 {
     const TimeParts t = decodeTime(nextUpdate);
     return kNextUpdate + TwoDigits(t.hour) + QLatin1Char(':') + TwoDigits(t.minute);
-}
-
-void refreshSchedule(TZUNMainForm& form)
-{
-    if (form.FLoadingProfile)
-        return;
-    const QString text = intervalText(form);
-    if (text.isEmpty())
-        return; // the timer keeps its state and period
-    form.Timer->stop();
-    const bool automatic = form.UseAutoPublish->isChecked();
-    form.Interval->setEnabled(automatic);
-    const int minutes = intervalMinutes(text);
-    form.Timer->setInterval(schedulePeriodMs(minutes));
-    if (automatic)
-        form.lbNextUpdate->setText(nextUpdateCaption(nextUpdateFrom(now(), minutes)));
-    else
-        form.lbNextUpdate->clear();
-    // Checked whether or not the upload is automatic: a failure leaves the timer off.
-    if (!validateSettings(form, ValidationScope::AllRules))
-        return;
-    // A period of zero would fire at once and for ever; such a timer never ran out.
-    if (automatic && form.Timer->interval() > 0)
-        form.Timer->start();
-    form.Interval->setEnabled(automatic);
-}
-
-void runScheduleTick(TZUNMainForm& form, const std::function<void()>& publishPass)
-{
-    form.Timer->stop(); // no further tick while the pass runs
-    if (form.Upload->isChecked() || form.UploadIntranet->isChecked())
-        publishPass();
-    // The pass let the window process messages: the settings may have changed meanwhile.
-    if (form.UseAutoPublish->isChecked()) {
-        // The next tick is one full period after the pass ended.
-        const double minutes = double(form.Timer->interval()) / kMillisecondsPerMinute;
-        form.lbNextUpdate->setText(nextUpdateShortCaption(nextUpdateFrom(now(), minutes)));
-        if (form.Timer->interval() > 0)
-            form.Timer->start();
-    } else {
-        form.lbNextUpdate->clear();
-    }
 }

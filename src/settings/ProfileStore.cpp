@@ -1,6 +1,5 @@
 #include "settings/ProfileStore.h"
 
-#include "app/TZUNMainForm.h"
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
@@ -8,8 +7,6 @@
 #include "settings/NameRule.h"
 #include "settings/ProfileListText.h"
 #include "settings/ProfileValues.h"
-
-#include <QLineEdit>
 
 const QString ProfileRootKey = QStringLiteral("Software\\Brambleton\\Vellora\\");
 
@@ -61,22 +58,6 @@ QStringList profileNamesIn(const RegistryKey& root)
     return {};
 }
 
-// True exactly while a load runs, however it ends.
-class LoadingFlag {
-public:
-    explicit LoadingFlag(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~LoadingFlag() { m_flag = false; }
-    LoadingFlag(const LoadingFlag&) = delete;
-    LoadingFlag& operator=(const LoadingFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 DataProtection protectionFor(const RegistryHive& hive)
 {
     return DataProtection(DataProtection::keyFileBeside(hive.filePath()));
@@ -106,9 +87,9 @@ std::optional<QString> readLastProfile(const RegistryHive& localMachine)
     return std::nullopt;
 }
 
-void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QString& name)
+void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueSpec>& specs,
+    const ProfileLoadTarget& target)
 {
-    const LoadingFlag loading(form.FLoadingProfile);
     try {
         const std::optional<RegistryKey> root = openOrCreate(localMachine, ProfileRootKey);
         QString stored = name;
@@ -123,7 +104,7 @@ void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QSt
         // The initials name folders and remote paths: a stored name passes the
         // same rule as a typed one. Its settings are still read from the key it
         // was stored under; the next save writes them under the cleaned name.
-        form.edInitials->setText(applyNameRule(stored));
+        target.setInitials(applyNameRule(stored));
 
         // A key that cannot be opened or made (a hive this user may not write)
         // reads as one without values.
@@ -136,16 +117,16 @@ void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QSt
             tree = localMachine.read();
             values = tree.find(key->path());
         }
-        readProfileValues(form, values, protectionFor(localMachine));
+        target.applyValues(readProfileValues(values, specs, protectionFor(localMachine)));
     } catch (const std::exception&) {
-        // Loading stops silently; what was read so far stays in the controls.
+        // Loading stops silently; what was read so far stays.
     }
 }
 
-void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine)
+void saveProfile(const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values)
 {
     // The profile's key is named by the initials: the same rule as for every other path.
-    const QString initials = applyNameRule(form.edInitials->text());
+    const QString initials = applyNameRule(initialsText);
     RegistryKey root = openOrCreateReported(localMachine, ProfileRootKey, ProfileRootKey);
 
     try {
@@ -171,13 +152,13 @@ void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine)
 
     const RegistryKey key = openOrCreateReported(
         localMachine, root.path() + QLatin1Char('\\') + profileKeyName(initials), profileKeyName(initials));
-    const std::vector<RegistryTree::NamedValue> values = profileValuesToWrite(form, protectionFor(localMachine));
+    const std::vector<RegistryTree::NamedValue> stored = storedProfileValues(values, protectionFor(localMachine));
     try {
         // One save for all values: a failing save leaves the stored profile whole.
         RegistryHive hive = localMachine;
         hive.update([&](RegistryTree& tree) {
             RegistryTree::Node& node = tree.create(key.path());
-            for (const RegistryTree::NamedValue& v : values)
+            for (const RegistryTree::NamedValue& v : stored)
                 node.setValue(v.name, v.value);
         });
     } catch (const WriteError&) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "settings/ProfileValue.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class RegistryHive;
-class TZUNMainForm;
 
 // The settings as named profiles in the machine-wide hive: below ProfileRootKey
 // the name saved last ("LastProfile"), the names of all profiles in the order
@@ -20,14 +23,24 @@ QStringList readProfileNames(const RegistryHive& localMachine);
 // "LastProfile" ("" when absent); nothing when it cannot be read.
 std::optional<QString> readLastProfile(const RegistryHive& localMachine);
 
-// Copies a stored profile into the window's controls; an empty name offers the
-// profile selection dialog first. FLoadingProfile is set for the whole load.
-// Failures are silent: the controls keep what was loaded up to there.
-void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QString& name);
+// Where a loaded profile goes: the initials (the stored name after the name
+// rule), then the values read, in the order of the specs.
+struct ProfileLoadTarget {
+    std::function<void(const QString& initials)> setInitials;
+    std::function<void(const std::vector<ProfileValue>& values)> applyValues;
+};
 
-// Copies the controls into the profile named by the initials and records it as
-// the last one. Throws Error("Failed to create key %s") when the root key or the
-// profile's key can be neither opened nor created; a WriteError, naming the
-// hive and the system's reason, when the hive cannot be written; every other
-// failure is silent.
-void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine);
+// Loads a stored profile, reading the values the specs name (see
+// readProfileValues); an empty name offers the profile selection dialog first.
+// Failures are silent: what was handed over up to there stays.
+void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueSpec>& specs,
+    const ProfileLoadTarget& target);
+
+// Stores the values, in the order given, as the profile named by the initials
+// (after the name rule) and records it as the last one. Throws Error("Failed to
+// create key %s") when the root key or the profile's key can be neither opened
+// nor created, and a WriteError, naming the hive and the system's reason, when
+// the hive cannot be written (also after the first line); every other failure
+// is silent.
+void saveProfile(
+    const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values);

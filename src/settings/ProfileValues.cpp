@@ -1,20 +1,12 @@
 #include "settings/ProfileValues.h"
 
-#include "app/TZUNMainForm.h"
 #include "platform/DataProtection.h"
-#include "platform/DateTime.h"
-#include "settings/NameRule.h"
-#include "settings/ProfileListText.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QSpinBox>
-#include <QTimeEdit>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -45,213 +37,89 @@ std::optional<TDateTime> dateTimeFrom(const QByteArray& bytes)
     return value;
 }
 
-// The time of day of a date-time; before 1899-12-30 the fraction counts
-// forward from midnight just the same.
-QTime timeOfDay(TDateTime value)
+// The value as stored, or nothing when it cannot be read and the reading ends.
+std::optional<ProfileValue> readOne(
+    const RegistryTree::Node* key, const ProfileValueSpec& spec, const DataProtection& protection)
 {
-    const TimeParts t = decodeTime(std::fabs(value) - std::floor(std::fabs(value)));
-    return QTime(t.hour % 24, t.minute, t.second, t.msec);
-}
-
-TDateTime dateTimeOf(const QTime& time)
-{
-    return encodeTime(time.hour(), time.minute(), time.second(), time.msec());
-}
-
-// A spin edit takes the integer its text holds into its range; a text that is
-// no integer counts as its minimum.
-void setSpinText(QSpinBox* spin, const QString& text)
-{
-    bool ok = false;
-    const int number = text.trimmed().toInt(&ok);
-    spin->setValue(ok ? number : spin->minimum());
-}
-
-// A non-editable list shows the item its text names, or none.
-void setComboText(QComboBox* combo, const QString& text)
-{
-    combo->setCurrentIndex(text.isEmpty() ? -1 : combo->findText(text, Qt::MatchFixedString));
-}
-
-void setComboItems(QComboBox* combo, const QStringList& items)
-{
-    combo->clear();
-    combo->addItems(items);
-    combo->setCurrentIndex(-1); // no item chosen until its text is read
-}
-
-QStringList comboItems(const QComboBox* combo)
-{
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items.append(combo->itemText(i));
-    return items;
-}
-
-// Reads one value at a time; each read says whether the reading goes on.
-class ProfileReader {
-public:
-    ProfileReader(const RegistryTree::Node* key, const DataProtection& protection)
-        : m_key(key)
-        , m_protection(protection)
-    {
-    }
-
-    template <typename Apply> bool text(const char* name, Apply apply, const QString& whenEmpty = QString())
-    {
-        const RegistryValue* v = find(name);
+    const RegistryValue* v = key ? key->value(spec.name) : nullptr;
+    ProfileValue value { .name = spec.name, .kind = spec.kind };
+    switch (spec.kind) {
+    case ProfileValueKind::Text:
         if (v && v->kind != Kind::String)
-            return false;
-        const QString text = v ? v->text : QString();
-        apply(text.isEmpty() ? whenEmpty : text);
-        return true;
-    }
-
-    // Sealed (binary) as saved now, or plain text as earlier versions left it.
-    bool password(const char* name, QLineEdit* field)
-    {
-        const RegistryValue* v = find(name);
-        if (!v) {
-            field->clear();
-            return true;
-        }
+            return std::nullopt;
+        value.text = v && !v->text.isEmpty() ? v->text : spec.whenEmpty;
+        return value;
+    case ProfileValueKind::Password:
+        if (!v)
+            return value;
         if (v->kind == Kind::String) {
-            field->setText(v->text);
-            return true;
+            value.text = v->text;
+            return value;
         }
         if (v->kind != Kind::Binary)
-            return false;
-        const std::optional<QByteArray> plain = m_protection.unseal(v->bytes);
-        field->setText(plain ? QString::fromUtf8(*plain) : QString());
-        return true;
-    }
-
-    bool flag(const char* name, QCheckBox* box)
-    {
-        const RegistryValue* v = find(name);
+            return std::nullopt;
+        if (const std::optional<QByteArray> plain = protection.unseal(v->bytes))
+            value.text = QString::fromUtf8(*plain);
+        return value;
+    case ProfileValueKind::Flag:
+    case ProfileValueKind::Integer:
         if (!v || v->kind != Kind::Integer)
-            return false;
-        box->setChecked(v->integer != 0);
-        return true;
-    }
-
-    bool integer(const char* name, QSpinBox* spin)
-    {
-        const RegistryValue* v = find(name);
-        if (!v || v->kind != Kind::Integer)
-            return false;
-        spin->setValue(v->integer);
-        return true;
-    }
-
-    bool time(const char* name, QTimeEdit* picker)
-    {
-        const RegistryValue* v = find(name);
+            return std::nullopt;
+        value.integer = spec.kind == ProfileValueKind::Flag ? (v->integer != 0 ? 1 : 0) : v->integer;
+        return value;
+    case ProfileValueKind::Time: {
         if (!v || v->kind != Kind::Binary)
-            return false;
-        const std::optional<TDateTime> value = dateTimeFrom(v->bytes);
-        if (!value)
-            return false;
-        picker->setTime(timeOfDay(*value));
-        return true;
+            return std::nullopt;
+        const std::optional<TDateTime> dateTime = dateTimeFrom(v->bytes);
+        if (!dateTime)
+            return std::nullopt;
+        value.dateTime = *dateTime;
+        return value;
     }
-
-private:
-    const RegistryValue* find(const char* name) const { return m_key ? m_key->value(QLatin1String(name)) : nullptr; }
-
-    const RegistryTree::Node* m_key;
-    const DataProtection& m_protection;
-};
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
-void readProfileValues(TZUNMainForm& form, const RegistryTree::Node* key, const DataProtection& protection)
+std::vector<ProfileValue> readProfileValues(
+    const RegistryTree::Node* key, const std::vector<ProfileValueSpec>& specs, const DataProtection& protection)
 {
-    ProfileReader r(key, protection);
-    const auto into = [](QLineEdit* field) { return [field](const QString& text) { field->setText(text); }; };
-    const auto spinText = [](QSpinBox* spin) { return [spin](const QString& text) { setSpinText(spin, text); }; };
-    // Initials and web password are parts of paths and links: a stored value passes the same rule as a typed one.
-    const auto cleaned
-        = [](QLineEdit* field) { return [field](const QString& text) { field->setText(applyNameRule(text)); }; };
-
-    // Reading order; the first value that cannot be read ends it.
-    r.text("FTPHostName", into(form.edHostName)) //
-        && r.text("FTPUserName", into(form.edUserName)) //
-        && r.password("FTPPassword", form.edPassword) //
-        && r.text("FTPUploadDir", into(form.edUploadDir)) //
-        && r.flag("UploadPreview", form.UploadPreview) //
-        && r.text("IntranetServer", into(form.edIntranetServerRoot)) //
-        && r.flag("UploadIntranet", form.UploadIntranet) //
-        && r.text("ProxyAddress", into(form.edProxy)) //
-        && r.text("ProxyPort", into(form.ProxyPort)) //
-        && r.flag("Upload", form.Upload) //
-        && r.flag("UseProxy", form.UseProxy) //
-        && r.text("DurationDay", spinText(form.DayDuration)) //
-        && r.text("TimeInterval", spinText(form.TimeInterval), QStringLiteral("30")) //
-        && r.time("FromTime", form.FromTime) //
-        && r.time("ToTime", form.ToTime) //
-        && r.flag("IncludeCalendar", form.IncludeCalendar) //
-        && r.flag("IncludeContacts", form.IncludeContacts) //
-        && r.integer("Interval", form.Interval) //
-        && r.flag("UseDefaultCalendar", form.UseDefaultCalendar) //
-        && r.flag("UseDefaultContacts", form.UseDefaultContacts) //
-        && r.text("OutlookCalendar",
-            [&](const QString& text) { setComboItems(form.OutlookCalendar, fromProfileListText(text)); }) //
-        && r.text("OutlookCalendar.Text", [&](const QString& text) { setComboText(form.OutlookCalendar, text); }) //
-        && r.text("OutlookContacts",
-            [&](const QString& text) { setComboItems(form.OutlookContacts, fromProfileListText(text)); }) //
-        && r.text("OutlookContacts.Text", [&](const QString& text) { setComboText(form.OutlookContacts, text); }) //
-        && r.flag("AutoRun", form.Autorun) //
-        && r.text("WebPassword", cleaned(form.WebPassword)) //
-        && r.flag("UseAutoPublish", form.UseAutoPublish);
+    std::vector<ProfileValue> values;
+    for (const ProfileValueSpec& spec : specs) {
+        std::optional<ProfileValue> value = readOne(key, spec, protection);
+        if (!value)
+            break;
+        values.push_back(std::move(*value));
+    }
+    return values;
 }
 
-std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& form, const DataProtection& protection)
+std::vector<RegistryTree::NamedValue> storedProfileValues(
+    const std::vector<ProfileValue>& values, const DataProtection& protection)
 {
-    std::vector<RegistryTree::NamedValue> values;
-    const auto text = [&](const char* name, const QString& v) {
-        values.push_back({ QLatin1String(name), RegistryValue::fromString(v) });
-    };
-    const auto flag = [&](const char* name, const QCheckBox* box) {
-        values.push_back({ QLatin1String(name), RegistryValue::fromInteger(box->isChecked() ? 1 : 0) });
-    };
-    const auto dateTime = [&](const char* name, const QTimeEdit* picker) {
-        values.push_back({ QLatin1String(name), RegistryValue::fromBinary(dateTimeBytes(dateTimeOf(picker->time()))) });
-    };
-
-    // Writing order: the reading order, but "UseAutoPublish" right after "IncludeContacts".
-    text("FTPHostName", form.edHostName->text());
-    text("FTPUserName", form.edUserName->text());
-    try {
-        // Never stored as text: sealed under the machine key beside the hive.
-        values.push_back({ QStringLiteral("FTPPassword"),
-            RegistryValue::fromBinary(protection.seal(form.edPassword->text().toUtf8())) });
-    } catch (const std::exception&) {
-        return values;
+    std::vector<RegistryTree::NamedValue> stored;
+    for (const ProfileValue& v : values) {
+        switch (v.kind) {
+        case ProfileValueKind::Text:
+            stored.push_back({ v.name, RegistryValue::fromString(v.text) });
+            break;
+        case ProfileValueKind::Password:
+            try {
+                // Never stored as text: sealed under the machine key beside the hive.
+                stored.push_back({ v.name, RegistryValue::fromBinary(protection.seal(v.text.toUtf8())) });
+            } catch (const std::exception&) {
+                return stored;
+            }
+            break;
+        case ProfileValueKind::Flag:
+        case ProfileValueKind::Integer:
+            stored.push_back({ v.name, RegistryValue::fromInteger(v.integer) });
+            break;
+        case ProfileValueKind::Time:
+            stored.push_back({ v.name, RegistryValue::fromBinary(dateTimeBytes(v.dateTime)) });
+            break;
+        }
     }
-    text("FTPUploadDir", form.edUploadDir->text());
-    flag("UploadPreview", form.UploadPreview);
-    text("IntranetServer", form.edIntranetServerRoot->text());
-    flag("UploadIntranet", form.UploadIntranet);
-    text("ProxyAddress", form.edProxy->text());
-    text("ProxyPort", form.ProxyPort->text());
-    flag("Upload", form.Upload);
-    flag("UseProxy", form.UseProxy);
-    text("DurationDay", form.DayDuration->text());
-    text("TimeInterval", form.TimeInterval->text());
-    dateTime("FromTime", form.FromTime);
-    dateTime("ToTime", form.ToTime);
-    flag("IncludeCalendar", form.IncludeCalendar);
-    flag("IncludeContacts", form.IncludeContacts);
-    flag("UseAutoPublish", form.UseAutoPublish);
-    values.push_back({ QStringLiteral("Interval"), RegistryValue::fromInteger(form.Interval->value()) });
-    flag("UseDefaultCalendar", form.UseDefaultCalendar);
-    flag("UseDefaultContacts", form.UseDefaultContacts);
-    text("OutlookCalendar", toProfileListText(comboItems(form.OutlookCalendar)));
-    text("OutlookCalendar.Text", form.OutlookCalendar->currentText());
-    text("OutlookContacts", toProfileListText(comboItems(form.OutlookContacts)));
-    text("OutlookContacts.Text", form.OutlookContacts->currentText());
-    flag("AutoRun", form.Autorun);
-    text("WebPassword", form.WebPassword->text());
-    return values;
+    return stored;
 }
