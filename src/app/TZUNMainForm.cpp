@@ -11,10 +11,11 @@
 #include "app/TrayIcon.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
 #include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/RegistryLocations.h"
-#include "settings/NameRule.h"
+#include "publish/PassStep.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,12 +48,9 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    if (!m_setup.programDir.isEmpty() && !m_setup.programDir.endsWith(QLatin1Char('/')))
-        m_setup.programDir += QLatin1Char('/');
-    if (m_setup.stagingRoot.isEmpty())
-        m_setup.stagingRoot = m_setup.programDir;
-    else if (!m_setup.stagingRoot.endsWith(QLatin1Char('/')))
-        m_setup.stagingRoot += QLatin1Char('/');
+    m_setup.programDir = AddTrailingBackslash(m_setup.programDir);
+    m_setup.stagingRoot
+        = m_setup.stagingRoot.isEmpty() ? m_setup.programDir : AddTrailingBackslash(m_setup.stagingRoot);
 
     buildMainMenu(*this);
     buildToolBar(*this);
@@ -109,7 +107,7 @@ void TZUNMainForm::FormCreate()
     PageControl->setCurrentWidget(TabSheetSettings);
 
     try {
-        const QString staging = StagingRoot + applyNameRule(edInitials->text());
+        const QString staging = StagingRoot + passNames().initials;
         makeFolders(staging, 0755);
         FileListBox->setDirectory(staging);
         FileListBox->refresh();
@@ -144,12 +142,12 @@ void TZUNMainForm::setStartValues()
 
 void TZUNMainForm::attachOutlook()
 {
-    StepMarker = 1;
+    markStep(PassStep::AttachOutlook);
     try {
-        OutlookApp = GetActiveOutlookApplication();
+        OutlookApp = GetActiveOutlookApplication(ProgramDir);
         return;
     } catch (const std::exception&) {
-        // Outlook is not running: say so in the log and start it.
+        // Outlook is not running (its data is out of reach): say so in the log and start it.
     }
     LogExceptionLocation();
     try {

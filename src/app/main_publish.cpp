@@ -7,8 +7,10 @@
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TerminationSignals.h"
 #include "publish/PassEnd.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileStore.h"
@@ -34,6 +36,7 @@ enum ExitStatus {
     kExitIncomplete = 6,
     kExitStep = 7,
     kExitBusy = 8,
+    kExitInterrupted = 9,
     kExitNotWritable = 12,
 };
 
@@ -47,6 +50,7 @@ const char* const kExitHelp = "Exit status:\n"
                               "  6  the FTP upload left files unsent\n"
                               "  7  another step failed (see the log line with its step number)\n"
                               "  8  another pass kept the staging folder locked\n"
+                              "  9  interrupted by SIGTERM, SIGINT or SIGHUP (the staging folder's lock released)\n"
                               "  12 a folder or file could not be created or written (the staging folder,\n"
                               "     its lock, the settings hive or the log); the message names it\n";
 
@@ -58,8 +62,6 @@ int exitStatusOf(PassEnd end)
     case PassEnd::AlreadyRunning:
     case PassEnd::StagingBusy:
         return kExitBusy;
-    case PassEnd::NotWritable:
-        return kExitNotWritable;
     case PassEnd::NoPages:
         return kExitNoPages;
     case PassEnd::FileServerFailed:
@@ -72,6 +74,10 @@ int exitStatusOf(PassEnd end)
         return kExitIncomplete;
     case PassEnd::StepFailed:
         return kExitStep;
+    case PassEnd::Interrupted:
+        return kExitInterrupted;
+    case PassEnd::NotWritable:
+        return kExitNotWritable;
     }
     return kExitStep;
 }
@@ -176,6 +182,13 @@ int main(int argc, char* argv[])
     const QString logProblem = prepareProcess();
     if (!logProblem.isEmpty())
         say(QStringLiteral("vellora-publish: ") + logProblem);
+    // kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
+    std::unique_ptr<TerminationSignals> endSignals;
+    try {
+        endSignals = std::make_unique<TerminationSignals>();
+    } catch (const std::exception& e) {
+        say(QStringLiteral("vellora-publish: ") + errorText(e));
+    }
     // Every box is said and answered at once: Cancel, or Abort where the box has it.
     ScriptedDialogs boxes;
     boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
@@ -193,6 +206,7 @@ int main(int argc, char* argv[])
     setup.windowProgram = setup.programDir + QStringLiteral("vellora");
     HeadlessMainForm form(setup);
     form.setEcho(&echo);
+    form.setEndRequested([] { return TerminationSignals::received(); });
     form.FormCreate();
     if (form.ended()) {
         echo.flush();
@@ -228,8 +242,12 @@ int main(int argc, char* argv[])
     const PassEnd end = form.lastPassEnd();
     if (end == PassEnd::Normal)
         say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder());
-    else
+    else {
+        // What went wrong, so that the user can tell what to change.
+        if (!form.lastPassError().isEmpty())
+            say(QStringLiteral("vellora-publish: ") + form.lastPassError());
         say(QStringLiteral("vellora-publish: ") + passEndName(end));
+    }
     // The pages went out, but nothing of the pass was logged: a timer must hear of it.
     if (end == PassEnd::Normal && !logProblem.isEmpty())
         return kExitNotWritable;

@@ -4,6 +4,7 @@
 #include "publish/PassEnd.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The steps of one publish pass, in their order, as the main window provides
@@ -13,9 +14,19 @@ struct PublishPassSteps {
     QString stagingFolder;
     // How long to wait for another pass's lock (milliseconds; 0: refuse at once).
     int lockWaitMilliseconds = 0;
-    // Told why the pass did not start when the lock stays held, and which
-    // folder or file could not be made or written, with the system's reason.
+    // Told why the pass did not start when the lock stays held, and which of
+    // our folders or files (the staging folder, its lock, the hive) could not
+    // be made or written, with the system's reason.
     std::function<void(const QString& text)> refused;
+    // Texts never written where a failure is told: the passwords.
+    QStringList secrets;
+    // Told the error's own text (secrets masked) when an error ends the pass.
+    std::function<void(const QString& text)> failed;
+
+    // True once the process has been asked to end: the pass stops before its
+    // next step (the long steps stop between their items), and the staging
+    // folder's lock goes.
+    std::function<bool()> interrupted;
 
     std::function<void()> saveProfile;
     std::function<bool()> collect;
@@ -36,7 +47,8 @@ struct PublishPassSteps {
 // One publish pass. Returns at once when publishing is set; otherwise sets it
 // for the length of the pass and clears it however the pass ends. An error
 // that escapes a step ends the pass with one log line naming the step
-// (StepMarker) and nothing shown; one that says a folder or file could not be
-// created or written (the staging folder, its lock, the hive) is also told to
-// refused and ends the pass as NotWritable.
+// (StepMarker), one more with the error's own text, and nothing shown; one
+// that says a folder or file of ours could not be created or written (the
+// staging folder, its lock, the hive) is told to refused instead and ends the
+// pass as NotWritable.
 PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps);

@@ -7,6 +7,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
 #include "publish/FileCopier.h"
+#include "publish/PassNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,7 @@ protected:
             .objects = objects,
             .rangeStart = rangeStart,
             .rangeEnd = rangeEnd,
-            .stagingRoot = programDir(),
+            .stagingFolder = passNames({ .stagingRoot = programDir(), .initials = initials }).stagingFolder,
             .initialsText = initials,
             .dayDurationText = days,
             .status = status,
