@@ -207,6 +207,8 @@ public:
     virtual bool askTrustServer(const QString& host, const QString& key);
     // How the last pass ended (the headless publisher reports it).
     PassEnd lastPassEnd() const { return m_lastPassEnd; }
+    // Files the last pass's FTP upload sent (0 without one).
+    int lastPassFilesSent() const { return m_lastPassFilesSent; }
     // What went wrong when an error ended the last pass (passwords masked); empty otherwise.
     QString lastPassError() const { return m_lastPassError; }
     // How long a pass waits for another pass's lock on the staging folder.
@@ -221,6 +223,7 @@ public:
 private:
     FtpUploadHooks uploadHooks();
     PassEnd m_lastPassEnd = PassEnd::Normal;
+    int m_lastPassFilesSent = 0;
     QString m_lastPassError;
     int m_stagingLockWait = 0;
     bool m_passSavesProfile = true;
