@@ -12,6 +12,7 @@
 #include "QtPrinters.h"
 #include "settings/TempHome.h"
 #include "support/LoopbackPort.h"
+#include "support/SecureTestServers.h"
 
 #include <csignal>
 
@@ -26,6 +27,8 @@ protected:
         PublishFixture::SetUp();
         const QString built = QStringLiteral(VELLORA_BUILD_DIR "/vellora-publish");
         ASSERT_TRUE(QFile::copy(built, programDir() + "vellora-publish")) << built.toStdString();
+        // A program folder of its own, as a build folder is: the pages stay beside the executable.
+        ASSERT_TRUE(writeBytes(programDir() + ".portable", ""));
         QDir().mkpath(path("home"));
     }
 
@@ -366,4 +369,29 @@ TEST_F(HeadlessPublish, ASignalStopsThePassAndReleasesTheLock)
     p.terminate();
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 9) << p.readAllStandardError().toStdString();
+}
+
+// A server that cannot be verified: nothing asked, nothing sent, its own
+// exit status, and what to do about it.
+TEST_F(HeadlessPublish, RefusesAServerItCannotVerify)
+{
+    ProftpdServer server({ ProftpdServer::ExplicitTls });
+    if (!server.skipReason().isEmpty())
+        GTEST_SKIP() << server.skipReason().toStdString();
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.Upload->setChecked(true);
+        f.edHostName->setText(server.host());
+        f.edUserName->setText(server.userName());
+        f.edPassword->setText(server.password());
+        f.ProxyPort->setText(QString::number(server.port()));
+        f.cbSecureConnection->setCurrentIndex(1); // explicit TLS, no key pinned
+    });
+    EXPECT_EQ(run(), 11) << said.toStdString();
+    EXPECT_TRUE(said.contains("the key it shows is " + server.pin())) << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: the FTP server could not be verified")) << said.toStdString();
+    EXPECT_TRUE(said.contains("to trust the server")) << said.toStdString();
+    EXPECT_FALSE(said.contains("message: ")) << "nobody is asked";
+    EXPECT_FALSE(QFileInfo::exists(server.localPath("/zun")));
+    EXPECT_EQ(server.loginCount(), 0);
 }
