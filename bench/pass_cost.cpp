@@ -8,7 +8,8 @@
 //  - whole pass: vellora-publish without upload, beside writing the pages it
 //    left once each;
 //  - peak memory: vellora-publish beside a process that only runs the bare
-//    libical reader, at 20,000 and 50,000 appointments.
+//    libical reader, at 20,000 and 50,000 appointments;
+//  - a pass over 100,000 open-ended daily series.
 //
 // The two sides of each figure alternate over the rounds; medians are printed.
 // Run: build/bench/bench_pass_cost [rounds]
@@ -79,6 +80,18 @@ QByteArray calendarText(TDateTime from, int count)
         if (series)
             text += "RRULE:FREQ=WEEKLY;COUNT=26\r\n";
         text += "END:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+QByteArray dailySeriesText(TDateTime from, int count)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vellora bench//pass cost//EN\r\n";
+    for (int i = 0; i < count; ++i) {
+        const TDateTime start = dateOf(from) + (i % 400) + encodeTime(8 + i % 10, (i % 4) * 15, 0, 0);
+        text += "BEGIN:VEVENT\r\nUID:daily-" + QByteArray::number(i) + "\r\nSUMMARY:Daily " + QByteArray::number(i)
+            + "\r\nDTSTART:" + localStamp(start) + "\r\nDTEND:" + localStamp(start + 1.0 / 24)
+            + "\r\nRRULE:FREQ=DAILY\r\nEND:VEVENT\r\n";
     }
     return text + "END:VCALENDAR\r\n";
 }
@@ -421,5 +434,14 @@ int main(int argc, char** argv)
         std::printf("  peak memory, %d appointments: pass %.0f MB   bare libical reader %.0f MB   ratio %.2f\n",
             appointments, medianOf(ours) / 1024, medianOf(theirs) / 1024, medianOf(ours) / medianOf(theirs));
     }
+
+    // 100,000 open-ended daily series starting over 400 days: recurrence work for
+    // series whose start is an occurrence must not run through their windows.
+    Data daily(0, 0);
+    writeFile(daily.calendar(), dailySeriesText(now(), 100000));
+    installProgram(daily);
+    const ChildRun run = publishOnce(daily, {}, true);
+    std::printf("  100,000 open-ended daily series: pass %.2f s, peak memory %.0f MB\n", run.seconds,
+        double(run.peakKilobytes) / 1024);
     return 0;
 }
