@@ -55,15 +55,12 @@ public:
 
     std::shared_ptr<OutlookItems> Items() override
     {
-        VCardBook book = VCardParser::read(m_folder.contactsFile());
-        logWarnings(m_folder.contactsFile(), book.warnings);
         std::vector<std::shared_ptr<OutlookItem>> items;
-        items.reserve(book.cards.size());
-        for (VCard& card : book.cards) {
-            items.push_back(std::make_shared<OutlookContactItem>(OutlookContactMapping::propertiesOf(card)));
-            // Each card goes once mapped, so that the book and the items are never both whole.
-            card = VCard();
-        }
+        // Each card is mapped as it ends, so that the cards are never all held at once.
+        const QStringList warnings = VCardParser::read(m_folder.contactsFile(), [&items](VCard& card) {
+            items.push_back(std::make_shared<OutlookContactItem>(OutlookContactMapping::valuesOf(card)));
+        });
+        logWarnings(m_folder.contactsFile(), warnings);
         return std::make_shared<OutlookSubstituteItems>(std::move(items), OutlookContactItem::schema());
     }
 
