@@ -9,7 +9,8 @@
 //    left once each;
 //  - peak memory: vellora-publish beside a process that only runs the bare
 //    libical reader, at 20,000 and 50,000 appointments;
-//  - a pass over 100,000 open-ended daily series.
+//  - a pass over 100,000 open-ended daily series, beside libical's parse and walk
+//    of the same file (an open-ended rule expanded by libical has no end).
 //
 // The two sides of each figure alternate over the rounds; medians are printed.
 // Run: build/bench/bench_pass_cost [rounds] [an older vellora-publish]
@@ -400,8 +401,8 @@ QStringList differingPages(const Data& data)
 
 int childMain(const QStringList& args)
 {
-    // --bare-reader <calendar> <contacts>
-    return bareLibicalRead(args[2], args[3], true) > 0 ? 0 : 1;
+    // --bare-reader|--bare-parse <calendar> <contacts>
+    return bareLibicalRead(args[2], args[3], args[1] == QLatin1String("--bare-reader")) > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -410,7 +411,7 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--measure")
         return measureMain(argv);
-    if (argc >= 4 && QByteArray(argv[1]) == "--bare-reader") {
+    if (argc >= 4 && (QByteArray(argv[1]) == "--bare-reader" || QByteArray(argv[1]) == "--bare-parse")) {
         QStringList args;
         for (int i = 0; i < argc; ++i)
             args << QString::fromLocal8Bit(argv[i]);
@@ -504,7 +505,10 @@ int main(int argc, char** argv)
     writeFile(daily.calendar(), dailySeriesText(now(), 100000));
     installProgram(daily);
     const ChildRun run = publishOnce(daily, {}, true);
-    std::printf("  100,000 open-ended daily series: pass %.2f s, peak memory %.0f MB\n", run.seconds,
-        double(run.peakKilobytes) / 1024);
+    const ChildRun parse
+        = runChild({ self, QStringLiteral("--bare-parse"), daily.calendar(), daily.contacts() }, {}, true);
+    std::printf("  100,000 open-ended daily series: pass %.2f s, peak memory %.0f MB   bare libical parse and walk "
+                "%.2f s, %.0f MB\n",
+        run.seconds, double(run.peakKilobytes) / 1024, parse.seconds, double(parse.peakKilobytes) / 1024);
     return 0;
 }
