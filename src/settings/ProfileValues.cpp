@@ -144,6 +144,27 @@ public:
         return true;
     }
 
+    // Values added after the first stored profiles: absent, they take their start
+    // value, so an older profile loads as it always did.
+    bool laterFlag(const char* name, QCheckBox* box, bool whenAbsent)
+    {
+        const RegistryValue* v = find(name);
+        if (v && v->kind != Kind::Integer)
+            return false;
+        box->setChecked(v ? v->integer != 0 : whenAbsent);
+        return true;
+    }
+
+    // A choice is stored as its item's index; one the list does not hold ends the reading.
+    bool laterChoice(const char* name, QComboBox* combo, int whenAbsent)
+    {
+        const RegistryValue* v = find(name);
+        if (v && (v->kind != Kind::Integer || v->integer < 0 || v->integer >= combo->count()))
+            return false;
+        combo->setCurrentIndex(v ? int(v->integer) : whenAbsent);
+        return true;
+    }
+
     bool time(const char* name, QTimeEdit* picker)
     {
         const RegistryValue* v = find(name);
@@ -203,7 +224,9 @@ void readProfileValues(TZUNMainForm& form, const RegistryTree::Node* key, const 
         && r.text("OutlookContacts.Text", [&](const QString& text) { setComboText(form.OutlookContacts, text); }) //
         && r.flag("AutoRun", form.Autorun) //
         && r.text("WebPassword", cleaned(form.WebPassword)) //
-        && r.flag("UseAutoPublish", form.UseAutoPublish);
+        && r.flag("UseAutoPublish", form.UseAutoPublish) //
+        && r.laterFlag("ShowAllOccurrences", form.ShowAllOccurrences, false) //
+        && r.laterChoice("PrivateEntries", form.PrivateEntries, 0);
 }
 
 std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& form, const DataProtection& protection)
@@ -253,5 +276,7 @@ std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& f
     text("OutlookContacts.Text", form.OutlookContacts->currentText());
     flag("AutoRun", form.Autorun);
     text("WebPassword", form.WebPassword->text());
+    flag("ShowAllOccurrences", form.ShowAllOccurrences);
+    values.push_back({ QStringLiteral("PrivateEntries"), RegistryValue::fromInteger(std::max(0, form.PrivateEntries->currentIndex())) });
     return values;
 }

@@ -68,6 +68,8 @@ void fillControls(TZUNMainForm& f)
     f.OutlookContacts->setCurrentIndex(0);
     f.Autorun->setChecked(true);
     f.WebPassword->setText("geheim7");
+    f.ShowAllOccurrences->setChecked(true);
+    f.PrivateEntries->setCurrentIndex(2);
     f.edInitials->setText("fs");
 }
 
@@ -129,6 +131,8 @@ TEST_F(ProfileStore, SavesEveryValueInItsOrderAndLoadsItBack)
                                 "\"OutlookContacts.Text\"=\"Kontakte\"\r\n"
                                 "\"AutoRun\"=dword:00000001\r\n"
                                 "\"WebPassword\"=\"geheim7\"\r\n"
+                                "\"ShowAllOccurrences\"=dword:00000001\r\n"
+                                "\"PrivateEntries\"=dword:00000002\r\n"
                                 "\r\n";
     const QByteArray saved = hiveBytes(hivePath());
     EXPECT_EQ(withSealedPasswordMarked(saved), expected);
@@ -142,6 +146,8 @@ TEST_F(ProfileStore, SavesEveryValueInItsOrderAndLoadsItBack)
     next->LoadProfile("fs");
     QStringList shown = kStoredProfileShown;
     shown[2] = "s3cret pass";
+    shown[27] = "1";
+    shown[28] = "2";
     EXPECT_EQ(named(controlsShown(*next)), named(shown));
     EXPECT_EQ(next->edInitials->text(), "fs");
     EXPECT_TRUE(next->edHostName->isEnabled()) << "Upload's handler ran";
@@ -233,6 +239,39 @@ TEST_F(ProfileStore, SpinEditsTakeStoredTextsIntoTheirRange)
         EXPECT_EQ(window->DayDuration->value(), c.dayDuration) << c.duration.toStdString();
         EXPECT_EQ(window->TimeInterval->value(), c.timeInterval) << c.interval.toStdString();
         EXPECT_EQ(window->UseAutoPublish->isChecked(), true) << "the rest is read";
+    }
+}
+
+// The calendar values came after the first stored profiles: a profile without
+// them takes their start values even where another profile set them before; one
+// of the wrong kind or a choice the list does not hold ends the reading there.
+TEST_F(ProfileStore, CalendarValuesReadLast)
+{
+    const QByteArray set = kStoredProfileValues + "\"ShowAllOccurrences\"=dword:00000001\r\n"
+                                                  "\"PrivateEntries\"=dword:00000001\r\n";
+    const struct {
+        const char* what;
+        QByteArray values;
+        const char* showAll;
+        int privateEntries;
+    } cases[] = {
+        { "stored before them", kStoredProfileValues, "0", 0 },
+        { "both stored", kStoredProfileValues + "\"ShowAllOccurrences\"=dword:00000001\r\n"
+                                                "\"PrivateEntries\"=dword:00000002\r\n", "1", 2 },
+        { "choice out of the list", kStoredProfileValues + "\"ShowAllOccurrences\"=dword:00000000\r\n"
+                                                           "\"PrivateEntries\"=dword:00000003\r\n", "0", 1 },
+        { "flag stored as text", kStoredProfileValues + "\"ShowAllOccurrences\"=\"0\"\r\n"
+                                                        "\"PrivateEntries\"=dword:00000000\r\n", "1", 1 },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeHive(hivePath(), hiveText("", profileSection("on", set) + profileSection("fs", c.values))));
+        auto window = freshWindow();
+        window->LoadProfile("on");
+        ASSERT_TRUE(window->ShowAllOccurrences->isChecked());
+        window->LoadProfile("fs");
+        EXPECT_EQ(flagText(window->ShowAllOccurrences), c.showAll) << c.what;
+        EXPECT_EQ(window->PrivateEntries->currentIndex(), c.privateEntries) << c.what;
+        EXPECT_EQ(window->WebPassword->text(), "geheim7") << c.what << ": the values before are read";
     }
 }
 
