@@ -27,6 +27,24 @@ void clickAt(QPoint at, int button, int times = 1)
         QString::number(times), "--delay", "120", QString::number(button) });
 }
 
+// True once the icon's place has stayed the same for half a second.
+bool iconCameToRest(QSystemTrayIcon* icon)
+{
+    QRect last = icon->geometry();
+    QElapsedTimer still;
+    still.start();
+    return spinUntil(
+        [&] {
+            const QRect now = icon->geometry();
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() >= 500;
+        },
+        10000);
+}
+
 } // namespace
 
 void TrayChild::runQuitScenario()
@@ -70,6 +88,8 @@ void TrayChild::runTrayScenario()
     ASSERT_TRUE(spinUntil([&] { return icon->geometry().width() > 0; })) << "the icon was not docked";
     ASSERT_TRUE(f.trayIcon()->usable());
     EXPECT_EQ(shows(), 1);
+    // The tray host may still move the icon after docking it; click where it came to rest.
+    ASSERT_TRUE(iconCameToRest(icon)) << "the icon kept moving";
     const QPoint iconCentre = icon->geometry().center();
 
     // The close button: hidden, the icon remains, the profile saved.
