@@ -9,4 +9,3 @@ QWidget* buildPublishSettingsTab(TZUNMainForm& form);
 QWidget* buildDebugTab(TZUNMainForm& form);
 QWidget* buildServerSettingsTab(TZUNMainForm& form);
 QWidget* buildGeneralSettingsTab(TZUNMainForm& form);
-QWidget* buildCalendarSettingsTab(TZUNMainForm& form);

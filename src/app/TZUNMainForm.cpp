@@ -1,12 +1,12 @@
 #include "app/TZUNMainForm.h"
 
 #include "app/ApplicationErrorReport.h"
+#include "app/CalendarSettingsTab.h"
 #include "app/FileListWidget.h"
 #include "app/GetMailAccountInfo.h"
 #include "app/Log.h"
 #include "app/MainFormFrame.h"
 #include "app/ProgramValues.h"
-#include "settings/NameRule.h"
 #include "app/SettingsRules.h"
 #include "app/SettingsTabs.h"
 #include "app/TAboutBox.h"
@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/RegistryLocations.h"
+#include "settings/NameRule.h"
 
 #include <QApplication>
 #include <QCheckBox>

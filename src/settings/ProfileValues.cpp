@@ -277,6 +277,7 @@ std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& f
     flag("AutoRun", form.Autorun);
     text("WebPassword", form.WebPassword->text());
     flag("ShowAllOccurrences", form.ShowAllOccurrences);
-    values.push_back({ QStringLiteral("PrivateEntries"), RegistryValue::fromInteger(std::max(0, form.PrivateEntries->currentIndex())) });
+    values.push_back({ QStringLiteral("PrivateEntries"),
+        RegistryValue::fromInteger(std::max(0, form.PrivateEntries->currentIndex())) });
     return values;
 }

@@ -247,8 +247,9 @@ TEST_F(ProfileStore, SpinEditsTakeStoredTextsIntoTheirRange)
 // of the wrong kind or a choice the list does not hold ends the reading there.
 TEST_F(ProfileStore, CalendarValuesReadLast)
 {
-    const QByteArray set = kStoredProfileValues + "\"ShowAllOccurrences\"=dword:00000001\r\n"
-                                                  "\"PrivateEntries\"=dword:00000001\r\n";
+    const QByteArray set = kStoredProfileValues
+        + "\"ShowAllOccurrences\"=dword:00000001\r\n"
+          "\"PrivateEntries\"=dword:00000001\r\n";
     const struct {
         const char* what;
         QByteArray values;
@@ -256,12 +257,21 @@ TEST_F(ProfileStore, CalendarValuesReadLast)
         int privateEntries;
     } cases[] = {
         { "stored before them", kStoredProfileValues, "0", 0 },
-        { "both stored", kStoredProfileValues + "\"ShowAllOccurrences\"=dword:00000001\r\n"
-                                                "\"PrivateEntries\"=dword:00000002\r\n", "1", 2 },
-        { "choice out of the list", kStoredProfileValues + "\"ShowAllOccurrences\"=dword:00000000\r\n"
-                                                           "\"PrivateEntries\"=dword:00000003\r\n", "0", 1 },
-        { "flag stored as text", kStoredProfileValues + "\"ShowAllOccurrences\"=\"0\"\r\n"
-                                                        "\"PrivateEntries\"=dword:00000000\r\n", "1", 1 },
+        { "both stored",
+            kStoredProfileValues
+                + "\"ShowAllOccurrences\"=dword:00000001\r\n"
+                  "\"PrivateEntries\"=dword:00000002\r\n",
+            "1", 2 },
+        { "choice out of the list",
+            kStoredProfileValues
+                + "\"ShowAllOccurrences\"=dword:00000000\r\n"
+                  "\"PrivateEntries\"=dword:00000003\r\n",
+            "0", 1 },
+        { "flag stored as text",
+            kStoredProfileValues
+                + "\"ShowAllOccurrences\"=\"0\"\r\n"
+                  "\"PrivateEntries\"=dword:00000000\r\n",
+            "1", 1 },
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(writeHive(hivePath(), hiveText("", profileSection("on", set) + profileSection("fs", c.values))));
