@@ -6,6 +6,7 @@
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
+#include "publish/FileCopier.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -128,6 +129,7 @@ void runCollection(benchmark::State& state, Setup& setup)
             .refuseInitials = [] {},
             .searchMade = [] {},
             .terminationRequested = [] { return false; },
+            .deleteFiles = DeleteFilesByMask,
         };
         if (!collectOutlookData(context))
             state.SkipWithError("initials refused");

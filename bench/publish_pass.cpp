@@ -3,8 +3,8 @@
 // groups, disconnect) to the loopback test server, beside lftp's "mirror -R"
 // of the same folder to the same server, and the ratio of the two.
 #include "app/FileListWidget.h"
-#include "app/Log.h"
 #include "platform/FtpClient.h"
+#include "platform/Log.h"
 #include "platform/StatusSink.h"
 #include "publish/FtpUpload.h"
 

@@ -1,7 +1,7 @@
 #include "app/GetMailAccountInfo.h"
 
-#include "app/Log.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 
 namespace {
 

@@ -1,15 +1,22 @@
 #include "app/ProcessSetup.h"
 
-#include "app/Log.h"
+#include "app/DesktopBrowserLauncher.h"
+#include "app/QtDialogs.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
+#include "platform/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
 void prepareProcess()
 {
+    // The widget-free layers below ask through interfaces; here they get the real boxes and browser.
+    static QtDialogs qtDialogs;
+    static DesktopBrowserLauncher desktopBrowser;
+    setDefaultDialogs(&qtDialogs);
+    setDefaultBrowserLauncher(&desktopBrowser);
     try {
         const QString dir = QCoreApplication::applicationDirPath();
         LogFile = dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("Log.txt"));

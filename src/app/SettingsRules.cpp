@@ -2,8 +2,8 @@
 
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
-#include "pages/DateHelpers.h"
 #include "platform/Dialogs.h"
+#include "platform/FolderPath.h"
 #include "settings/NameRule.h"
 
 #include <QAction>
@@ -47,12 +47,14 @@ void applyUploadIntranetRule(TZUNMainForm& form)
 
 void refreshFinalUploadDir(TZUNMainForm& form)
 {
-    form.lbFinalUploadDir->setText(finalUploadDirText(form.edUploadDir->text(), applyNameRule(form.edInitials->text())));
+    form.lbFinalUploadDir->setText(
+        finalUploadDirText(form.edUploadDir->text(), applyNameRule(form.edInitials->text())));
 }
 
 void refreshFinalServerDir(TZUNMainForm& form)
 {
-    form.lbFinalServerDir->setText(finalServerDirText(form.edIntranetServerRoot->text(), applyNameRule(form.edInitials->text())));
+    form.lbFinalServerDir->setText(
+        finalServerDirText(form.edIntranetServerRoot->text(), applyNameRule(form.edInitials->text())));
 }
 
 void cleanUpUploadDir(TZUNMainForm& form)

@@ -4,7 +4,6 @@
 #include "app/CalendarSettingsTab.h"
 #include "app/FileListWidget.h"
 #include "app/GetMailAccountInfo.h"
-#include "app/Log.h"
 #include "app/MainFormFrame.h"
 #include "app/ProgramValues.h"
 #include "app/SettingsRules.h"
@@ -13,6 +12,7 @@
 #include "app/TrayIcon.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/RegistryLocations.h"
 #include "settings/NameRule.h"
 

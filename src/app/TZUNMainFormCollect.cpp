@@ -2,6 +2,7 @@
 
 #include "app/ProgramValues.h"
 #include "platform/Dialogs.h"
+#include "publish/FileCopier.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -34,6 +35,7 @@ bool TZUNMainForm::CollectOutlookData()
                 DebugListBox->clear();
             },
         .terminationRequested = [this] { return terminationRequested(); },
+        .deleteFiles = DeleteFilesByMask,
     };
     return collectOutlookData(context);
 }

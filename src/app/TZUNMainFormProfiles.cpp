@@ -1,6 +1,7 @@
 // The window's side of the profile store, start at log-on and the shortcuts.
 #include "app/TZUNMainForm.h"
 
+#include "app/ProfileValues.h"
 #include "settings/Autorun.h"
 #include "settings/ProfileStore.h"
 #include "settings/ShellShortcut.h"
@@ -8,8 +9,25 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace {
+
+// True exactly while a load runs, however it ends.
+class LoadingFlag {
+public:
+    explicit LoadingFlag(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~LoadingFlag() { m_flag = false; }
+    LoadingFlag(const LoadingFlag&) = delete;
+    LoadingFlag& operator=(const LoadingFlag&) = delete;
+
+private:
+    bool& m_flag;
+};
 
 // The window's executable as it lies in the program folder.
 QString executableOf(const MainFormSetup& setup)
@@ -40,12 +58,19 @@ void TZUNMainForm::loadLastProfile()
 
 void TZUNMainForm::LoadProfile(const QString& name)
 {
-    loadProfile(*this, localMachine(), name);
+    const LoadingFlag loading(FLoadingProfile);
+    loadProfile(localMachine(), name,
+        ProfileLoadTarget {
+            .setInitials = [this](const QString& initials) { edInitials->setText(initials); },
+            .readValues = [this](const RegistryTree::Node* values,
+                              const DataProtection& protection) { readProfileValues(*this, values, protection); },
+        });
 }
 
 void TZUNMainForm::SaveProfile()
 {
-    saveProfile(*this, localMachine());
+    saveProfile(localMachine(), edInitials->text(),
+        [this](const DataProtection& protection) { return profileValuesToWrite(*this, protection); });
 }
 
 void TZUNMainForm::AutorunClick()

@@ -1,5 +1,6 @@
 // The window's side of the automatic upload: its Timer and the two handlers.
 #include "app/ApplicationErrorReport.h"
+#include "app/FormSchedule.h"
 #include "app/TZUNMainForm.h"
 #include "schedule/AutoPublishScheduler.h"
 

@@ -1,10 +1,10 @@
 // The window in the tray: minimise and close hide it, the tray menu, the hidden
 // start, a later start of the program bringing it forward, the end of a session.
 #include "app/ApplicationErrorReport.h"
-#include "app/Log.h"
 #include "app/TZUNMainForm.h"
 #include "app/TrayIcon.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 
 #include <QAction>
 #include <QCloseEvent>

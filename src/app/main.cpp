@@ -1,11 +1,11 @@
-#include "app/Log.h"
 #include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
+#include "app/QtDialogs.h"
+#include "app/TForm1.h"
 #include "app/TZUNMainForm.h"
 #include "platform/Error.h"
-#include "platform/QtDialogs.h"
+#include "platform/Log.h"
 #include "platform/SingleInstance.h"
-#include "settings/TForm1.h"
 
 #include <QApplication>
 

@@ -2,12 +2,12 @@
 // The same main window runs the pass, built but never shown, on Qt's
 // offscreen platform; what it would show goes to standard error.
 #include "app/GetMailAccountInfo.h"
-#include "app/Log.h"
 #include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/Log.h"
 #include "platform/ScriptedDialogs.h"
 #include "publish/PassEnd.h"
 #include "settings/NameRule.h"

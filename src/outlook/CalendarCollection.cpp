@@ -1,10 +1,9 @@
 #include "outlook/CalendarCollection.h"
 
 #include "outlook/ContactCollection.h"
-#include "pages/DateHelpers.h"
 #include "platform/DateFormatter.h"
 #include "platform/Error.h"
-#include "publish/FileCopier.h"
+#include "platform/NumberText.h"
 #include "settings/NameRule.h"
 
 #include <QDir>
@@ -136,7 +135,7 @@ bool collectOutlookData(CollectionContext& c)
 
     // The initials name a folder: they pass the name rule first.
     const QString stagingFolder = c.programDir + applyNameRule(c.initialsText);
-    DeleteFilesByMask(stagingFolder + QStringLiteral("/*.*"));
+    c.deleteFiles(stagingFolder + QStringLiteral("/*.*"));
     // Not checked: the first page writer reports a folder that is not there.
     QDir().mkpath(stagingFolder);
 

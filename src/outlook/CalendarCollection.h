@@ -42,6 +42,9 @@ struct CollectionContext {
     std::function<void()> searchMade;
     // True once the application has been asked to end; the loops stop there.
     std::function<bool()> terminationRequested;
+    // Deletes every file of the mask (the staging folder + "/*.*"); the copier's
+    // own way, so that a file that cannot go asks as it does everywhere else.
+    std::function<void(const QString& mask)> deleteFiles;
 };
 
 // Fills the appointments from the default calendar and then the contacts from

@@ -1,6 +1,6 @@
 #include "outlook/ContactCollection.h"
 
-#include "pages/DateHelpers.h"
+#include "platform/NumberText.h"
 
 #include <array>
 

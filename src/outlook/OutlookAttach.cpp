@@ -14,7 +14,7 @@ std::shared_ptr<OutlookApplication> GetActiveOutlookApplication()
 // The calendar-file substitute takes Outlook's place.
 std::shared_ptr<OutlookApplication> CreateOutlookApplication(const QString& programDir)
 {
-    const QString folder =
-        programDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : programDir;
+    const QString folder
+        = programDir.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : programDir;
     return std::make_shared<OutlookSubstituteApplication>(OutlookDataFolder::resolve(folder));
 }

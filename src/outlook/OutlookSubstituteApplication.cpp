@@ -1,12 +1,12 @@
 #include "outlook/OutlookSubstituteApplication.h"
 
-#include "app/Log.h"
 #include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookContactItem.h"
 #include "outlook/OutlookContactMapping.h"
 #include "outlook/OutlookSubstituteItems.h"
 #include "platform/Error.h"
 #include "platform/ICalendarFile.h"
+#include "platform/Log.h"
 #include "platform/VCardParser.h"
 
 #include <QFileInfo>

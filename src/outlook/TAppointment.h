@@ -6,11 +6,11 @@
 
 // One calendar entry as collected; filled field by field, never changed after.
 struct TAppointment {
-    QString SortKey;       // StartDateText + "," + StartTimeText
+    QString SortKey; // StartDateText + "," + StartTimeText
     QString StartDateText; // "yyyy-mm-dd"
-    QString LongDateText;  // "dddd dd. mmmm yyyy"
+    QString LongDateText; // "dddd dd. mmmm yyyy"
     QString StartTimeText; // "hh:mm:ss"
-    QString EndTimeText;   // "hh:mm:ss"; empty for a recurring item
+    QString EndTimeText; // "hh:mm:ss"; empty for a recurring item
     QString Subject;
     TDateTime Start = 0;
     qint32 Sensitivity = 0; // 0 normal, 1 personal, 2 private, 3 confidential

@@ -9,8 +9,7 @@
 
 // An ordered list that owns its records. Item() outside the range gives no
 // record (nullptr) rather than an error: the day pages rely on Item(Count).
-template <typename Record>
-class TRecordList {
+template <typename Record> class TRecordList {
 public:
     struct Entry {
         QString text; // the record's SortKey when it was added
@@ -27,7 +26,7 @@ public:
     void Add(std::unique_ptr<Record> record)
     {
         QString text = record->SortKey;
-        m_entries.push_back({std::move(text), std::move(record)});
+        m_entries.push_back({ std::move(text), std::move(record) });
     }
 
     int Count() const { return int(m_entries.size()); }
@@ -49,16 +48,14 @@ public:
     // Ascending by one text field, compared ordinally on the Windows-1252 bytes;
     // equal fields keep their collection order. A stable O(n log n) sort gives
     // the same order as the exchange procedure it replaces.
-    template <typename Field>
-    void ExchangeSort(Field Record::*field)
+    template <typename Field> void ExchangeSort(Field Record::*field)
     {
         std::vector<std::pair<QByteArray, size_t>> keys;
         keys.reserve(m_entries.size());
         for (size_t i = 0; i < m_entries.size(); ++i)
             keys.emplace_back(toWindows1252Bytes(m_entries[i].record.get()->*field), i);
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
-            return compareOrdinal(a.first, b.first) < 0;
-        });
+        std::stable_sort(keys.begin(), keys.end(),
+            [](const auto& a, const auto& b) { return compareOrdinal(a.first, b.first) < 0; });
         std::vector<Entry> sorted;
         sorted.reserve(m_entries.size());
         for (const auto& key : keys)

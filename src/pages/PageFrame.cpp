@@ -62,8 +62,8 @@ void PageFrame::appendDayHeader(TDateTime pageDate)
                           "size=\"3\">")
         + format(QStringLiteral("dddd ddddd"), pageDate) + QStringLiteral(" (") + WeekLabel(pageDate)
         + QStringLiteral(")</font></b></td>"));
-    appendIconColumn({ todayPageName(m_password), QStringLiteral("Switch to Calendar Today view"),
-                         QStringLiteral("today.gif") },
+    appendIconColumn(
+        { todayPageName(m_password), QStringLiteral("Switch to Calendar Today view"), QStringLiteral("today.gif") },
         { contactsPageName(m_password), QStringLiteral("Switch to Contacts view"), QStringLiteral("contacts.gif") });
 }
 
@@ -105,8 +105,8 @@ void PageFrame::appendContactsHeader()
     append(QStringLiteral("<td width=\"1086\" rowspan=\"2\" height=\"86\"><b><font color=\"#FFFFFF\" face=\"Arial\" "
                           "size=\"1\"><img border=\"0\" src=\"webcontacts.gif\" width=\"144\" "
                           "height=\"84\"></font></b></td>"));
-    appendIconColumn({ todayPageName(m_password), QStringLiteral("Switch to Calendar Today view"),
-                         QStringLiteral("today.gif") },
+    appendIconColumn(
+        { todayPageName(m_password), QStringLiteral("Switch to Calendar Today view"), QStringLiteral("today.gif") },
         { calendarPageName(m_password), QStringLiteral("Switch to Calendar Day view"),
             QStringLiteral("calendar.gif") });
 }

@@ -1,32 +1,35 @@
 #include "platform/BrowserLauncher.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 
 namespace {
 
-class DesktopBrowserLauncher : public BrowserLauncher {
+class NoBrowserLauncher : public BrowserLauncher {
 public:
-    void open(const QUrl& url) override
-    {
-        if (url.isValid() && !url.isEmpty())
-            QDesktopServices::openUrl(url);
-    }
+    void open(const QUrl&) override { }
 };
 
 BrowserLauncher* installed = nullptr;
+BrowserLauncher* programDefault = nullptr;
 
 } // namespace
 
 BrowserLauncher& browserLauncher()
 {
-    static DesktopBrowserLauncher desktop;
-    return installed ? *installed : desktop;
+    static NoBrowserLauncher none;
+    if (installed)
+        return *installed;
+    return programDefault ? *programDefault : none;
 }
 
 void setBrowserLauncher(BrowserLauncher* replacement)
 {
     installed = replacement;
+}
+
+void setDefaultBrowserLauncher(BrowserLauncher* program)
+{
+    programDefault = program;
 }
 
 QUrl localFileUrl(const QString& path)

@@ -15,10 +15,13 @@ public:
     virtual void open(const QUrl& url) = 0;
 };
 
-// The process's launcher; the desktop one unless something else was installed.
+// The process's launcher: the one installed last, else the program's default
+// (the desktop's handler), else one that opens nothing.
 BrowserLauncher& browserLauncher();
-// Installs another launcher (not owned); nullptr restores the desktop one.
+// Installs another launcher (not owned); nullptr restores the default.
 void setBrowserLauncher(BrowserLauncher* replacement);
+// The program entry names the desktop's launcher here (not owned); this library has no GUI.
+void setDefaultBrowserLauncher(BrowserLauncher* program);
 
 // A local file, relative paths taken from the current folder.
 QUrl localFileUrl(const QString& path);

@@ -33,7 +33,10 @@ bool hasAmPm(const QString& format, qsizetype pos)
 class Formatter {
 public:
     Formatter(TDateTime value, const FormatSettings& s)
-        : m_value(value), m_s(s), m_date(decodeDate(value)), m_time(decodeTime(value))
+        : m_value(value)
+        , m_s(s)
+        , m_date(decodeDate(value))
+        , m_time(decodeTime(value))
     {
     }
 
@@ -66,7 +69,8 @@ public:
             }
             if (u == QLatin1Char('Y')) {
                 const qsizetype len = count(u);
-                out += len <= 2 ? twoDigits(m_date.year % 100) : QString::number(m_date.year).rightJustified(4, QLatin1Char('0'));
+                out += len <= 2 ? twoDigits(m_date.year % 100)
+                                : QString::number(m_date.year).rightJustified(4, QLatin1Char('0'));
             } else if (u == QLatin1Char('M')) {
                 const qsizetype len = count(u);
                 if (len == 1)
@@ -108,7 +112,8 @@ public:
                 out += len == 1 ? QString::number(m_time.second) : twoDigits(m_time.second);
             } else if (u == QLatin1Char('Z')) {
                 const qsizetype len = count(u);
-                out += len < 3 ? QString::number(m_time.msec) : QString::number(m_time.msec).rightJustified(3, QLatin1Char('0'));
+                out += len < 3 ? QString::number(m_time.msec)
+                               : QString::number(m_time.msec).rightJustified(3, QLatin1Char('0'));
             } else if (u == QLatin1Char('T')) {
                 const qsizetype len = count(u);
                 if (depth < 2)

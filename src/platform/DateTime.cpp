@@ -33,7 +33,7 @@ bool isLeapYear(int year)
 
 int daysInMonth(int year, int month)
 {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     if (month == 2 && isLeapYear(year))
         return 29;
     return days[month - 1];
@@ -48,8 +48,7 @@ TDateTime encodeDate(int year, int month, int day)
 
 TDateTime encodeTime(int hour, int minute, int second, int msec)
 {
-    if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60 || msec < 0
-        || msec >= 1000)
+    if (hour < 0 || hour >= 24 || minute < 0 || minute >= 60 || second < 0 || second >= 60 || msec < 0 || msec >= 1000)
         throw Error(QStringLiteral("Invalid argument to time encode"));
     return (hour * 3600000.0 + minute * 60000.0 + second * 1000.0 + msec) / kMsecsPerDay;
 }
@@ -64,14 +63,14 @@ DateParts decodeDate(TDateTime value)
     qint64 days, msecs;
     splitValue(value, days, msecs);
     const QDate date = QDate::fromJulianDay(days + kEpochJulianDay);
-    return {date.year(), date.month(), date.day()};
+    return { date.year(), date.month(), date.day() };
 }
 
 TimeParts decodeTime(TDateTime value)
 {
     qint64 days, msecs;
     splitValue(value, days, msecs);
-    return {int(msecs / 3600000), int(msecs / 60000 % 60), int(msecs / 1000 % 60), int(msecs % 1000)};
+    return { int(msecs / 3600000), int(msecs / 60000 % 60), int(msecs / 1000 % 60), int(msecs % 1000) };
 }
 
 int dayOfWeek(TDateTime value)

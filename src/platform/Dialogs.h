@@ -25,7 +25,10 @@ public:
     virtual QString chooseProfile(const QStringList& profiles) = 0;
 };
 
-// The process's dialogs; the Qt implementation unless something else was installed.
+// The process's dialogs: the one installed last, else the program's default
+// (the window program's real boxes), else one that shows nothing and cancels.
 Dialogs& dialogs();
-// Installs another implementation (not owned); nullptr restores the Qt one.
+// Installs another implementation (not owned); nullptr restores the default.
 void setDialogs(Dialogs* replacement);
+// The program entry names its real boxes here (not owned); this library has no widgets.
+void setDefaultDialogs(Dialogs* program);

@@ -50,15 +50,35 @@ QString translateQtPattern(const QString& qtPattern, QChar* dateSeparator, QChar
             const qsizetype len = k - i;
             const char letter = c.toLatin1();
             switch (letter) {
-            case 'd': out += QString(std::min<qsizetype>(len, 4), QLatin1Char('d')); dateSeen = true; break;
+            case 'd':
+                out += QString(std::min<qsizetype>(len, 4), QLatin1Char('d'));
+                dateSeen = true;
+                break;
             case 'M':
-            case 'L': out += QString(std::min<qsizetype>(len, 4), QLatin1Char('m')); dateSeen = true; break;
-            case 'y': out += len == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); dateSeen = true; break;
+            case 'L':
+                out += QString(std::min<qsizetype>(len, 4), QLatin1Char('m'));
+                dateSeen = true;
+                break;
+            case 'y':
+                out += len == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
+                dateSeen = true;
+                break;
             case 'h':
-            case 'H': out += QString(std::min<qsizetype>(len, 2), QLatin1Char('h')); timeSeen = true; break;
-            case 'm': out += QString(std::min<qsizetype>(len, 2), QLatin1Char('n')); timeSeen = true; break;
-            case 's': out += QString(std::min<qsizetype>(len, 2), QLatin1Char('s')); timeSeen = true; break;
-            case 'z': out += len >= 3 ? QStringLiteral("zzz") : QStringLiteral("z"); break;
+            case 'H':
+                out += QString(std::min<qsizetype>(len, 2), QLatin1Char('h'));
+                timeSeen = true;
+                break;
+            case 'm':
+                out += QString(std::min<qsizetype>(len, 2), QLatin1Char('n'));
+                timeSeen = true;
+                break;
+            case 's':
+                out += QString(std::min<qsizetype>(len, 2), QLatin1Char('s'));
+                timeSeen = true;
+                break;
+            case 'z':
+                out += len >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+                break;
             case 'A':
             case 'a':
                 // "AP", "ap", "A" and "a" all stand for the AM/PM designator.
@@ -71,7 +91,9 @@ QString translateQtPattern(const QString& qtPattern, QChar* dateSeparator, QChar
                 while (out.endsWith(QLatin1Char(' ')))
                     out.chop(1);
                 break;
-            default: out += QString(len, c); break;
+            default:
+                out += QString(len, c);
+                break;
             }
             i = k;
             continue;

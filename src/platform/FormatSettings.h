@@ -17,21 +17,18 @@ struct FormatSettings {
     QString timeAMString = QStringLiteral("AM");
     QString timePMString = QStringLiteral("PM");
     // Sunday first, as the weekday numbers (1 Sunday ... 7 Saturday).
-    QStringList shortDayNames = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
-                                 QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
-                                 QStringLiteral("Sat")};
-    QStringList longDayNames = {QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"),
-                                QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
-                                QStringLiteral("Friday"), QStringLiteral("Saturday")};
-    QStringList shortMonthNames = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"),
-                                   QStringLiteral("Apr"), QStringLiteral("May"), QStringLiteral("Jun"),
-                                   QStringLiteral("Jul"), QStringLiteral("Aug"), QStringLiteral("Sep"),
-                                   QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec")};
-    QStringList longMonthNames = {QStringLiteral("January"), QStringLiteral("February"),
-                                  QStringLiteral("March"), QStringLiteral("April"), QStringLiteral("May"),
-                                  QStringLiteral("June"), QStringLiteral("July"), QStringLiteral("August"),
-                                  QStringLiteral("September"), QStringLiteral("October"),
-                                  QStringLiteral("November"), QStringLiteral("December")};
+    QStringList shortDayNames = { QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
+        QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat") };
+    QStringList longDayNames = { QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"),
+        QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday") };
+    QStringList shortMonthNames
+        = { QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
+              QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug"),
+              QStringLiteral("Sep"), QStringLiteral("Oct"), QStringLiteral("Nov"), QStringLiteral("Dec") };
+    QStringList longMonthNames = { QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+        QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"), QStringLiteral("July"),
+        QStringLiteral("August"), QStringLiteral("September"), QStringLiteral("October"), QStringLiteral("November"),
+        QStringLiteral("December") };
 };
 
 // Reads the settings of a Qt locale and translates its patterns into our letters.

@@ -46,7 +46,6 @@ bool hasLineBreak(const QByteArray& text)
     return text.contains('\r') || text.contains('\n') || text.contains('\0');
 }
 
-
 int socketPort(const curl_sockaddr* address)
 {
     if (address->family == AF_INET)

@@ -1,7 +1,7 @@
 #include "platform/RegistryHive.h"
 
-#include "app/Log.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/RegistryFileFormat.h"
 #include "platform/RegistryLock.h"
 

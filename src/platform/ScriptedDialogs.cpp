@@ -26,7 +26,7 @@ DialogAnswer ScriptedDialogs::next(DialogAnswer fallback)
 
 void ScriptedDialogs::record(const QString& kind, const QString& caption, const QString& text)
 {
-    m_shown.append({kind, caption, text});
+    m_shown.append({ kind, caption, text });
     if (m_whileShown)
         m_whileShown(m_shown.last());
 }

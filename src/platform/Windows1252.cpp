@@ -6,10 +6,9 @@
 namespace {
 
 // Code points of the bytes 0x80 to 0x9F; 0 where the byte is unassigned.
-constexpr char16_t kHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHighControls[32] = { 0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+    0x0160, 0x2039, 0x0152, 0, 0x017D, 0, 0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122,
+    0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178 };
 
 // The byte for a code point, or -1 when the set has none.
 int byteFor(char32_t cp)
@@ -22,8 +21,7 @@ int byteFor(char32_t cp)
     return -1;
 }
 
-template <typename Unmapped>
-QByteArray encode(const QString& text, Unmapped unmapped)
+template <typename Unmapped> QByteArray encode(const QString& text, Unmapped unmapped)
 {
     QByteArray out;
     out.reserve(text.size());
@@ -41,9 +39,8 @@ QByteArray encode(const QString& text, Unmapped unmapped)
 
 QByteArray toWindows1252WithReferences(const QString& text)
 {
-    return encode(text, [](QByteArray& out, char32_t cp) {
-        out.append("&#").append(QByteArray::number(uint(cp))).append(';');
-    });
+    return encode(
+        text, [](QByteArray& out, char32_t cp) { out.append("&#").append(QByteArray::number(uint(cp))).append(';'); });
 }
 
 QByteArray toWindows1252Bytes(const QString& text)

@@ -2,9 +2,9 @@
 
 #include "platform/FileMask.h"
 
-#include "app/Log.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/StatusSink.h"
 
 #include <QDir>

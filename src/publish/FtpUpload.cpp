@@ -1,9 +1,9 @@
 #include "publish/FtpUpload.h"
 
-#include "app/Log.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/Error.h"
 #include "platform/FtpClient.h"
+#include "platform/Log.h"
 #include "platform/StatusSink.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "publish/LocalStaging.h"
 
-#include "app/Log.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "publish/FileCopier.h"
 
 #include <QDir>

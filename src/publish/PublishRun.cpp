@@ -1,6 +1,6 @@
 #include "publish/PublishRun.h"
 
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "publish/StagingLock.h"
 
 namespace {

@@ -1,15 +1,11 @@
 #include "settings/ProfileStore.h"
 
-#include "app/TZUNMainForm.h"
 #include "platform/DataProtection.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/RegistryKey.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileListText.h"
-#include "settings/ProfileValues.h"
-
-#include <QLineEdit>
 
 const QString ProfileRootKey = QStringLiteral("Software\\Brambleton\\Vellora\\");
 
@@ -55,22 +51,6 @@ QStringList profileNamesIn(const RegistryKey& root)
     return {};
 }
 
-// True exactly while a load runs, however it ends.
-class LoadingFlag {
-public:
-    explicit LoadingFlag(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~LoadingFlag() { m_flag = false; }
-    LoadingFlag(const LoadingFlag&) = delete;
-    LoadingFlag& operator=(const LoadingFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 DataProtection protectionFor(const RegistryHive& hive)
 {
     return DataProtection(DataProtection::keyFileBeside(hive.filePath()));
@@ -100,9 +80,8 @@ std::optional<QString> readLastProfile(const RegistryHive& localMachine)
     return std::nullopt;
 }
 
-void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QString& name)
+void loadProfile(const RegistryHive& localMachine, const QString& name, const ProfileLoadTarget& target)
 {
-    const LoadingFlag loading(form.FLoadingProfile);
     try {
         const std::optional<RegistryKey> root = openOrCreate(localMachine, ProfileRootKey);
         QString stored = name;
@@ -117,7 +96,7 @@ void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QSt
         // The initials name folders and remote paths: a stored name passes the
         // same rule as a typed one. Its settings are still read from the key it
         // was stored under; the next save writes them under the cleaned name.
-        form.edInitials->setText(applyNameRule(stored));
+        target.setInitials(applyNameRule(stored));
 
         // A key that cannot be opened or made (a hive this user may not write)
         // reads as one without values.
@@ -130,16 +109,17 @@ void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QSt
             tree = localMachine.read();
             values = tree.find(key->path());
         }
-        readProfileValues(form, values, protectionFor(localMachine));
+        target.readValues(values, protectionFor(localMachine));
     } catch (const std::exception&) {
-        // Loading stops silently; what was read so far stays in the controls.
+        // Loading stops silently; what was read so far stays.
     }
 }
 
-void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine)
+void saveProfile(
+    const RegistryHive& localMachine, const QString& initialsText, const ProfileValuesToWrite& valuesToWrite)
 {
     // The profile's key is named by the initials: the same rule as for every other path.
-    const QString initials = applyNameRule(form.edInitials->text());
+    const QString initials = applyNameRule(initialsText);
     RegistryKey root = openOrCreateReported(localMachine, ProfileRootKey, ProfileRootKey);
 
     try {
@@ -165,7 +145,7 @@ void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine)
 
     const RegistryKey key = openOrCreateReported(
         localMachine, root.path() + QLatin1Char('\\') + profileKeyName(initials), profileKeyName(initials));
-    const std::vector<RegistryTree::NamedValue> values = profileValuesToWrite(form, protectionFor(localMachine));
+    const std::vector<RegistryTree::NamedValue> values = valuesToWrite(protectionFor(localMachine));
     try {
         // One save for all values: a failing save leaves the stored profile whole.
         RegistryHive hive = localMachine;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "platform/RegistryTree.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
+class DataProtection;
 class RegistryHive;
-class TZUNMainForm;
 
 // The settings as named profiles in the machine-wide hive: below ProfileRootKey
 // the name saved last ("LastProfile"), the names of all profiles in the order
@@ -20,12 +24,22 @@ QStringList readProfileNames(const RegistryHive& localMachine);
 // "LastProfile" ("" when absent); nothing when it cannot be read.
 std::optional<QString> readLastProfile(const RegistryHive& localMachine);
 
-// Copies a stored profile into the window's controls; an empty name offers the
-// profile selection dialog first. FLoadingProfile is set for the whole load.
-// Failures are silent: the controls keep what was loaded up to there.
-void loadProfile(TZUNMainForm& form, const RegistryHive& localMachine, const QString& name);
+// Where a loaded profile goes: the initials (the stored name after the name
+// rule), then the profile's stored values (nullptr: a key without values).
+struct ProfileLoadTarget {
+    std::function<void(const QString& initials)> setInitials;
+    std::function<void(const RegistryTree::Node* values, const DataProtection& protection)> readValues;
+};
 
-// Copies the controls into the profile named by the initials and records it as
-// the last one. Throws Error("Failed to create key %s") when the root key or the
-// profile's key can be neither opened nor created; every other failure is silent.
-void saveProfile(const TZUNMainForm& form, const RegistryHive& localMachine);
+// Loads a stored profile; an empty name offers the profile selection dialog
+// first. Failures are silent: what was handed over up to there stays.
+void loadProfile(const RegistryHive& localMachine, const QString& name, const ProfileLoadTarget& target);
+
+// The values to store, in their writing order; asked for once the profile's key exists.
+using ProfileValuesToWrite = std::function<std::vector<RegistryTree::NamedValue>(const DataProtection& protection)>;
+
+// Stores the values as the profile named by the initials (after the name rule)
+// and records it as the last one. Throws Error("Failed to create key %s") when
+// the root key or the profile's key can be neither opened nor created; every
+// other failure is silent.
+void saveProfile(const RegistryHive& localMachine, const QString& initialsText, const ProfileValuesToWrite& values);

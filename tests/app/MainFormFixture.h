@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Log.h"
 #include "app/MainFormSetup.h"
 #include "app/TZUNMainForm.h"
 #include "platform/Dialogs.h"
+#include "platform/Log.h"
 #include "platform/ScriptedDialogs.h"
 
 #include <QApplication>

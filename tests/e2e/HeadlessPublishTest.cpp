@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QThread>
 
-
 #include "PublishFixture.h"
 #include "QtPrinters.h"
 #include "settings/TempHome.h"
@@ -15,7 +14,6 @@
 using namespace publishtest;
 
 namespace {
-
 
 class HeadlessPublish : public PublishFixture {
 protected:

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Log.h"
 #include "app/MainFormFixture.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/DateTime.h"
+#include "platform/Log.h"
 #include "support/FtpTestServer.h"
 
 #include "publish/PublishTestFiles.h"

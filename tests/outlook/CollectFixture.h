@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
+#include "publish/FileCopier.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,7 @@ protected:
             .refuseInitials = [this] { ++refusals; },
             .searchMade = [this] { log->calls << QStringLiteral("search made"); },
             .terminationRequested = [this] { return terminate; },
+            .deleteFiles = DeleteFilesByMask,
         };
         return collectOutlookData(context);
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/Log.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookSubstituteApplication.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
+#include "platform/Log.h"
 
 #include <QByteArray>
 #include <QDir>

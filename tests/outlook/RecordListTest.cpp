@@ -58,9 +58,9 @@ TEST(RecordList, MoveExchangesNeighboursAndClearEmpties)
     list.Add(appointment("k", "b"));
     list.Add(appointment("k", "c"));
     list.Move(0, 1);
-    EXPECT_EQ(subjects(list), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(subjects(list), (QStringList { "b", "a", "c" }));
     list.Move(2, 0);
-    EXPECT_EQ(subjects(list), (QStringList{"c", "b", "a"}));
+    EXPECT_EQ(subjects(list), (QStringList { "c", "b", "a" }));
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
 }
@@ -77,7 +77,7 @@ TEST(RecordList, ContactsSortOrdinallyByCompanyKeepingTies)
     list.Add(contact("Alpha", "7"));
     list.Add(contact("Łódź", "8")); // outside Windows-1252: after every letter of it
     list.ExchangeSort(&TContact::CompanyName);
-    EXPECT_EQ(names(list), (QStringList{"4", "2", "7", "5", "3", "1", "6", "8"}));
+    EXPECT_EQ(names(list), (QStringList { "4", "2", "7", "5", "3", "1", "6", "8" }));
 }
 
 TEST(RecordList, AppointmentsSortByKeyEqualKeysInCollectionOrder)
@@ -88,12 +88,12 @@ TEST(RecordList, AppointmentsSortByKeyEqualKeysInCollectionOrder)
     list.Add(appointment("2000-12-20,23:00:00", "day before"));
     list.Add(appointment("2000-12-21,09:30:00", "second at 09:30"));
     list.ExchangeSort(&TAppointment::SortKey);
-    EXPECT_EQ(subjects(list), (QStringList{"day before", "first at 09:30", "second at 09:30", "later second"}));
+    EXPECT_EQ(subjects(list), (QStringList { "day before", "first at 09:30", "second at 09:30", "later second" }));
 
     TAppointmentList one;
     one.Add(appointment("z", "only"));
     one.ExchangeSort(&TAppointment::SortKey);
-    EXPECT_EQ(subjects(one), QStringList{"only"});
+    EXPECT_EQ(subjects(one), QStringList { "only" });
     TAppointmentList none;
     none.ExchangeSort(&TAppointment::SortKey);
     EXPECT_EQ(none.Count(), 0);

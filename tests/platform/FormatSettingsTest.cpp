@@ -1,5 +1,5 @@
-#include "platform/DateFormatter.h"
 #include "platform/FormatSettings.h"
+#include "platform/DateFormatter.h"
 
 #include "QtPrinters.h"
 
@@ -11,13 +11,13 @@ TEST(FormatSettings, WidensTheShortDateYear)
         const char* in;
         const char* out;
     } cases[] = {
-        {"d/m/yy", "d/m/yyyy"},
-        {"yy/mm/dd", "yyyy/mm/dd"},
-        {"dd.MM.y", "dd.MM.yyyy"},
-        {"dd.MM.Y", "dd.MM.YYYY"},
-        {"dd/mm/yyyy", "dd/mm/yyyy"},
-        {"dd/mm", "dd/mm"},
-        {"", ""},
+        { "d/m/yy", "d/m/yyyy" },
+        { "yy/mm/dd", "yyyy/mm/dd" },
+        { "dd.MM.y", "dd.MM.yyyy" },
+        { "dd.MM.Y", "dd.MM.YYYY" },
+        { "dd/mm/yyyy", "dd/mm/yyyy" },
+        { "dd/mm", "dd/mm" },
+        { "", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(widenShortDateYear(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
@@ -31,15 +31,15 @@ TEST(FormatSettings, TranslatesQtPatterns)
         char dateSep;
         char timeSep;
     } cases[] = {
-        {"d MMM yyyy", "d mmm yyyy", '/', ':'},
-        {"HH:mm:ss t", "hh:nn:ss", '/', ':'},
-        {"M/d/yy", "m/d/yy", '/', ':'},
-        {"h:mm:ss AP t", "h:nn:ss ampm", '/', ':'},
-        {"dd/MM/yyyy", "dd/mm/yyyy", '/', ':'},
-        {"dd-MM-yyyy", "dd/mm/yyyy", '-', ':'},
-        {"dd.MM.yyyy", "dd/mm/yyyy", '.', ':'},
-        {"HH.mm.ss t", "hh:nn:ss", '/', '.'},
-        {"dddd 'den' d. MMMM yyyy", "dddd \"den\" d/ mmmm yyyy", '.', ':'},
+        { "d MMM yyyy", "d mmm yyyy", '/', ':' },
+        { "HH:mm:ss t", "hh:nn:ss", '/', ':' },
+        { "M/d/yy", "m/d/yy", '/', ':' },
+        { "h:mm:ss AP t", "h:nn:ss ampm", '/', ':' },
+        { "dd/MM/yyyy", "dd/mm/yyyy", '/', ':' },
+        { "dd-MM-yyyy", "dd/mm/yyyy", '-', ':' },
+        { "dd.MM.yyyy", "dd/mm/yyyy", '.', ':' },
+        { "HH.mm.ss t", "hh:nn:ss", '/', '.' },
+        { "dddd 'den' d. MMMM yyyy", "dddd \"den\" d/ mmmm yyyy", '.', ':' },
     };
     for (const auto& c : cases) {
         QChar dateSep = QLatin1Char('/'), timeSep = QLatin1Char(':');
@@ -57,10 +57,10 @@ TEST(FormatSettings, LocalesGiveFourDigitShortDatesOnceWidened)
         const char* shortDate;
         const char* longTime;
     } cases[] = {
-        {"en_US", "12/21/2026", "9:14:05 AM"},
-        {"en_GB", "21/12/2026", "09:14:05"},
-        {"nl_NL", "21-12-2026", "09:14:05"},
-        {"da_DK", "21.12.2026", "09.14.05"},
+        { "en_US", "12/21/2026", "9:14:05 AM" },
+        { "en_GB", "21/12/2026", "09:14:05" },
+        { "nl_NL", "21-12-2026", "09:14:05" },
+        { "da_DK", "21.12.2026", "09.14.05" },
     };
     for (const auto& c : cases) {
         FormatSettings s = formatSettingsFromLocale(QLocale(QString::fromUtf8(c.locale)));

@@ -62,7 +62,6 @@ struct Client {
     QStringList states;
 };
 
-
 } // namespace
 
 TEST(FtpClientTest, ConnectsLogsInAndQuitsWithStateTexts)
@@ -181,11 +180,15 @@ TEST(FtpClientTest, DataConnectionThatGoesSilentEndsWithinTheTimeOut)
     c.ftp.setRemoteDir(QStringLiteral("/zun/ab/"));
 
     // Far longer than the time-out: if it fires, the listing would have waited for ever.
+    // The timer belongs to this test: it cannot fire into a later one.
     bool hung = false;
-    QTimer::singleShot(20000, [&] {
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
         hung = true;
         c.ftp.Disconnect();
     });
+    watchdog.start(20000);
     EXPECT_EQ(
         errorOf([&] { c.ftp.DeleteRemoteFiles(QStringLiteral("*.*")); }), QStringLiteral("Error deleting /zun/ab/*.*"));
     EXPECT_FALSE(hung);
@@ -415,7 +418,8 @@ TEST(FtpClientTest, TransfersLetTheWindowProcessMessages)
     ASSERT_TRUE(c.ftp.Connect());
     c.ftp.setLocalDir(local.path());
     bool fired = false;
-    QTimer::singleShot(0, [&] { fired = true; });
+    QObject scope; // ends the timer with the test
+    QTimer::singleShot(0, &scope, [&] { fired = true; });
     c.ftp.PutFile(QStringLiteral("big.bin")); // the default progress handler pumps messages
     EXPECT_TRUE(fired);
     c.ftp.Disconnect();

@@ -1,5 +1,5 @@
-#include "app/Log.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/RegistryKey.h"
 #include "platform/RegistryLocations.h"
 

@@ -2,11 +2,11 @@
 // bare name and fixed size, the tray shows the icon, and the two template
 // pages are copied unchanged to every server.
 
+#include "QtPrinters.h"
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +25,15 @@ struct ImageCase {
 };
 
 const ImageCase kImages[] = {
-    {"webcalendar.gif", "gif", 144, 84},
-    {"webtoday.gif", "gif", 144, 84},
-    {"webcontacts.gif", "gif", 144, 84},
-    {"today.gif", "gif", 35, 35},
-    {"calendar.gif", "gif", 35, 35},
-    {"contacts.gif", "gif", 35, 35},
-    {"vellora.png", "png", 16, 16},
-    {"vellora-64.png", "png", 64, 64},
-    {"vellora-128.png", "png", 128, 128},
+    { "webcalendar.gif", "gif", 144, 84 },
+    { "webtoday.gif", "gif", 144, 84 },
+    { "webcontacts.gif", "gif", 144, 84 },
+    { "today.gif", "gif", 35, 35 },
+    { "calendar.gif", "gif", 35, 35 },
+    { "contacts.gif", "gif", 35, 35 },
+    { "vellora.png", "png", 16, 16 },
+    { "vellora-64.png", "png", 64, 64 },
+    { "vellora-128.png", "png", 128, 128 },
 };
 
 TEST(AssetsTest, ImagesAreReadableInTheirFormatAndSize)
@@ -57,8 +57,8 @@ struct PageCase {
 };
 
 const PageCase kPages[] = {
-    {"zun/index.htm", "_today.htm"},
-    {"zunlocal/index.htm", "href=\"../index.htm\""},
+    { "zun/index.htm", "_today.htm" },
+    { "zunlocal/index.htm", "href=\"../index.htm\"" },
 };
 
 TEST(AssetsTest, TemplatePagesArePlainAsciiSelfContainedAndDeclareTheirCharset)

@@ -1,7 +1,7 @@
 #include "publish/FileCopier.h"
 
-#include "app/Log.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/ScriptedDialogs.h"
 
 #include "QtPrinters.h"

@@ -1,10 +1,10 @@
 #include "publish/FtpUpload.h"
 
 #include "app/FileListWidget.h"
-#include "app/Log.h"
 #include "platform/BrowserLauncher.h"
 #include "platform/Error.h"
 #include "platform/FtpClient.h"
+#include "platform/Log.h"
 #include "platform/StatusSink.h"
 #include "support/FtpTestServer.h"
 

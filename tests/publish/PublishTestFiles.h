@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Log.h"
+#include "platform/Log.h"
 
 #include <QByteArray>
 #include <QDir>

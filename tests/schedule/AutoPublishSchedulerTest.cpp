@@ -1,4 +1,5 @@
 #include "schedule/AutoPublishScheduler.h"
+#include "app/FormSchedule.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 

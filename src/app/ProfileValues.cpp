@@ -1,4 +1,4 @@
-#include "settings/ProfileValues.h"
+#include "app/ProfileValues.h"
 
 #include "app/TZUNMainForm.h"
 #include "platform/DataProtection.h"

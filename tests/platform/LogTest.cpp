@@ -1,11 +1,11 @@
-#include "app/Log.h"
+#include "platform/Log.h"
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
+#include "QtPrinters.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -57,10 +57,11 @@ TEST_F(LogTest, LinesCarryDateTimeAndLevelPrefix)
     LogMessage(QStringLiteral("careful"), LogWarning);
     LogMessage(QStringLiteral("hello"), LogInfo);
     LogMessage(QStringLiteral("no prefix"), 7);
-    EXPECT_EQ(readAll(LogFile), QByteArray("21.12.2026 09:14:05 Error: ExceptionLocation : #1\r\n"
-                                           "21.12.2026 09:14:05 Warning: careful\r\n"
-                                           "21.12.2026 09:14:05 Info: hello\r\n"
-                                           "21.12.2026 09:14:05 no prefix\r\n"));
+    EXPECT_EQ(readAll(LogFile),
+        QByteArray("21.12.2026 09:14:05 Error: ExceptionLocation : #1\r\n"
+                   "21.12.2026 09:14:05 Warning: careful\r\n"
+                   "21.12.2026 09:14:05 Info: hello\r\n"
+                   "21.12.2026 09:14:05 no prefix\r\n"));
 }
 
 TEST_F(LogTest, AppendsToAnExistingFile)
@@ -85,7 +86,7 @@ TEST_F(LogTest, FallsBackWhenTheProgramFolderCannotBeWritten)
 
     LogMessage(QStringLiteral("to the fallback"), LogError);
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("fallback/Log.txt"))),
-              QByteArray("21.12.2026 09:14:05 Error: to the fallback\r\n"));
+        QByteArray("21.12.2026 09:14:05 Error: to the fallback\r\n"));
 }
 
 TEST_F(LogTest, NeverFailsWhenNothingCanBeWritten)

@@ -1,4 +1,4 @@
-#include "app/Log.h"
+#include "platform/Log.h"
 
 #include "platform/DateFormatter.h"
 
@@ -21,10 +21,14 @@ QString& fallbackOverride()
 QString prefixFor(int level)
 {
     switch (level) {
-    case LogWarning: return QStringLiteral("Warning: ");
-    case LogError: return QStringLiteral("Error: ");
-    case LogInfo: return QStringLiteral("Info: ");
-    default: return QString();
+    case LogWarning:
+        return QStringLiteral("Warning: ");
+    case LogError:
+        return QStringLiteral("Error: ");
+    case LogInfo:
+        return QStringLiteral("Info: ");
+    default:
+        return QString();
     }
 }
 
@@ -60,8 +64,8 @@ void LogMessage(const QString& text, int level) noexcept
         if (!LogEnabled || LogFile.isEmpty())
             return;
         const TDateTime stamp = now();
-        const QString line = formatDateTime(QStringLiteral("ddddd tt"), stamp) + QLatin1Char(' ') + prefixFor(level) + text
-                             + QStringLiteral("\r\n");
+        const QString line = formatDateTime(QStringLiteral("ddddd tt"), stamp) + QLatin1Char(' ') + prefixFor(level)
+            + text + QStringLiteral("\r\n");
         const QByteArray bytes = line.toLocal8Bit();
         if (!appendLine(LogFile, bytes))
             appendLine(fallbackLogPath(), bytes);

@@ -1,4 +1,4 @@
-#include "settings/TForm1.h"
+#include "app/TForm1.h"
 
 #include "QtPrinters.h"
 

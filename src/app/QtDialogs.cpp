@@ -1,4 +1,4 @@
-#include "platform/QtDialogs.h"
+#include "app/QtDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -21,11 +21,16 @@ QString applicationTitle()
 DialogAnswer toAnswer(int button)
 {
     switch (button) {
-    case QMessageBox::Retry: return DialogAnswer::Retry;
-    case QMessageBox::Ignore: return DialogAnswer::Ignore;
-    case QMessageBox::Abort: return DialogAnswer::Abort;
-    case QMessageBox::Ok: return DialogAnswer::Ok;
-    default: return DialogAnswer::Cancel;
+    case QMessageBox::Retry:
+        return DialogAnswer::Retry;
+    case QMessageBox::Ignore:
+        return DialogAnswer::Ignore;
+    case QMessageBox::Abort:
+        return DialogAnswer::Abort;
+    case QMessageBox::Ok:
+        return DialogAnswer::Ok;
+    default:
+        return DialogAnswer::Cancel;
     }
 }
 
@@ -40,16 +45,14 @@ void QtDialogs::showMessage(const QString& text)
 DialogAnswer QtDialogs::askCancelRetryIgnore(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, caption.isEmpty() ? applicationTitle() : caption, text,
-                    QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore,
-                    QApplication::activeWindow());
+        QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore, QApplication::activeWindow());
     return toAnswer(box.exec());
 }
 
 DialogAnswer QtDialogs::askAbortRetryIgnore(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, caption.isEmpty() ? applicationTitle() : caption, text,
-                    QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-                    QApplication::activeWindow());
+        QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QApplication::activeWindow());
     return toAnswer(box.exec());
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace Dav {
+inline const QString kDav = QStringLiteral("DAV:");
+inline const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
+inline const QString kCardDav = QStringLiteral("urn:ietf:params:xml:ns:carddav");
+inline const QString kCalendarServer = QStringLiteral("http://calendarserver.org/ns/");
+
+// "{namespace}local", the key of a property or element name.
+inline QString name(const QString& ns, const QString& local)
+{
+    return QLatin1Char('{') + ns + QLatin1Char('}') + local;
+}
+} // namespace Dav
+
+// One property of a 2xx propstat.
+struct DavProperty {
+    QString text; // the element's own text (calendar-data, displayname, getctag)
+    QStringList hrefs; // DAV:href elements anywhere inside
+    QStringList children; // names ({ns}local) of the direct child elements
+    QStringList componentNames; // name attributes of CalDAV comp children
+};
+
+struct DavResponse {
+    QString href; // as sent, percent-encoded
+    int status = 0; // the response's own status line, 0 when it has only propstats
+    QHash<QString, DavProperty> properties; // by {ns}local; only those the server found
+
+    const DavProperty* property(const QString& ns, const QString& local) const;
+};
+
+// A WebDAV multistatus body, read by namespace: prefixes differ per server.
+class DavMultistatus {
+public:
+    // Throws SourceError(whatFor) when the body is not a multistatus document.
+    static std::vector<DavResponse> parse(const QByteArray& xml, const QString& errorText);
+};
