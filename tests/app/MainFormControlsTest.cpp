@@ -433,7 +433,8 @@ TEST_F(MainFormControls, CalendarTabHoldsItsTwoChoices)
     EXPECT_EQ(all->text(), "Show every occurrence");
     EXPECT_FALSE(all->isChecked());
     EXPECT_TRUE(all->toolTip().contains("recurring entries on each of their dates")) << all->toolTip().toStdString();
-    EXPECT_TRUE(all->toolTip().contains("entries of several days on every date they cover")) << all->toolTip().toStdString();
+    EXPECT_TRUE(all->toolTip().contains("entries of several days on every date they cover"))
+        << all->toolTip().toStdString();
     EXPECT_FALSE(privacy->isEditable());
     EXPECT_EQ(privacy->count(), 3);
     EXPECT_EQ(privacy->itemText(0), "Publish as they are");
