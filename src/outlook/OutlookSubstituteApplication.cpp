@@ -3,6 +3,7 @@
 #include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookContactItem.h"
 #include "outlook/OutlookContactMapping.h"
+#include "outlook/OutlookOccurrences.h"
 #include "outlook/OutlookSubstituteItems.h"
 #include "platform/Error.h"
 #include "platform/ICalendarFile.h"
@@ -20,6 +21,15 @@ void logWarnings(const QString& file, const QStringList& warnings)
         LogMessage(name + QStringLiteral(": ") + w, LogWarning);
 }
 
+std::vector<std::shared_ptr<OutlookItem>> appointmentItems(std::vector<CalendarEntry> entries)
+{
+    std::vector<std::shared_ptr<OutlookItem>> items;
+    items.reserve(entries.size());
+    for (CalendarEntry& e : entries)
+        items.push_back(std::make_shared<OutlookAppointmentItem>(std::make_shared<const CalendarEntry>(std::move(e))));
+    return items;
+}
+
 class CalendarFolder : public OutlookFolder {
 public:
     explicit CalendarFolder(OutlookDataFolder folder)
@@ -34,12 +44,17 @@ public:
         options.today = now();
         CalendarContents contents = ICalendarFile::read(m_folder.calendarFile(), options);
         logWarnings(m_folder.calendarFile(), contents.warnings);
-        std::vector<std::shared_ptr<OutlookItem>> items;
-        items.reserve(contents.entries.size());
-        for (CalendarEntry& e : contents.entries)
-            items.push_back(
-                std::make_shared<OutlookAppointmentItem>(std::make_shared<const CalendarEntry>(std::move(e))));
-        return std::make_shared<OutlookSubstituteItems>(std::move(items), OutlookAppointmentItem::schema());
+        // Series are worked out only a window after their first start while the
+        // file is read; a search of every occurrence reads it again, reaching as far
+        // as the search does. Its warnings were logged above.
+        const QString file = m_folder.calendarFile();
+        auto occurrences = [file, options](TDateTime from, TDateTime to) mutable {
+            options.occurrencesUntil = to;
+            const CalendarContents reach = ICalendarFile::read(file, options);
+            return appointmentItems(OutlookOccurrences::between(reach.entries, from, to));
+        };
+        return std::make_shared<OutlookSubstituteItems>(
+            appointmentItems(std::move(contents.entries)), OutlookAppointmentItem::schema(), occurrences);
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileContents.h"
+#include "platform/ICalendarChange.h"
 #include "platform/ICalendarRecurrence.h"
 #include "platform/ICalendarZones.h"
 
@@ -104,7 +105,7 @@ struct Series {
     ICalendarZone zone;
 };
 
-Series entryOf(const EventRef& ref, int dayShift, QStringList* warnings)
+Series entryOf(const EventRef& ref, int dayShift, TDateTime occurrencesUntil, QStringList* warnings)
 {
     icalcomponent* event = ref.event;
     icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
@@ -138,7 +139,10 @@ Series entryOf(const EventRef& ref, int dayShift, QStringList* warnings)
         || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
     if (e.recurring) {
         QStringList notes;
-        e.occurrences = ICalendarRecurrence::expand(event, start.value, start.zone, *ref.zones, dayShift, &notes);
+        // Two days more than asked, for a series whose zone is ahead of the local one.
+        const int reachDays = occurrencesUntil > 0 ? int(occurrencesUntil - dateOf(e.start)) + 2 : 0;
+        e.occurrences
+            = ICalendarRecurrence::expand(event, start.value, start.zone, *ref.zones, dayShift, &notes, reachDays);
         for (const QString& note : std::as_const(notes))
             warnings->append(describe(ref) + QStringLiteral(": ") + note);
     }
@@ -360,7 +364,7 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
             continue;
         }
         try {
-            series.push_back(entryOf(ref, dayShift, &contents.warnings));
+            series.push_back(entryOf(ref, dayShift, options.occurrencesUntil, &contents.warnings));
             const QString uid = textOf(ref.event, ICAL_UID_PROPERTY);
             if (!uid.isEmpty())
                 seriesByUid[uid].push_back(series.size() - 1);
@@ -392,6 +396,8 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
                 eraseSorted(s.entry.occurrences, original);
                 if (!cancelled)
                     insertSorted(s.entry.occurrences, moved);
+                s.entry.changes.push_back(ICalendarChange::read(
+                    ref->event, s.entry, s.zone, *ref->zones, dayShift, original, moved, cancelled));
             } catch (const Error& e) {
                 contents.warnings.append(describe(*ref) + QStringLiteral(" passed over: ") + e.message());
             }

@@ -23,6 +23,10 @@ public:
         // `today`: for the bundled sample only.
         bool moveToToday = false;
         TDateTime today = 0;
+        // Local date-time the occurrences of every series are worked out up to at
+        // least, for a search of every occurrence; 0: as far as the series' own
+        // window after its first start reaches.
+        TDateTime occurrencesUntil = 0;
     };
 
     // A missing file is an empty calendar. Throws Error when the file cannot be

@@ -40,7 +40,7 @@ void turnWeekdays(icalrecurrencetype& rule, int dayShift)
 }
 
 void expandRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift,
-    std::vector<qint64>& out, QStringList* warnings)
+    int reachDays, std::vector<qint64>& out, QStringList* warnings)
 {
     if (rule.freq == ICAL_NO_RECURRENCE) {
         if (warnings)
@@ -69,7 +69,7 @@ void expandRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ICal
     turnWeekdays(rule, dayShift);
 
     icaltimetype windowEnd = dtstart;
-    icaltime_adjust(&windowEnd, windowDaysFor(rule.freq), 0, 0, 0);
+    icaltime_adjust(&windowEnd, std::max(windowDaysFor(rule.freq), reachDays), 0, 0, 0);
     // COUNT is counted here, so that UNTIL can carry the window's end to libical.
     const int count = rule.count > 0 ? rule.count : ICalendarRecurrence::kMaxOccurrences;
     rule.count = 0;
@@ -113,7 +113,7 @@ ICalendarZone zoneWithin(icalproperty* p, const icaltimetype& t, const ICalendar
 } // namespace
 
 std::vector<qint64> ICalendarRecurrence::expand(icalcomponent* event, const icaltimetype& dtstart,
-    const ICalendarZone& zone, ICalendarZones& zones, int dayShift, QStringList* warnings)
+    const ICalendarZone& zone, ICalendarZones& zones, int dayShift, QStringList* warnings, int reachDays)
 {
     std::vector<qint64> starts;
     icaltimetype first = dtstart;
@@ -132,7 +132,7 @@ std::vector<qint64> ICalendarRecurrence::expand(icalcomponent* event, const ical
     }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
-        expandRule(icalproperty_get_rrule(p), first, zone, dayShift, starts, warnings);
+        expandRule(icalproperty_get_rrule(p), first, zone, dayShift, reachDays, starts, warnings);
 
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {

@@ -20,7 +20,9 @@ public:
 
     // dtstart is the series' first start as written (already moved by dayShift);
     // dayShift moves RDATE, EXDATE and UNTIL the same way and turns BYDAY weekdays
-    // with them. Broken rules and dates are passed over with a warning.
+    // with them. Broken rules and dates are passed over with a warning. A window
+    // of reachDays days after the first start is used where it is longer than the
+    // rule's own.
     static std::vector<qint64> expand(icalcomponent* event, const icaltimetype& dtstart, const ICalendarZone& zone,
-        ICalendarZones& zones, int dayShift, QStringList* warnings);
+        ICalendarZones& zones, int dayShift, QStringList* warnings, int reachDays = 0);
 };

@@ -93,6 +93,7 @@ protected:
             .programDir = programDir(),
             .initialsText = initials,
             .dayDurationText = days,
+            .choices = choices,
             .status = status,
             .refuseInitials = [this] { ++refusals; },
             .searchMade = [this] { log->calls << QStringLiteral("search made"); },
@@ -149,6 +150,7 @@ protected:
     TDateTime rangeEnd = 0;
     QString initials = QStringLiteral("ik");
     QString days = QStringLiteral("14");
+    EntryChoices choices;
     bool useSubstitute = true; // false: no Outlook at all
     bool terminate = false;
     int refusals = 0;

@@ -99,6 +99,12 @@ public:
         m_returned = 0;
         return wrap(m_inner->Find(filter));
     }
+    std::shared_ptr<OutlookItem> FindOccurrences(const QString& filter) override
+    {
+        m_log->calls << QStringLiteral("FindOccurrences(%1)").arg(filter);
+        m_returned = 0;
+        return wrap(m_inner->FindOccurrences(filter));
+    }
     std::shared_ptr<OutlookItem> FindNext() override
     {
         m_log->calls << QStringLiteral("FindNext");
