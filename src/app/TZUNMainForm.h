@@ -16,6 +16,7 @@
 class FileListWidget;
 class FtpClient;
 class TAboutBox;
+class AutoPublishScheduler;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -235,7 +236,8 @@ private:
     // ---- Scheduler, tray, hidden start and single instance ----
     // (TZUNMainFormSchedule.cpp, TZUNMainFormTray.cpp)
 public:
-    QTimer* Timer = nullptr; // the auto-publish timer; off until RefreshSchedule arms it
+    AutoPublishScheduler* Scheduler = nullptr; // the automatic upload
+    QTimer* Timer = nullptr; // the scheduler's timer; off until RefreshSchedule arms it
     QTimer* MinimizeTimer = nullptr; // the hidden start: 10 ms, once
     QMenu* TrayPopup = nullptr; // "Close", "Restore", "Publish now"
     QAction* Close1 = nullptr;

@@ -40,7 +40,9 @@ void copyToFileServer(const FileServerCopy& copy)
     try {
         StepMarker = 8;
         CopyFilesByMask(copy.stagingFolder + QStringLiteral("*.*"), userFolder, kCopying);
-        CopyFilesByMask(copy.programDir + QStringLiteral("zun/*.*"), root, kCopying);
+        // The root is the user's own choice, a link there included; the user
+        // folder below it is not, as anyone who can write the root may plant one.
+        CopyFilesByMask(copy.programDir + QStringLiteral("zun/*.*"), root, kCopying, FolderHandle::Links::Followed);
         CopyFilesByMask(copy.programDir + QStringLiteral("zunlocal/*.*"), userFolder, kCopying);
         StepMarker = 9;
     } catch (...) {
