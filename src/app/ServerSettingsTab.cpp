@@ -43,7 +43,7 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
         QStringLiteral("Check if your use a proxy server to communicate through"));
     form.edProxy = makeEdit(proxy, "edProxy",
         QStringLiteral("IP address or servername on Proxyserver\n"
-                       "ex. wingate if your are using WinGate as proxy"));
+                       "ex. squid if your are using Squid as proxy"));
     form.ProxyPort = makeEdit(proxy, "ProxyPort", QStringLiteral("FTP site connection port\nex. 21 (standard)"));
     form.ProxyPort->setMaxLength(5);
     form.ProxyPort->setValidator(

@@ -12,9 +12,10 @@
 #include "app/TrayIcon.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
 #include "platform/Log.h"
 #include "platform/RegistryLocations.h"
-#include "settings/NameRule.h"
+#include "publish/PassStep.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,8 +48,7 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    if (!m_setup.programDir.isEmpty() && !m_setup.programDir.endsWith(QLatin1Char('/')))
-        m_setup.programDir += QLatin1Char('/');
+    m_setup.programDir = AddTrailingBackslash(m_setup.programDir);
 
     buildMainMenu(*this);
     buildToolBar(*this);
@@ -105,7 +105,7 @@ void TZUNMainForm::FormCreate()
     PageControl->setCurrentWidget(TabSheetSettings);
 
     try {
-        const QString staging = ProgramDir + applyNameRule(edInitials->text());
+        const QString staging = ProgramDir + passNames().initials;
         QDir().mkpath(staging);
         FileListBox->setDirectory(staging);
         FileListBox->refresh();
@@ -140,12 +140,12 @@ void TZUNMainForm::setStartValues()
 
 void TZUNMainForm::attachOutlook()
 {
-    StepMarker = 1;
+    markStep(PassStep::AttachOutlook);
     try {
-        OutlookApp = GetActiveOutlookApplication();
+        OutlookApp = GetActiveOutlookApplication(ProgramDir);
         return;
     } catch (const std::exception&) {
-        // Outlook is not running: say so in the log and start it.
+        // Outlook is not running (its data is out of reach): say so in the log and start it.
     }
     LogExceptionLocation();
     try {

@@ -8,9 +8,11 @@
 #include "platform/StatusSink.h"
 #include "publish/FtpUpload.h"
 #include "publish/PassEnd.h"
+#include "publish/PassNames.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class FileListWidget;
@@ -187,8 +189,11 @@ public:
     // ---- Publishing (TZUNMainFormPublish.cpp, TZUNMainFormPages.cpp) ----
     // The FTP client of the upload; one connection per pass.
     std::shared_ptr<FtpClient> SimpleFTP;
+    // The names and folders of the pass from the fields as they stand now; each
+    // step asks anew when it runs.
+    PassNames passNames() const;
     // ProgramDir + the initials (after the name rule) + "/".
-    QString stagingFolder() const;
+    QString stagingFolder() const { return passNames().stagingFolder; }
     // The three page writers, fed from the controls and the last collection.
     bool WriteCalendarPages();
     bool WriteTodayPage();
@@ -198,17 +203,24 @@ public:
     FtpUploadOutcome UploadByFtp();
     // How the last pass ended (the headless publisher reports it).
     PassEnd lastPassEnd() const { return m_lastPassEnd; }
+    // What went wrong when an error ended the last pass (passwords masked); empty otherwise.
+    QString lastPassError() const { return m_lastPassError; }
     // How long a pass waits for another pass's lock on the staging folder.
     void setStagingLockWait(int milliseconds) { m_stagingLockWait = milliseconds; }
     // Whether a pass stores the settings first. Initials given for one headless
     // pass must not become a profile of their own, nor the last one used.
     void setPassSavesProfile(bool saves) { m_passSavesProfile = saves; }
+    // Asked at the safe points of a pass whether the process is to end (the
+    // headless publisher's signals); the window ends through closeForReal.
+    void setEndRequested(std::function<bool()> asked) { m_endRequested = std::move(asked); }
 
 private:
     FtpUploadHooks uploadHooks();
     PassEnd m_lastPassEnd = PassEnd::Normal;
+    QString m_lastPassError;
     int m_stagingLockWait = 0;
     bool m_passSavesProfile = true;
+    std::function<bool()> m_endRequested;
     // ---- end of publishing ----
 
 protected:

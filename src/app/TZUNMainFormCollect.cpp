@@ -21,7 +21,7 @@ bool TZUNMainForm::CollectOutlookData()
         .objects = m_outlookObjects,
         .rangeStart = RangeStart,
         .rangeEnd = RangeEnd,
-        .programDir = ProgramDir,
+        .stagingFolder = stagingFolder(),
         .initialsText = edInitials->text(),
         .dayDurationText = DayDuration->cleanText(),
         .choices = { .showAllOccurrences = ShowAllOccurrences->isChecked(),
@@ -48,7 +48,7 @@ bool TZUNMainForm::terminationRequested() const
 {
     // A real close handled while the pass let messages through ends the program
     // once the pass returns; the pass stops early rather than read on.
-    return m_ended || QCoreApplication::closingDown();
+    return m_ended || QCoreApplication::closingDown() || (m_endRequested && m_endRequested());
 }
 
 void TZUNMainForm::bringActiveWindowToFront()

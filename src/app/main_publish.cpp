@@ -7,8 +7,10 @@
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TerminationSignals.h"
 #include "publish/PassEnd.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileStore.h"
@@ -34,6 +36,7 @@ enum ExitStatus {
     kExitIncomplete = 6,
     kExitStep = 7,
     kExitBusy = 8,
+    kExitInterrupted = 9,
 };
 
 const char* const kExitHelp = "Exit status:\n"
@@ -45,7 +48,8 @@ const char* const kExitHelp = "Exit status:\n"
                               "  5  no FTP connection\n"
                               "  6  the FTP upload left files unsent\n"
                               "  7  another step failed (see the log line with its step number)\n"
-                              "  8  another pass kept the staging folder locked\n";
+                              "  8  another pass kept the staging folder locked\n"
+                              "  9  interrupted by SIGTERM, SIGINT or SIGHUP (the staging folder's lock released)\n";
 
 int exitStatusOf(PassEnd end)
 {
@@ -67,6 +71,8 @@ int exitStatusOf(PassEnd end)
         return kExitIncomplete;
     case PassEnd::StepFailed:
         return kExitStep;
+    case PassEnd::Interrupted:
+        return kExitInterrupted;
     }
     return kExitStep;
 }
@@ -169,6 +175,13 @@ int main(int argc, char* argv[])
     }
 
     prepareProcess();
+    // kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
+    std::unique_ptr<TerminationSignals> endSignals;
+    try {
+        endSignals = std::make_unique<TerminationSignals>();
+    } catch (const std::exception& e) {
+        say(QStringLiteral("vellora-publish: ") + errorText(e));
+    }
     // Every box is said and answered at once: Cancel, or Abort where the box has it.
     ScriptedDialogs boxes;
     boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
@@ -186,6 +199,7 @@ int main(int argc, char* argv[])
     setup.windowProgram = setup.programDir + QStringLiteral("vellora");
     HeadlessMainForm form(setup);
     form.setEcho(&echo);
+    form.setEndRequested([] { return TerminationSignals::received(); });
     form.FormCreate();
     if (form.ended()) {
         echo.flush();
@@ -221,7 +235,11 @@ int main(int argc, char* argv[])
     const PassEnd end = form.lastPassEnd();
     if (end == PassEnd::Normal)
         say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder());
-    else
+    else {
+        // What went wrong, so that the user can tell what to change.
+        if (!form.lastPassError().isEmpty())
+            say(QStringLiteral("vellora-publish: ") + form.lastPassError());
         say(QStringLiteral("vellora-publish: ") + passEndName(end));
+    }
     return exitStatusOf(end);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
 #include "platform/Log.h"
 #include "platform/StatusSink.h"
 
@@ -39,9 +40,7 @@ QString systemErrorText(int code)
 // A path under a folder given as the callers give it (normally ending in "/").
 QString joinPath(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
+    return AddTrailingBackslash(folder) + name;
 }
 
 // Thrown past the per-file handling once the user has been told; it is

@@ -21,6 +21,8 @@ QString passEndName(PassEnd end)
         return QStringLiteral("FTP upload incomplete");
     case PassEnd::StepFailed:
         return QStringLiteral("a step failed");
+    case PassEnd::Interrupted:
+        return QStringLiteral("interrupted");
     }
     return QString();
 }

@@ -14,6 +14,7 @@ enum class PassEnd {
     ConnectFailed, // no FTP connection
     UploadIncomplete, // connected, but files were not sent
     StepFailed, // an error escaped another step
+    Interrupted, // the process was asked to end; the pass stopped at a safe point
 };
 
 // A short name for messages and the headless publisher's report.

@@ -65,6 +65,8 @@ void FtpTestServer::start()
         args << QStringLiteral("--refuse-user") << name;
     if (m_options.stallListing)
         args << QStringLiteral("--stall-listing");
+    if (m_options.storDelayMilliseconds > 0)
+        args << QStringLiteral("--stor-delay-ms") << QString::number(m_options.storDelayMilliseconds);
     if (!m_options.homeFolder.isEmpty())
         args << QStringLiteral("--home-folder") << m_options.homeFolder;
     if (!m_options.proxyAddress.isEmpty())
