@@ -10,7 +10,6 @@
 #include <QSpinBox>
 #include <QTimeEdit>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -114,24 +113,25 @@ Binder comboText(QComboBox* F::*combo)
         [=](const F& f, ProfileValue& v) { v.text = (f.*combo)->currentText(); } };
 }
 
-// A flag added after the first stored profiles: absent, it takes its start value.
-Binder laterFlag(QCheckBox* F::*box, bool whenAbsent)
-{
-    Binder b = flag(box);
-    b.whenAbsent = whenAbsent ? 1 : 0;
-    return b;
-}
-
-// A choice of a non-editable list stored as its item's index, added after the
-// first stored profiles. An index the list does not hold is taken into its range.
-Binder choice(QComboBox* F::*combo, int whenAbsent)
+// A list's chosen item by its number; a number the list does not have shows
+// `otherwise`.
+Binder comboIndex(QComboBox* F::*combo, int otherwise)
 {
     return { Kind::Integer,
         [=](F& f, const ProfileValue& v) {
-            (f.*combo)->setCurrentIndex(std::clamp(int(v.integer), 0, std::max(0, (f.*combo)->count() - 1)));
+            (f.*combo)->setCurrentIndex(v.integer >= 0 && v.integer < (f.*combo)->count() ? v.integer : otherwise);
         },
-        [=](const F& f, ProfileValue& v) { v.integer = std::max(0, (f.*combo)->currentIndex()); }, QString(),
-        whenAbsent };
+        [=](const F& f, ProfileValue& v) { v.integer = qMax(0, (f.*combo)->currentIndex()); } };
+}
+
+ProfileValue before(Kind kind, qint32 integer, const QString& text = QString())
+{
+    return ProfileValue { .kind = kind, .text = text, .integer = integer };
+}
+
+bool sameValue(const ProfileValue& a, const ProfileValue& b)
+{
+    return a.kind == Kind::Integer || a.kind == Kind::Flag ? a.integer == b.integer : a.text == b.text;
 }
 
 } // namespace
@@ -169,8 +169,17 @@ const std::vector<ProfileBinding>& profileBindings()
         { "WebPassword", cleanedText(&F::WebPassword) },
         { "UseAutoPublish", flag(&F::UseAutoPublish), "IncludeContacts" },
         // New values go here, after every existing one.
-        { "ShowAllOccurrences", laterFlag(&F::ShowAllOccurrences, false) },
-        { "PrivateEntries", choice(&F::PrivateEntries, 0) },
+        // The upload's transport (FtpClient::TSecurity): a profile stored
+        // before it used plain FTP; an unknown number is taken as explicit
+        // TLS, which sends nothing in clear.
+        { "FTPSecurity", comboIndex(&F::cbSecureConnection, 1), nullptr, before(Kind::Integer, 0) },
+        { "FTPServerKey", text(&F::edServerKey), nullptr, before(Kind::Text, 0) },
+        { "FTPKeyFile", text(&F::edKeyFile), nullptr, before(Kind::Text, 0) },
+        { "FTPConnections", integer(&F::seConnections), nullptr, before(Kind::Integer, 2) },
+        // Which entries the pages show: as before, every entry the search
+        // returns as it is. An unknown choice for private entries leaves them out.
+        { "ShowAllOccurrences", flag(&F::ShowAllOccurrences), nullptr, before(Kind::Flag, 0) },
+        { "PrivateEntries", comboIndex(&F::PrivateEntries, 2), nullptr, before(Kind::Integer, 0) },
     };
     return table;
 }
@@ -179,7 +188,7 @@ std::vector<ProfileValueSpec> profileReadSpecs()
 {
     std::vector<ProfileValueSpec> specs;
     for (const ProfileBinding& row : profileBindings())
-        specs.push_back({ QLatin1String(row.name), row.binder.kind, row.binder.whenEmpty, row.binder.whenAbsent });
+        specs.push_back({ QLatin1String(row.name), row.binder.kind, row.binder.whenEmpty });
     return specs;
 }
 
@@ -188,6 +197,40 @@ void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& valu
     const std::vector<ProfileBinding>& table = profileBindings();
     for (std::size_t i = 0; i < values.size() && i < table.size(); ++i)
         table[i].binder.show(form, values[i]);
+    // Stopped at a value added later: the profile was stored before it.
+    if (values.size() < table.size() && table[values.size()].storedBefore) {
+        for (std::size_t i = values.size(); i < table.size(); ++i)
+            if (table[i].storedBefore)
+                table[i].binder.show(form, *table[i].storedBefore);
+    }
+}
+
+namespace {
+
+bool laterValuesChanged(const TZUNMainForm& form)
+{
+    for (const ProfileBinding& row : profileBindings()) {
+        if (!row.storedBefore)
+            continue;
+        ProfileValue v { .kind = row.binder.kind };
+        row.binder.take(form, v);
+        if (!sameValue(v, *row.storedBefore))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList profileValuesLeftOut(const TZUNMainForm& form)
+{
+    QStringList names;
+    if (laterValuesChanged(form))
+        return names;
+    for (const ProfileBinding& row : profileBindings())
+        if (row.storedBefore)
+            names.append(QLatin1String(row.name));
+    return names;
 }
 
 std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
@@ -199,8 +242,9 @@ std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
         row.binder.take(form, v);
         values.push_back(std::move(v));
     };
+    const bool writeLaterValues = laterValuesChanged(form);
     for (const ProfileBinding& row : table) {
-        if (row.writtenAfter)
+        if (row.writtenAfter || (row.storedBefore && !writeLaterValues))
             continue;
         take(row);
         for (const ProfileBinding& later : table) {

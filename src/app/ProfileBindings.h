@@ -14,8 +14,8 @@ class TZUNMainForm;
 // A new value is one new row at the end of the table, so that profiles stored
 // before it load unchanged: its stored name, and a binder for its control and
 // kind (text, cleanedText, password, flag, integer, spinText, time,
-// comboItems, comboText, laterFlag, choice). A value written out of reading
-// order names the row it is written after.
+// comboItems, comboText, comboIndex). A value written out of reading order names the row
+// it is written after.
 struct ProfileBinding {
     struct Binder {
         ProfileValueKind kind = ProfileValueKind::Text;
@@ -25,14 +25,17 @@ struct ProfileBinding {
         std::function<void(const TZUNMainForm& form, ProfileValue& value)> take;
         // Text: what an absent or empty string loads as.
         QString whenEmpty;
-        // Flag, Integer: what an absent value loads as (values added later).
-        std::optional<qint32> whenAbsent;
     };
 
     const char* name = nullptr;
     Binder binder;
     // Written right after the value of this name instead of in reading order.
     const char* writtenAfter = nullptr;
+    // A value added later: what a profile stored before it reads as. Such a
+    // profile shows it (its reading stopped at the first of them); the values
+    // added later are written only once one differs from it, so that such a
+    // profile's stored file stays as it was.
+    std::optional<ProfileValue> storedBefore;
 };
 
 // Every profile value, in reading order.
@@ -47,3 +50,9 @@ void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& valu
 
 // The controls' values in writing order.
 std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form);
+
+// The values added later that profileValuesOf leaves out (all of them while
+// none differs from what a profile stored before them reads as). A save takes
+// them out of the stored profile: left there from an earlier save, they would
+// load again in place of the controls' values.
+QStringList profileValuesLeftOut(const TZUNMainForm& form);

@@ -142,6 +142,11 @@ public:
     QToolButton* BrowseIntranet = nullptr;
     QLabel* lbFinalServerDir = nullptr;
     QCheckBox* UploadPreview = nullptr;
+    // "Secure connection": FtpClient::TSecurity in the order of its items.
+    QComboBox* cbSecureConnection = nullptr;
+    QLineEdit* edServerKey = nullptr; // the pinned certificate key or host key
+    QLineEdit* edKeyFile = nullptr; // an SSH private key file
+    QSpinBox* seConnections = nullptr;
 
     // "General settings"
     QLabel* lbUserInfo = nullptr;
@@ -201,6 +206,10 @@ public:
     void StageImages();
     void CopyToFileServer();
     FtpUploadOutcome UploadByFtp();
+    // Asked when the upload server cannot be verified: whether to trust the
+    // key it shows. The window asks the user; the answer is pinned in the
+    // profile's server key.
+    virtual bool askTrustServer(const QString& host, const QString& key);
     // How the last pass ended (the headless publisher reports it).
     PassEnd lastPassEnd() const { return m_lastPassEnd; }
     // What went wrong when an error ended the last pass (passwords masked); empty otherwise.

@@ -37,6 +37,7 @@ enum ExitStatus {
     kExitStep = 7,
     kExitBusy = 8,
     kExitInterrupted = 9,
+    kExitUnverified = 11,
 };
 
 const char* const kExitHelp = "Exit status:\n"
@@ -49,7 +50,8 @@ const char* const kExitHelp = "Exit status:\n"
                               "  6  the FTP upload left files unsent\n"
                               "  7  another step failed (see the log line with its step number)\n"
                               "  8  another pass kept the staging folder locked\n"
-                              "  9  interrupted by SIGTERM, SIGINT or SIGHUP (the staging folder's lock released)\n";
+                              "  9  interrupted by SIGTERM, SIGINT or SIGHUP (the staging folder's lock released)\n"
+                              "  11 the FTP server could not be verified (its certificate or host key)\n";
 
 int exitStatusOf(PassEnd end)
 {
@@ -69,6 +71,8 @@ int exitStatusOf(PassEnd end)
         return kExitConnect;
     case PassEnd::UploadIncomplete:
         return kExitIncomplete;
+    case PassEnd::ServerUnverified:
+        return kExitUnverified;
     case PassEnd::StepFailed:
         return kExitStep;
     case PassEnd::Interrupted:
@@ -125,6 +129,9 @@ public:
             m_echo->flush();
     }
     void setEcho(LogEcho* echo) { m_echo = echo; }
+
+    // Nobody to ask: a server that cannot be verified is refused.
+    bool askTrustServer(const QString&, const QString&) override { return false; }
 
 private:
     LogEcho* m_echo = nullptr;
@@ -241,5 +248,8 @@ int main(int argc, char* argv[])
             say(QStringLiteral("vellora-publish: ") + form.lastPassError());
         say(QStringLiteral("vellora-publish: ") + passEndName(end));
     }
+    if (end == PassEnd::ServerUnverified)
+        say(QStringLiteral("vellora-publish: to trust the server, publish once from the window and answer OK, "
+                           "or enter the key shown above as the profile's server key"));
     return exitStatusOf(end);
 }

@@ -73,6 +73,8 @@ PassEnd runSteps(const PublishPassSteps& steps)
         return PassEnd::UploadIncomplete;
     case FtpUploadOutcome::End::ConnectFailed:
         return PassEnd::ConnectFailed;
+    case FtpUploadOutcome::End::Unverified:
+        return PassEnd::ServerUnverified;
     }
     return PassEnd::Normal;
 }

@@ -68,9 +68,9 @@ void fillControls(TZUNMainForm& f)
     f.OutlookContacts->setCurrentIndex(0);
     f.Autorun->setChecked(true);
     f.WebPassword->setText("geheim7");
-    f.ShowAllOccurrences->setChecked(true);
-    f.PrivateEntries->setCurrentIndex(2);
     f.edInitials->setText("fs");
+    // A profile of plain FTP, as every profile was before secure connections.
+    f.cbSecureConnection->setCurrentIndex(0);
 }
 
 // The sealed password is new random bytes at every save: it stands as one
@@ -131,8 +131,6 @@ TEST_F(ProfileWindow, SavesEveryValueInItsOrderAndLoadsItBack)
                                 "\"OutlookContacts.Text\"=\"Kontakte\"\r\n"
                                 "\"AutoRun\"=dword:00000001\r\n"
                                 "\"WebPassword\"=\"geheim7\"\r\n"
-                                "\"ShowAllOccurrences\"=dword:00000001\r\n"
-                                "\"PrivateEntries\"=dword:00000002\r\n"
                                 "\r\n";
     const QByteArray saved = hiveBytes(hivePath());
     EXPECT_EQ(withSealedPasswordMarked(saved), expected);
@@ -146,8 +144,6 @@ TEST_F(ProfileWindow, SavesEveryValueInItsOrderAndLoadsItBack)
     next->LoadProfile("fs");
     QStringList shown = kStoredProfileShown;
     shown[2] = "s3cret pass";
-    shown[27] = "1";
-    shown[28] = "2";
     EXPECT_EQ(named(controlsShown(*next)), named(shown));
     EXPECT_EQ(next->edInitials->text(), "fs");
     EXPECT_TRUE(next->edHostName->isEnabled()) << "Upload's handler ran";
@@ -160,39 +156,36 @@ TEST_F(ProfileWindow, SavesEveryValueInItsOrderAndLoadsItBack)
     EXPECT_EQ(withSealedPasswordMarked(hiveBytes(hivePath())), expected);
 }
 
-// The calendar values came after the first stored profiles: a profile without
-// them takes their start values even where another profile set them before; a
-// flag of the wrong kind ends the reading there, and a choice the list does not
-// hold is taken into its range.
+// The calendar choices came after the first stored profiles: a profile without
+// them (or whose reading stops at them) takes their start values even where
+// another profile set them before; a choice the list does not hold leaves
+// private entries out.
 TEST_F(ProfileWindow, CalendarValuesReadLast)
 {
-    const QByteArray set = kStoredProfileValues
-        + "\"ShowAllOccurrences\"=dword:00000001\r\n"
-          "\"PrivateEntries\"=dword:00000001\r\n";
+    // Stored with the values that came before the calendar choices.
+    const QByteArray before = kStoredProfileValues
+        + "\"FTPSecurity\"=dword:00000000\r\n"
+          "\"FTPServerKey\"=\"\"\r\n"
+          "\"FTPKeyFile\"=\"\"\r\n"
+          "\"FTPConnections\"=dword:00000002\r\n";
+    const auto choices = [&](const QByteArray& showAll, const QByteArray& privateEntries) {
+        return before + "\"ShowAllOccurrences\"=" + showAll + "\r\n\"PrivateEntries\"=" + privateEntries + "\r\n";
+    };
     const struct {
         const char* what;
         QByteArray values;
         const char* showAll;
         int privateEntries;
     } cases[] = {
-        { "stored before them", kStoredProfileValues, "0", 0 },
-        { "both stored",
-            kStoredProfileValues
-                + "\"ShowAllOccurrences\"=dword:00000001\r\n"
-                  "\"PrivateEntries\"=dword:00000002\r\n",
-            "1", 2 },
-        { "choice out of the list",
-            kStoredProfileValues
-                + "\"ShowAllOccurrences\"=dword:00000000\r\n"
-                  "\"PrivateEntries\"=dword:00000007\r\n",
-            "0", 2 },
-        { "flag stored as text",
-            kStoredProfileValues
-                + "\"ShowAllOccurrences\"=\"0\"\r\n"
-                  "\"PrivateEntries\"=dword:00000000\r\n",
-            "1", 1 },
+        { "stored before them", before, "0", 0 },
+        { "stored before the values before them", kStoredProfileValues, "0", 0 },
+        { "both stored", choices("dword:00000001", "dword:00000002"), "1", 2 },
+        { "choice out of the list", choices("dword:00000000", "dword:00000007"), "0", 2 },
+        { "only the second", before + "\"PrivateEntries\"=dword:00000001\r\n", "0", 0 },
+        { "flag stored as text", choices("\"1\"", "dword:00000002"), "0", 0 },
     };
     for (const auto& c : cases) {
+        const QByteArray set = choices("dword:00000001", "dword:00000001");
         ASSERT_TRUE(writeHive(hivePath(), hiveText("", profileSection("on", set) + profileSection("fs", c.values))));
         auto window = freshWindow();
         window->LoadProfile("on");
@@ -202,6 +195,42 @@ TEST_F(ProfileWindow, CalendarValuesReadLast)
         EXPECT_EQ(window->PrivateEntries->currentIndex(), c.privateEntries) << c.what;
         EXPECT_EQ(window->WebPassword->text(), "geheim7") << c.what << ": the values before are read";
     }
+}
+
+// Once a choice differs from what a profile stored before it reads as, the
+// values added later are all written, the calendar choices last; back as they
+// came, they are taken out again, so that the profile loads as it was saved.
+TEST_F(ProfileWindow, CalendarChoicesAreWrittenAfterEveryOtherValue)
+{
+    fillControls(f());
+    f().ShowAllOccurrences->setChecked(true);
+    f().PrivateEntries->setCurrentIndex(1);
+    f().SaveProfile();
+    const QByteArray saved = hiveBytes(hivePath());
+    EXPECT_TRUE(saved.contains("\"WebPassword\"=\"geheim7\"\r\n"
+                               "\"FTPSecurity\"=dword:00000000\r\n"
+                               "\"FTPServerKey\"=\"\"\r\n"
+                               "\"FTPKeyFile\"=\"\"\r\n"
+                               "\"FTPConnections\"=dword:00000002\r\n"
+                               "\"ShowAllOccurrences\"=dword:00000001\r\n"
+                               "\"PrivateEntries\"=dword:00000001\r\n"
+                               "\r\n"))
+        << saved.toStdString();
+    auto next = freshWindow();
+    next->LoadProfile("fs");
+    EXPECT_TRUE(next->ShowAllOccurrences->isChecked());
+    EXPECT_EQ(next->PrivateEntries->currentIndex(), 1);
+
+    // Back as they come: the later values are no longer written.
+    next->ShowAllOccurrences->setChecked(false);
+    next->PrivateEntries->setCurrentIndex(0);
+    next->SaveProfile();
+    EXPECT_FALSE(hiveBytes(hivePath()).contains("ShowAllOccurrences"));
+    EXPECT_FALSE(hiveBytes(hivePath()).contains("FTPSecurity"));
+    auto third = freshWindow();
+    third->LoadProfile("fs");
+    EXPECT_FALSE(third->ShowAllOccurrences->isChecked());
+    EXPECT_EQ(third->PrivateEntries->currentIndex(), 0);
 }
 
 // Reading goes in its order and stops at the first value that is absent where

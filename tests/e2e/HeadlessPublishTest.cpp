@@ -45,6 +45,7 @@ protected:
         env.insert("XDG_CONFIG_HOME", path("config"));
         env.insert("XDG_DATA_HOME", path("home/.local/share"));
         env.insert("VELLORA_OUTLOOK_DATA", path("outlook"));
+        env.insert("VELLORA_FTP_RETRY_WAIT_MS", "100");
         env.remove("VELLORA_HKLM");
         env.remove("VELLORA_HKCU");
         env.remove("DISPLAY");

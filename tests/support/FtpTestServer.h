@@ -68,6 +68,8 @@ public:
 
     // Stops the server (also done by the destructor).
     void stop();
+    // Starts it again on the same port and folder, after stop().
+    void restart();
 
 private:
     void start();

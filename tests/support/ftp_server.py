@@ -102,6 +102,14 @@ class Handler(FTPHandler):
             return None
         return super().ftp_STOR(file, mode)
 
+    def ftp_RNTO(self, path):
+        # A name the server will not store is not taken by a rename either.
+        if os.path.basename(path) in Faults.refuse_store:
+            event("RNTO-REFUSED " + self.fs.fs2ftp(path))
+            self.respond("550 Storing this file is refused.")
+            return None
+        return super().ftp_RNTO(path)
+
 
 # --- the proxy -------------------------------------------------------------
 
@@ -231,6 +239,7 @@ def main():
     p.add_argument("--port-file", required=True)
     p.add_argument("--events", required=True)
     p.add_argument("--user", action="append", default=[], help="name:password")
+    p.add_argument("--port", type=int, default=0)
     p.add_argument("--close-at-stor", type=int, default=0)
     p.add_argument("--close-once", action="store_true")
     p.add_argument("--refuse-store", action="append", default=[])
@@ -258,7 +267,7 @@ def main():
         authorizer.add_user(name, password, args.root, perm="elradfmwMT")
     Handler.authorizer = authorizer
     Handler.passive_ports = None
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
     port = server.socket.getsockname()[1]
 
     if args.proxy_address:
