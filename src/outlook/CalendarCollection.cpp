@@ -182,6 +182,7 @@ bool collectOutlookData(CollectionContext& c)
     if (!c.outlook)
         throw Error(QStringLiteral("Outlook is not available: the program is attached to no Outlook.Application"));
     OutlookCollectionObjects& o = c.objects;
+    c.outlook->setPrivateTextsHidden(c.choices.privateEntries != EntryChoices::PublishAsTheyAre);
     o.nameSpace = c.outlook->GetNameSpace(QStringLiteral("MAPI"));
     o.calendarFolder = o.nameSpace->GetDefaultFolder(olFolderCalendar);
     o.calendarItems = o.calendarFolder->Items();

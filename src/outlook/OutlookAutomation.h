@@ -77,6 +77,10 @@ class OutlookApplication {
 public:
     virtual ~OutlookApplication() = default;
     virtual std::shared_ptr<OutlookNameSpace> GetNameSpace(const QString& type) = 0;
+    // Not Outlook's own: whether what the source writes to the log itself (a
+    // calendar file's warnings) may name private and confidential entries by
+    // their texts. Namespaces asked for afterwards follow it; Outlook logs nothing.
+    virtual void setPrivateTextsHidden(bool hidden) { }
 };
 
 // The running instance of "Outlook.Application": here the calendar-file substitute

@@ -32,8 +32,9 @@ std::vector<std::shared_ptr<OutlookItem>> appointmentItems(std::vector<CalendarE
 
 class CalendarFolder : public OutlookFolder {
 public:
-    explicit CalendarFolder(OutlookDataFolder folder)
+    CalendarFolder(OutlookDataFolder folder, bool privateTextsHidden)
         : m_folder(std::move(folder))
+        , m_privateTextsHidden(privateTextsHidden)
     {
     }
 
@@ -42,6 +43,7 @@ public:
         ICalendarFile::Options options;
         options.moveToToday = m_folder.isSample;
         options.today = now();
+        options.privateTextsHidden = m_privateTextsHidden;
         CalendarContents contents = ICalendarFile::read(m_folder.calendarFile(), options);
         logWarnings(m_folder.calendarFile(), contents.warnings);
         // Series are worked out only a window after their first start while the
@@ -59,6 +61,7 @@ public:
 
 private:
     OutlookDataFolder m_folder;
+    bool m_privateTextsHidden;
 };
 
 class ContactsFolder : public OutlookFolder {
@@ -85,15 +88,16 @@ private:
 
 class NameSpace : public OutlookNameSpace {
 public:
-    explicit NameSpace(OutlookDataFolder folder)
+    NameSpace(OutlookDataFolder folder, bool privateTextsHidden)
         : m_folder(std::move(folder))
+        , m_privateTextsHidden(privateTextsHidden)
     {
     }
 
     std::shared_ptr<OutlookFolder> GetDefaultFolder(int folderType) override
     {
         if (folderType == olFolderCalendar)
-            return std::make_shared<CalendarFolder>(m_folder);
+            return std::make_shared<CalendarFolder>(m_folder, m_privateTextsHidden);
         if (folderType == olFolderContacts)
             return std::make_shared<ContactsFolder>(m_folder);
         throw Error(QStringLiteral("The default folder %1 is not available").arg(folderType));
@@ -101,6 +105,7 @@ public:
 
 private:
     OutlookDataFolder m_folder;
+    bool m_privateTextsHidden;
 };
 
 } // namespace
@@ -115,5 +120,5 @@ std::shared_ptr<OutlookNameSpace> OutlookSubstituteApplication::GetNameSpace(con
 {
     if (type.compare(QLatin1String("MAPI"), Qt::CaseInsensitive) != 0)
         throw Error(QStringLiteral("The namespace \"%1\" is not available").arg(type));
-    return std::make_shared<NameSpace>(m_folder);
+    return std::make_shared<NameSpace>(m_folder, m_privateTextsHidden);
 }

@@ -23,6 +23,7 @@ struct EventRef {
     icalcomponent* event;
     ICalendarZones* zones;
     int ordinal; // 1-based position among the file's VEVENTs, for the warnings
+    bool summaryHidden = false; // the warnings name it by its position only
 };
 
 QString textOf(icalcomponent* event, icalproperty_kind kind)
@@ -40,7 +41,7 @@ QString textOf(icalcomponent* event, icalproperty_kind kind)
 
 QString describe(const EventRef& ref)
 {
-    const QString summary = textOf(ref.event, ICAL_SUMMARY_PROPERTY);
+    const QString summary = ref.summaryHidden ? QString() : textOf(ref.event, ICAL_SUMMARY_PROPERTY);
     QString where = QStringLiteral("entry %1").arg(ref.ordinal);
     if (!summary.isEmpty())
         where += QStringLiteral(" \"%1\"").arg(summary.left(60));
@@ -353,6 +354,9 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     std::vector<EventRef> events;
     std::vector<std::unique_ptr<ICalendarZones>> zones;
     collectEvents(root.get(), events, zones, &contents.warnings);
+    if (options.privateTextsHidden)
+        for (EventRef& ref : events)
+            ref.summaryHidden = sensitivityOf(ref.event) != 0;
     const int dayShift = dayShiftFor(events, options);
 
     std::vector<Series> series;

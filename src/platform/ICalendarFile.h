@@ -27,6 +27,9 @@ public:
         // least, for a search of every occurrence; 0: as far as the series' own
         // window after its first start reaches.
         TDateTime occurrencesUntil = 0;
+        // The warnings name private and confidential entries by their position
+        // alone, without their subject.
+        bool privateTextsHidden = false;
     };
 
     // A missing file is an empty calendar. Throws Error when the file cannot be

@@ -172,3 +172,26 @@ TEST_F(CollectOccurrences, AsTheyComeTheSameCallsAreMade)
         << log->calls.join('\n').toStdString();
     EXPECT_FALSE(log->calls.join('\n').contains("GetOccurrence")) << "no probing";
 }
+
+// The calendar file's own warnings name a private entry by its position alone
+// once private entries are hidden; as they come, by its subject too.
+TEST_F(CollectOccurrences, HiddenPrivateEntriesStayOutOfTheLog)
+{
+    writeFile(dataDir() + "calendar.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:d\r\nSUMMARY:Doctor\r\nCLASS:CONFIDENTIAL\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:m\r\nSUMMARY:Meeting\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n");
+    for (const auto choice : { EntryChoices::PublishAsTheyAre, EntryChoices::ShowOnlyAsBusy, EntryChoices::LeaveOut }) {
+        outlooktest::ScopedLog log;
+        choices.privateEntries = choice;
+        ASSERT_TRUE(collect());
+        const QString text = log.text();
+        EXPECT_TRUE(text.contains("entry 2 \"Meeting\" passed over: no DTSTART")) << text.toStdString();
+        if (choice == EntryChoices::PublishAsTheyAre)
+            EXPECT_TRUE(text.contains("entry 1 \"Doctor\" passed over: no DTSTART")) << text.toStdString();
+        else
+            EXPECT_TRUE(text.contains("entry 1 passed over: no DTSTART") && !text.contains("Doctor"))
+                << text.toStdString();
+    }
+}

@@ -176,6 +176,8 @@ public:
         m_log->calls << QStringLiteral("GetNameSpace(%1)").arg(type);
         return std::make_shared<recording::NameSpace>(m_inner->GetNameSpace(type), m_log);
     }
+    // Not an automation call: passed on, not recorded.
+    void setPrivateTextsHidden(bool hidden) override { m_inner->setPrivateTextsHidden(hidden); }
 
 private:
     std::shared_ptr<OutlookApplication> m_inner;
