@@ -187,6 +187,8 @@ public:
     // ---- Operations of later subsystems (TZUNMainFormSeams.cpp) ----
     void LoadProfile(const QString& name);
     void SaveProfile();
+    // SaveProfile for the close and the hide, saying when the hive could not be written.
+    void saveProfileOrSay();
     void RefreshSchedule();
     void PublishNow();
     void PreviewNow();
@@ -197,7 +199,7 @@ public:
     // The names and folders of the pass from the fields as they stand now; each
     // step asks anew when it runs.
     PassNames passNames() const;
-    // ProgramDir + the initials (after the name rule) + "/".
+    // StagingRoot + the initials (after the name rule) + "/".
     QString stagingFolder() const { return passNames().stagingFolder; }
     // The three page writers, fed from the controls and the last collection.
     bool WriteCalendarPages();
@@ -212,6 +214,8 @@ public:
     virtual bool askTrustServer(const QString& host, const QString& key);
     // How the last pass ended (the headless publisher reports it).
     PassEnd lastPassEnd() const { return m_lastPassEnd; }
+    // Files the last pass's FTP upload sent (0 without one).
+    int lastPassFilesSent() const { return m_lastPassFilesSent; }
     // What went wrong when an error ended the last pass (passwords masked); empty otherwise.
     QString lastPassError() const { return m_lastPassError; }
     // How long a pass waits for another pass's lock on the staging folder.
@@ -226,6 +230,7 @@ public:
 private:
     FtpUploadHooks uploadHooks();
     PassEnd m_lastPassEnd = PassEnd::Normal;
+    int m_lastPassFilesSent = 0;
     QString m_lastPassError;
     int m_stagingLockWait = 0;
     bool m_passSavesProfile = true;

@@ -3,6 +3,7 @@
 #include "outlook/ContactCollection.h"
 #include "platform/DateFormatter.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "settings/NameRule.h"
 
@@ -174,8 +175,8 @@ bool collectOutlookData(CollectionContext& c)
     c.rangeEnd = c.rangeStart + CalendarCollection::dayCount(c.dayDurationText);
 
     c.deleteFiles(c.stagingFolder + QStringLiteral("*.*"));
-    // Not checked: the first page writer reports a folder that is not there.
-    QDir().mkpath(c.stagingFolder);
+    // A folder that cannot be made is said with its reason, before any page is written.
+    makeFolders(c.stagingFolder, 0755);
 
     const QString filter = CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
 

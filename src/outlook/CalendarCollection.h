@@ -31,7 +31,7 @@ struct CollectionContext {
     OutlookCollectionObjects& objects;
     TDateTime& rangeStart;
     TDateTime& rangeEnd;
-    QString stagingFolder; // ProgramDir + the initials after the name rule + "/" (PassNames)
+    QString stagingFolder; // the staging root + the initials after the name rule + "/" (PassNames)
     QString initialsText; // edInitials as it stands
     QString dayDurationText; // DayDuration as it stands
     EntryChoices choices; // the Calendar tab's choices; as they come, the search's entries as they are

@@ -44,14 +44,15 @@ CalendarEntry occurrenceOf(const CalendarEntry& series, qint64 start)
 } // namespace
 
 std::vector<CalendarEntry> OutlookOccurrences::between(
-    const std::vector<CalendarEntry>& entries, TDateTime from, TDateTime to)
+    const std::vector<std::shared_ptr<const CalendarEntry>>& entries, TDateTime from, TDateTime to)
 {
     const qint64 first = localSecondOf(from);
     const qint64 last = localSecondOf(to);
     std::vector<Found> found;
     // Gathered in file order, so that a stable sort keeps it for equal starts.
-    for (const CalendarEntry& e : entries) {
-        if (!e.recurring) {
+    for (const std::shared_ptr<const CalendarEntry>& entry : entries) {
+        const CalendarEntry& e = *entry;
+        if (!e.recurring || !e.series) {
             const qint64 start = localSecondOf(e.start);
             if (start >= first && start <= last) {
                 CalendarEntry single = e;
@@ -60,8 +61,10 @@ std::vector<CalendarEntry> OutlookOccurrences::between(
             }
             continue;
         }
-        const auto begin = std::lower_bound(e.occurrences.begin(), e.occurrences.end(), first);
-        const auto end = std::upper_bound(begin, e.occurrences.end(), last);
+        // Worked out as far as the search reaches, series begun long before included.
+        const std::vector<qint64> starts = e.series->until(last);
+        const auto begin = std::lower_bound(starts.begin(), starts.end(), first);
+        const auto end = std::upper_bound(begin, starts.end(), last);
         for (auto s = begin; s != end; ++s)
             found.push_back({ *s, occurrenceOf(e, *s) });
     }

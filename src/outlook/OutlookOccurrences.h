@@ -2,6 +2,7 @@
 
 #include "platform/CalendarEntry.h"
 
+#include <memory>
 #include <vector>
 
 // Every occurrence of a calendar's entries whose start lies between two
@@ -11,5 +12,6 @@
 // recurring; cancelled and excluded ones are absent. A single entry is itself.
 class OutlookOccurrences {
 public:
-    static std::vector<CalendarEntry> between(const std::vector<CalendarEntry>& entries, TDateTime from, TDateTime to);
+    static std::vector<CalendarEntry> between(
+        const std::vector<std::shared_ptr<const CalendarEntry>>& entries, TDateTime from, TDateTime to);
 };

@@ -21,12 +21,13 @@ void logWarnings(const QString& file, const QStringList& warnings)
         LogMessage(name + QStringLiteral(": ") + w, LogWarning);
 }
 
-std::vector<std::shared_ptr<OutlookItem>> appointmentItems(std::vector<CalendarEntry> entries)
+std::vector<std::shared_ptr<OutlookItem>> appointmentItems(
+    const std::vector<std::shared_ptr<const CalendarEntry>>& entries)
 {
     std::vector<std::shared_ptr<OutlookItem>> items;
     items.reserve(entries.size());
-    for (CalendarEntry& e : entries)
-        items.push_back(std::make_shared<OutlookAppointmentItem>(std::make_shared<const CalendarEntry>(std::move(e))));
+    for (const std::shared_ptr<const CalendarEntry>& e : entries)
+        items.push_back(std::make_shared<OutlookAppointmentItem>(e));
     return items;
 }
 
@@ -46,17 +47,19 @@ public:
         options.privateTextsHidden = m_privateTextsHidden;
         CalendarContents contents = ICalendarFile::read(m_folder.calendarFile(), options);
         logWarnings(m_folder.calendarFile(), contents.warnings);
-        // Series are worked out only a window after their first start while the
-        // file is read; a search of every occurrence reads it again, reaching as far
-        // as the search does. Its warnings were logged above.
-        const QString file = m_folder.calendarFile();
-        auto occurrences = [file, options](TDateTime from, TDateTime to) mutable {
-            options.occurrencesUntil = to;
-            const CalendarContents reach = ICalendarFile::read(file, options);
-            return appointmentItems(OutlookOccurrences::between(reach.entries, from, to));
+        auto entries = std::make_shared<std::vector<std::shared_ptr<const CalendarEntry>>>();
+        entries->reserve(contents.entries.size());
+        for (CalendarEntry& e : contents.entries)
+            entries->push_back(std::make_shared<const CalendarEntry>(std::move(e)));
+        // Every occurrence search works the series out anew, as far as it reaches.
+        auto occurrences = [entries](TDateTime from, TDateTime to) {
+            std::vector<std::shared_ptr<const CalendarEntry>> found;
+            for (CalendarEntry& e : OutlookOccurrences::between(*entries, from, to))
+                found.push_back(std::make_shared<const CalendarEntry>(std::move(e)));
+            return appointmentItems(found);
         };
         return std::make_shared<OutlookSubstituteItems>(
-            appointmentItems(std::move(contents.entries)), OutlookAppointmentItem::schema(), occurrences);
+            appointmentItems(*entries), OutlookAppointmentItem::schema(), occurrences);
     }
 
 private:

@@ -3,7 +3,23 @@
 #include "platform/DateTime.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
+
+// The occurrence starts of one series as local second numbers (seconds since
+// 30 December 1899 on the local clock). Whether the first start is one is known
+// at once; the whole list is worked out when first asked for, since most series
+// are only ever asked about their first start.
+class OccurrenceStarts {
+public:
+    virtual ~OccurrenceStarts() = default;
+    // Ascending and without repeats.
+    virtual const std::vector<qint64>& all() const = 0;
+    virtual bool contains(qint64 second) const = 0;
+    // Every start up to `last` at least, however far that lies beyond the
+    // window all() is cut at; ascending and without repeats.
+    virtual std::vector<qint64> until(qint64 last) const = 0;
+};
 
 // One changed occurrence of a series (an entry with RECURRENCE-ID): the start
 // it replaces and what stands there now, every date-time on the local clock.
@@ -28,12 +44,13 @@ struct CalendarEntry {
     bool allDay = false;
     qint32 sensitivity = 0; // 0 normal, 2 private, 3 confidential
     bool recurring = false;
-    // Local second numbers (seconds since 30 December 1899 on the local clock) of
-    // the series' occurrence starts, ascending and without repeats; empty for a
-    // single entry.
-    std::vector<qint64> occurrences;
+    // Set for a series (recurring) only.
+    std::shared_ptr<const OccurrenceStarts> series;
+
+    // The series' occurrence starts; empty for a single entry.
+    const std::vector<qint64>& occurrences() const;
     // The series' changed occurrences, in file order; their starts are already
-    // in (or, cancelled, out of) the occurrences above.
+    // among (or, cancelled, taken out of) the occurrence starts.
     std::vector<CalendarChange> changes;
 };
 

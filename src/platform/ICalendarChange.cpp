@@ -1,9 +1,6 @@
 #include "platform/ICalendarChange.h"
 
-#include "platform/Error.h"
-
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -34,50 +31,44 @@ TDateTime valueOfSecond(qint64 second)
     return double(second) / kSecondsPerDay;
 }
 
-// DTEND of the changed occurrence on the local clock; a time without TZID stands
-// in the series' zone, as its start does.
-std::optional<qint64> ownEnd(
-    icalcomponent* event, const ICalendarZone& seriesZone, ICalendarZones& zones, int dayShift, qint64 moved)
-{
-    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
-        const icaltimetype end = shiftedByDays(icalproperty_get_dtend(p), dayShift);
-        if (icaltime_is_null_time(end))
-            return std::nullopt;
-        ICalendarZone zone = zones.zoneOf(p, end);
-        if (!end.is_date && !icaltime_is_utc(end) && !icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
-            zone = seriesZone;
-        return localSecondNumber(end, zone);
-    }
-    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-        const icaldurationtype d = icalproperty_get_duration(p);
-        if (!icaldurationtype_is_bad_duration(d))
-            return moved + icaldurationtype_as_int(d);
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-CalendarChange ICalendarChange::read(icalcomponent* event, const CalendarEntry& series, const ICalendarZone& seriesZone,
-    ICalendarZones& zones, int dayShift, qint64 original, qint64 moved, bool cancelled)
+ICalendarChange ICalendarChange::read(icalcomponent* event)
+{
+    ICalendarChange c;
+    c.subject = ownText(event, ICAL_SUMMARY_PROPERTY);
+    c.location = ownText(event, ICAL_LOCATION_PROPERTY);
+    if (const std::optional<QString> cls = ownText(event, ICAL_CLASS_PROPERTY))
+        c.sensitivity = sensitivityOf(*cls);
+    if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY))
+        c.allDay = icalproperty_get_dtstart(p).is_date != 0;
+    if (!icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
+        if (icalproperty* p = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
+            const icaldurationtype d = icalproperty_get_duration(p);
+            if (!icaldurationtype_is_bad_duration(d))
+                c.durationSeconds = icaldurationtype_as_int(d);
+        }
+    }
+    return c;
+}
+
+CalendarChange ICalendarChange::applied(
+    const CalendarEntry& series, qint64 original, qint64 moved, std::optional<qint64> end, bool cancelled) const
 {
     CalendarChange c;
     c.original = original;
     c.cancelled = cancelled;
-    c.subject = ownText(event, ICAL_SUMMARY_PROPERTY).value_or(series.subject);
-    c.location = ownText(event, ICAL_LOCATION_PROPERTY).value_or(series.location);
-    const std::optional<QString> cls = ownText(event, ICAL_CLASS_PROPERTY);
-    c.sensitivity = cls ? sensitivityOf(*cls) : series.sensitivity;
-    icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-    c.allDay = dtstart ? icalproperty_get_dtstart(dtstart).is_date : series.allDay;
-    const qint64 seriesLength = localSecondOf(series.end) - localSecondOf(series.start);
-    qint64 end = moved + seriesLength;
-    try {
-        end = ownEnd(event, seriesZone, zones, dayShift, moved).value_or(end);
-    } catch (const Error&) {
-        // An end that names no real time: the occurrence keeps the series' length.
-    }
+    c.subject = subject.value_or(series.subject);
+    c.location = location.value_or(series.location);
+    c.sensitivity = sensitivity.value_or(series.sensitivity);
+    c.allDay = allDay.value_or(series.allDay);
+    qint64 last = moved + (localSecondOf(series.end) - localSecondOf(series.start));
+    if (end)
+        last = *end;
+    else if (durationSeconds)
+        last = moved + *durationSeconds;
     c.start = valueOfSecond(moved);
-    c.end = valueOfSecond(std::max(end, moved));
+    // An end before the start is a broken end, as for any entry.
+    c.end = valueOfSecond(std::max(last, moved));
     return c;
 }

@@ -23,18 +23,15 @@ public:
         // `today`: for the bundled sample only.
         bool moveToToday = false;
         TDateTime today = 0;
-        // Local date-time the occurrences of every series are worked out up to at
-        // least, for a search of every occurrence; 0: as far as the series' own
-        // window after its first start reaches.
-        TDateTime occurrencesUntil = 0;
         // The warnings name private and confidential entries by their position
         // alone, without their subject.
         bool privateTextsHidden = false;
     };
 
     // A missing file is an empty calendar. Throws Error when the file cannot be
-    // read or is not an iCalendar file at all; a broken entry is passed over with
-    // a warning.
+    // read or holds no calendar at all; a broken entry, and a line with a NUL byte,
+    // are passed over with a warning. UTF-16 is read with or without a byte-order
+    // mark.
     static CalendarContents read(const QString& path, const Options& options);
     static CalendarContents parse(
         const QByteArray& text, const Options& options, const QString& name = QStringLiteral("calendar.ics"));

@@ -39,7 +39,8 @@ void loadProfile(const RegistryHive& localMachine, const QString& name, const st
 // Stores the values, in the order given, as the profile named by the initials
 // (after the name rule) and records it as the last one. Throws Error("Failed to
 // create key %s") when the root key or the profile's key can be neither opened
-// nor created; every other failure is silent. Values of the names in `removed`
-// are taken out of the stored profile.
+// nor created, and a WriteError, naming the hive and the system's reason, when
+// the hive cannot be written (also after the first line); every other failure
+// is silent. Values of the names in `removed` are taken out of the stored profile.
 void saveProfile(const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values,
     const QStringList& removed = {});
