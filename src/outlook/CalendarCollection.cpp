@@ -8,6 +8,7 @@
 #include "settings/NameRule.h"
 
 #include <QDir>
+#include <QHash>
 #include <cmath>
 
 namespace {
@@ -30,15 +31,46 @@ TDateTime probeAt(TDateTime date, int n)
     return date + halfHours / 48 + encodeTime(halfHours % 48 / 2, halfHours % 2 * 30, 0, 0);
 }
 
-void fillDateTexts(TAppointment& a)
-{
-    a.LongDateText = formatDateTime(kLongDateFormat, a.Start);
-    a.StartTimeText = formatDateTime(kTimeFormat, a.Start);
-}
+// The date and time texts of the records, each made once per day and per time
+// of day in a pass: most appointments share them with others, and formatting
+// was a tenth of a collection.
+class DateTexts {
+public:
+    struct Day {
+        QString longDate, date;
+    };
 
-void fillKey(TAppointment& a)
+    Day day(TDateTime t)
+    {
+        const DateParts d = decodeDate(t);
+        const qint64 key = (qint64(d.year) * 13 + d.month) * 32 + d.day;
+        auto found = m_days.constFind(key);
+        if (found == m_days.constEnd())
+            found = m_days.insert(key, { formatDateTime(kLongDateFormat, t), formatDateTime(kDateFormat, t) });
+        return *found;
+    }
+
+    QString time(TDateTime t)
+    {
+        const TimeParts p = decodeTime(t);
+        const int key = (p.hour * 60 + p.minute) * 60 + p.second;
+        auto found = m_times.constFind(key);
+        if (found == m_times.constEnd())
+            found = m_times.insert(key, formatDateTime(kTimeFormat, t));
+        return *found;
+    }
+
+private:
+    QHash<qint64, Day> m_days;
+    QHash<int, QString> m_times;
+};
+
+void fillTexts(TAppointment& a, DateTexts& texts)
 {
-    a.StartDateText = formatDateTime(kDateFormat, a.Start);
+    const DateTexts::Day day = texts.day(a.Start);
+    a.LongDateText = day.longDate;
+    a.StartTimeText = texts.time(a.Start);
+    a.StartDateText = day.date;
     a.SortKey = a.StartDateText + QLatin1Char(',') + a.StartTimeText;
 }
 
@@ -50,21 +82,20 @@ void fillRest(TAppointment& a, const OutlookItem& item)
     a.Sensitivity = item.integer(QStringLiteral("Sensitivity"));
 }
 
-std::unique_ptr<TAppointment> singleRecord(const OutlookItem& item)
+std::unique_ptr<TAppointment> singleRecord(const OutlookItem& item, DateTexts& texts)
 {
     auto a = std::make_unique<TAppointment>();
     a->Subject = item.text(QStringLiteral("Subject"));
     a->Start = item.dateTime(QStringLiteral("Start"));
     const TDateTime end = item.dateTime(QStringLiteral("End"));
-    fillDateTexts(*a);
-    a->EndTimeText = formatDateTime(kTimeFormat, end);
-    fillKey(*a);
+    fillTexts(*a, texts);
+    a->EndTimeText = texts.time(end);
     fillRest(*a, item);
     return a;
 }
 
 // A series yields one record, at the occurrence settled on; its end is not read.
-std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollectionObjects& objects)
+std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollectionObjects& objects, DateTexts& texts)
 {
     objects.pattern = item.GetRecurrencePattern();
     const TDateTime start
@@ -72,8 +103,7 @@ std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollecti
     auto a = std::make_unique<TAppointment>();
     a->Subject = item.text(QStringLiteral("Subject"));
     a->Start = start;
-    fillDateTexts(*a);
-    fillKey(*a);
+    fillTexts(*a, texts);
     fillRest(*a, item);
     return a;
 }
@@ -82,7 +112,7 @@ std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollecti
 // several days is recorded on each of its dates within the range, each a copy
 // on its own date. A timed one crossing midnight stays one record.
 void addOccurrenceRecords(TAppointmentList& appointments, const OutlookItem& item, std::unique_ptr<TAppointment> a,
-    TDateTime firstDay, TDateTime lastDay)
+    TDateTime firstDay, TDateTime lastDay, DateTexts& texts)
 {
     const TDateTime start = a->Start;
     const qint64 endSecond = std::llround(item.dateTime(QStringLiteral("End")) * kSecondsPerDay);
@@ -97,8 +127,7 @@ void addOccurrenceRecords(TAppointmentList& appointments, const OutlookItem& ite
             continue;
         auto copy = std::make_unique<TAppointment>(entry);
         copy->Start = day;
-        fillDateTexts(*copy);
-        fillKey(*copy);
+        fillTexts(*copy, texts);
         appointments.Add(std::move(copy));
     }
 }
@@ -197,28 +226,34 @@ bool collectOutlookData(CollectionContext& c)
         showProgress(c.status, QStringLiteral("Getting Appointment : ") + choices.shownSubject(*o.calendarItem));
         processMessages();
         // No messages are processed while the appointments are read.
+        DateTexts texts;
         do {
             OutlookItem& item = *o.calendarItem;
             showProgress(c.status, QStringLiteral("Appointment :") + choices.shownSubject(item));
             std::unique_ptr<TAppointment> a;
             if (choices.showAllOccurrences)
-                a = singleRecord(item);
+                a = singleRecord(item, texts);
             else if (item.boolean(QStringLiteral("IsRecurring")))
-                a = recurringRecord(item, o);
+                a = recurringRecord(item, o, texts);
             else
-                a = singleRecord(item);
+                a = singleRecord(item, texts);
             if (choices.hidesTexts(a->Sensitivity))
                 hidePrivateTexts(*a);
             // An entry left out is read like every other one and recorded nowhere.
             if (choices.leavesOut(a->Sensitivity))
                 a.reset();
             else if (choices.showAllOccurrences)
-                addOccurrenceRecords(c.appointments, item, std::move(a), dateOf(c.rangeStart), dateOf(c.rangeEnd));
+                addOccurrenceRecords(
+                    c.appointments, item, std::move(a), dateOf(c.rangeStart), dateOf(c.rangeEnd), texts);
             else
                 c.appointments.Add(std::move(a));
             o.calendarItem = o.calendarItems->FindNext();
         } while (o.calendarItem && !c.terminationRequested());
     }
+    // The records hold what the pages need; the items would hold the whole
+    // calendar through the page phase.
+    o.pattern.reset();
+    o.calendarItems.reset();
 
     if (c.appointments.Count() > 0)
         showProgress(

@@ -64,12 +64,15 @@ StagingLock::Attempt StagingLock::tryOnce()
     // A few rounds only when a holder removed the file under us.
     for (int round = 0; round < 10; ++round) {
         int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EACCES)
+        m_failure = errno;
+        if (fd < 0 && errno == EACCES) {
             fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); // another user's lock file
-        if (fd < 0) {
-            m_failure = errno;
-            return Attempt::Failed;
+            // No lock file to share: the reason is the folder's refusal, not the missing file.
+            if (fd < 0 && errno != ENOENT)
+                m_failure = errno;
         }
+        if (fd < 0)
+            return Attempt::Failed;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const bool busy = errno == EWOULDBLOCK;
             m_failure = errno;
