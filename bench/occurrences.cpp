@@ -1,10 +1,13 @@
 // "Show every occurrence" over a year: 2,000 weekly and 200 daily series (about
-// 150,000 occurrences) read, expanded, recorded and sorted through the
-// calendar-file substitute, then written as day pages and the today page. The
-// peak resident memory of the process is given beside the time.
+// 177,000 occurrences in 365 days) read, expanded, recorded and sorted through
+// the calendar-file substitute, then written as day pages, the today page and
+// the contacts page. Beside the time stands the peak resident memory of the
+// run: the process's peak is reset before each benchmark, so that the second
+// row does not carry the first one's.
 #include "outlook/CalendarCollection.h"
 #include "outlook/OutlookSubstituteApplication.h"
 #include "pages/CalendarPages.h"
+#include "pages/ContactsPage.h"
 #include "pages/TodayPage.h"
 #include "platform/DateTime.h"
 #include "platform/Dialogs.h"
@@ -17,7 +20,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -58,15 +60,29 @@ QByteArray calendarText(TDateTime rangeStart, int weekly, int daily)
     return text + "END:VCALENDAR\r\n";
 }
 
+// Writing 5 to clear_refs sets the peak resident size (VmHWM) back to the
+// current one.
+void resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (!f.open(QIODevice::WriteOnly) || f.write("5") != 1)
+        qWarning("the peak memory cannot be reset: the figure is the process's own");
+}
+
 double peakMegabytes()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0; // kilobytes
+    return 0;
 }
 
 void everyOccurrenceOfAYear(benchmark::State& state)
 {
+    resetPeakMemory();
     const TDateTime rangeStart = encodeDateTime(2026, 1, 5, 10, 0, 0);
     setClockForTesting([rangeStart] { return rangeStart; });
     QTemporaryDir dir;
@@ -99,7 +115,7 @@ void everyOccurrenceOfAYear(benchmark::State& state)
             .objects = objects,
             .rangeStart = start,
             .rangeEnd = end,
-            .programDir = programDir,
+            .stagingFolder = programDir + QStringLiteral("ik/"),
             .initialsText = QStringLiteral("ik"),
             .dayDurationText = QStringLiteral("365"),
             .choices = { .showAllOccurrences = every, .privateEntries = EntryChoices::ShowOnlyAsBusy },
@@ -121,7 +137,7 @@ void everyOccurrenceOfAYear(benchmark::State& state)
         in.versionText = QStringLiteral("1.0.6 Build 2");
         in.appointments = &appointments;
         in.contacts = &contacts;
-        if (!WriteCalendarPages(in, status) || !WriteTodayPage(in, status))
+        if (!WriteCalendarPages(in, status) || !WriteTodayPage(in, status) || !WriteContactsPage(in, status))
             state.SkipWithError("pages not written");
     }
     state.counters["appointments"] = appointments.Count();
@@ -132,8 +148,8 @@ void everyOccurrenceOfAYear(benchmark::State& state)
 
 } // namespace
 
-// 1: every occurrence; 0: the same calendar as the search returns it.
-BENCHMARK(everyOccurrenceOfAYear)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2);
+// 0: the calendar as the search returns it (the setting as it comes); 1: every occurrence.
+BENCHMARK(everyOccurrenceOfAYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 int main(int argc, char** argv)
 {
