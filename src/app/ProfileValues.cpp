@@ -1,5 +1,6 @@
 #include "app/ProfileValues.h"
 
+#include "app/CalendarSourceGroup.h"
 #include "app/TZUNMainForm.h"
 #include "platform/DataProtection.h"
 #include "platform/DateTime.h"
@@ -126,6 +127,16 @@ public:
         return true;
     }
 
+    // Absent in profiles older than the choice: the folder, as they always read.
+    bool sourceKind(const char* name, CalendarSourceGroup* group)
+    {
+        const RegistryValue* v = find(name);
+        if (v && v->kind != Kind::Integer)
+            return false;
+        group->setKind(v ? v->integer : int(CalendarSourceKind::Folder));
+        return true;
+    }
+
     bool flag(const char* name, QCheckBox* box)
     {
         const RegistryValue* v = find(name);
@@ -162,6 +173,71 @@ private:
     const RegistryTree::Node* m_key;
     const DataProtection& m_protection;
 };
+
+const char* const kSourceValueNames[] = { "CalendarSource", "CalendarFolder", "CalendarAddress", "ContactsAddress",
+    "SourceServer", "SourceUserName", "SourcePassword", "SourceCalendar", "SourceAddressBook", "SourceCAFile" };
+
+// The calendar source, after every older value. An address may carry a secret
+// token, so both addresses are sealed as the passwords are.
+bool readSourceValues(ProfileReader& r, const RegistryTree::Node* key, CalendarSourceGroup& g)
+{
+    g.storedInProfile = false;
+    for (const char* name : kSourceValueNames)
+        g.storedInProfile = g.storedInProfile || (key && key->value(QLatin1String(name)));
+    const auto into = [](QLineEdit* field) { return [field](const QString& text) { field->setText(text); }; };
+    return r.sourceKind("CalendarSource", &g) //
+        && r.text("CalendarFolder", into(g.edCalendarFolder)) //
+        && r.password("CalendarAddress", g.edCalendarAddress) //
+        && r.password("ContactsAddress", g.edContactsAddress) //
+        && r.text("SourceServer", into(g.edSourceServer)) //
+        && r.text("SourceUserName", into(g.edSourceUserName)) //
+        && r.password("SourcePassword", g.edSourcePassword) //
+        && r.text("SourceCalendar", [&](const QString& text) { g.setCalendarHref(text); }) //
+        && r.text("SourceAddressBook", [&](const QString& text) { g.setAddressBookHref(text); }) //
+        && r.text("SourceCAFile", into(g.edSourceCAFile));
+}
+
+bool sourceLeftAsItComes(const CalendarSourceGroup& g)
+{
+    return g.kind() == CalendarSourceKind::Folder && g.calendarHref().isEmpty() && g.addressBookHref().isEmpty()
+        && g.edCalendarFolder->text().isEmpty() && g.edCalendarAddress->text().isEmpty()
+        && g.edContactsAddress->text().isEmpty() && g.edSourceServer->text().isEmpty()
+        && g.edSourceUserName->text().isEmpty() && g.edSourcePassword->text().isEmpty()
+        && g.edSourceCAFile->text().isEmpty();
+}
+
+// Nothing is written for a profile that keeps the folder source as it comes
+// and never stored another, so its key stays what it was before there was a
+// choice; one that stored a source gets the choice back as it now stands.
+// False when a secret could not be sealed: the list ends before it, as for the
+// FTP password.
+bool appendSourceValues(
+    std::vector<RegistryTree::NamedValue>& values, const CalendarSourceGroup& g, const DataProtection& protection)
+{
+    if (sourceLeftAsItComes(g) && !g.storedInProfile)
+        return true;
+    const auto text = [&](const char* name, const QString& v) {
+        values.push_back({ QLatin1String(name), RegistryValue::fromString(v) });
+    };
+    const auto sealed = [&](const char* name, const QLineEdit* field) {
+        values.push_back({ QLatin1String(name), RegistryValue::fromBinary(protection.seal(field->text().toUtf8())) });
+    };
+    try {
+        values.push_back({ QStringLiteral("CalendarSource"), RegistryValue::fromInteger(int(g.kind())) });
+        text("CalendarFolder", g.edCalendarFolder->text());
+        sealed("CalendarAddress", g.edCalendarAddress);
+        sealed("ContactsAddress", g.edContactsAddress);
+        text("SourceServer", g.edSourceServer->text());
+        text("SourceUserName", g.edSourceUserName->text());
+        sealed("SourcePassword", g.edSourcePassword);
+        text("SourceCalendar", g.calendarHref());
+        text("SourceAddressBook", g.addressBookHref());
+        text("SourceCAFile", g.edSourceCAFile->text());
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -203,7 +279,8 @@ void readProfileValues(TZUNMainForm& form, const RegistryTree::Node* key, const 
         && r.text("OutlookContacts.Text", [&](const QString& text) { setComboText(form.OutlookContacts, text); }) //
         && r.flag("AutoRun", form.Autorun) //
         && r.text("WebPassword", cleaned(form.WebPassword)) //
-        && r.flag("UseAutoPublish", form.UseAutoPublish);
+        && r.flag("UseAutoPublish", form.UseAutoPublish) //
+        && readSourceValues(r, key, *form.SourceGroup);
 }
 
 std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& form, const DataProtection& protection)
@@ -253,5 +330,7 @@ std::vector<RegistryTree::NamedValue> profileValuesToWrite(const TZUNMainForm& f
     text("OutlookContacts.Text", form.OutlookContacts->currentText());
     flag("AutoRun", form.Autorun);
     text("WebPassword", form.WebPassword->text());
+
+    appendSourceValues(values, *form.SourceGroup, protection);
     return values;
 }

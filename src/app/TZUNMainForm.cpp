@@ -57,6 +57,7 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     PageControl->addTab(buildDebugTab(*this), QStringLiteral("Debug"));
     PageControl->addTab(buildServerSettingsTab(*this), QStringLiteral("Server settings"));
     PageControl->addTab(buildGeneralSettingsTab(*this), QStringLiteral("General settings"));
+    PageControl->addTab(buildCalendarSettingsTab(*this), QStringLiteral("Calendar"));
     setCentralWidget(PageControl);
     buildStatusBar(*this);
     AboutBox = new TAboutBox(this);

@@ -4,6 +4,7 @@
 #include "outlook/CalendarCollection.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/RecordLists.h"
+#include "platform/OutlookDataFolder.h"
 #include "platform/RegistryHive.h"
 #include "platform/StatusSink.h"
 #include "publish/FtpUpload.h"
@@ -12,11 +13,13 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class FileListWidget;
 class FtpClient;
 class TAboutBox;
 class QAction;
+class CalendarSourceGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -198,8 +201,23 @@ public:
     // pass must not become a profile of their own, nor the last one used.
     void setPassSavesProfile(bool saves) { m_passSavesProfile = saves; }
 
+    // ---- Calendar source (TZUNMainFormSource.cpp) ----
+    QWidget* TabSheetCalendar = nullptr;
+    CalendarSourceGroup* SourceGroup = nullptr;
+    // Reads the chosen source for a collection: points the substitute at the
+    // chosen folder, or reads the live source and hands its reading over.
+    // Throws SourceError after saying why in the status bar and the log.
+    void readCalendarSource();
+    // The name the page titles carry: the mail account's, or where none was
+    // found the CalDAV principal's of the last reading.
+    QString pageTitleName() const;
+    // The profile's own cache folder for the last good download.
+    QString sourceCacheFolder() const;
+
 private:
     FtpUploadHooks uploadHooks();
+    QString m_sourceOwnerName;
+    std::optional<OutlookDataFolder> m_attachedFolder; // the substitute's folder at start-up
     PassEnd m_lastPassEnd = PassEnd::Normal;
     int m_stagingLockWait = 0;
     bool m_passSavesProfile = true;

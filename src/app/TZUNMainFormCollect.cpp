@@ -36,6 +36,7 @@ bool TZUNMainForm::CollectOutlookData()
             },
         .terminationRequested = [this] { return terminationRequested(); },
         .deleteFiles = DeleteFilesByMask,
+        .readSource = [this] { readCalendarSource(); },
     };
     return collectOutlookData(context);
 }

@@ -34,6 +34,7 @@ enum ExitStatus {
     kExitIncomplete = 6,
     kExitStep = 7,
     kExitBusy = 8,
+    kExitSource = 10,
 };
 
 const char* const kExitHelp = "Exit status:\n"
@@ -45,7 +46,9 @@ const char* const kExitHelp = "Exit status:\n"
                               "  5  no FTP connection\n"
                               "  6  the FTP upload left files unsent\n"
                               "  7  another step failed (see the log line with its step number)\n"
-                              "  8  another pass kept the staging folder locked\n";
+                              "  8  another pass kept the staging folder locked\n"
+                              "  10 the calendar source could not be read (server not reached, login refused,\n"
+                              "     not a calendar); nothing was emptied or uploaded\n";
 
 int exitStatusOf(PassEnd end)
 {
@@ -67,6 +70,8 @@ int exitStatusOf(PassEnd end)
         return kExitIncomplete;
     case PassEnd::StepFailed:
         return kExitStep;
+    case PassEnd::SourceFailed:
+        return kExitSource;
     }
     return kExitStep;
 }

@@ -22,18 +22,25 @@ void logWarnings(const QString& file, const QStringList& warnings)
 
 class CalendarFolder : public OutlookFolder {
 public:
-    explicit CalendarFolder(OutlookDataFolder folder)
+    CalendarFolder(OutlookDataFolder folder, std::shared_ptr<const LiveSourceData> live)
         : m_folder(std::move(folder))
+        , m_live(std::move(live))
     {
     }
 
     std::shared_ptr<OutlookItems> Items() override
     {
-        ICalendarFile::Options options;
-        options.moveToToday = m_folder.isSample;
-        options.today = now();
-        CalendarContents contents = ICalendarFile::read(m_folder.calendarFile(), options);
-        logWarnings(m_folder.calendarFile(), contents.warnings);
+        CalendarContents contents;
+        if (m_live) {
+            contents = m_live->calendar;
+            logWarnings(QStringLiteral("calendar.ics"), contents.warnings);
+        } else {
+            ICalendarFile::Options options;
+            options.moveToToday = m_folder.isSample;
+            options.today = now();
+            contents = ICalendarFile::read(m_folder.calendarFile(), options);
+            logWarnings(m_folder.calendarFile(), contents.warnings);
+        }
         std::vector<std::shared_ptr<OutlookItem>> items;
         items.reserve(contents.entries.size());
         for (CalendarEntry& e : contents.entries)
@@ -44,19 +51,21 @@ public:
 
 private:
     OutlookDataFolder m_folder;
+    std::shared_ptr<const LiveSourceData> m_live;
 };
 
 class ContactsFolder : public OutlookFolder {
 public:
-    explicit ContactsFolder(OutlookDataFolder folder)
+    ContactsFolder(OutlookDataFolder folder, std::shared_ptr<const LiveSourceData> live)
         : m_folder(std::move(folder))
+        , m_live(std::move(live))
     {
     }
 
     std::shared_ptr<OutlookItems> Items() override
     {
-        const VCardBook book = VCardParser::read(m_folder.contactsFile());
-        logWarnings(m_folder.contactsFile(), book.warnings);
+        const VCardBook book = m_live ? m_live->contacts : VCardParser::read(m_folder.contactsFile());
+        logWarnings(m_live ? QStringLiteral("contacts.vcf") : m_folder.contactsFile(), book.warnings);
         std::vector<std::shared_ptr<OutlookItem>> items;
         items.reserve(book.cards.size());
         for (const VCard& card : book.cards)
@@ -66,26 +75,29 @@ public:
 
 private:
     OutlookDataFolder m_folder;
+    std::shared_ptr<const LiveSourceData> m_live;
 };
 
 class NameSpace : public OutlookNameSpace {
 public:
-    explicit NameSpace(OutlookDataFolder folder)
+    NameSpace(OutlookDataFolder folder, std::shared_ptr<const LiveSourceData> live)
         : m_folder(std::move(folder))
+        , m_live(std::move(live))
     {
     }
 
     std::shared_ptr<OutlookFolder> GetDefaultFolder(int folderType) override
     {
         if (folderType == olFolderCalendar)
-            return std::make_shared<CalendarFolder>(m_folder);
+            return std::make_shared<CalendarFolder>(m_folder, m_live);
         if (folderType == olFolderContacts)
-            return std::make_shared<ContactsFolder>(m_folder);
+            return std::make_shared<ContactsFolder>(m_folder, m_live);
         throw Error(QStringLiteral("The default folder %1 is not available").arg(folderType));
     }
 
 private:
     OutlookDataFolder m_folder;
+    std::shared_ptr<const LiveSourceData> m_live;
 };
 
 } // namespace
@@ -100,5 +112,5 @@ std::shared_ptr<OutlookNameSpace> OutlookSubstituteApplication::GetNameSpace(con
 {
     if (type.compare(QLatin1String("MAPI"), Qt::CaseInsensitive) != 0)
         throw Error(QStringLiteral("The namespace \"%1\" is not available").arg(type));
-    return std::make_shared<NameSpace>(m_folder);
+    return std::make_shared<NameSpace>(m_folder, m_live);
 }

@@ -21,6 +21,8 @@ QString passEndName(PassEnd end)
         return QStringLiteral("FTP upload incomplete");
     case PassEnd::StepFailed:
         return QStringLiteral("a step failed");
+    case PassEnd::SourceFailed:
+        return QStringLiteral("the calendar source could not be read");
     }
     return QString();
 }

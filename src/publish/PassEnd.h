@@ -14,6 +14,7 @@ enum class PassEnd {
     ConnectFailed, // no FTP connection
     UploadIncomplete, // connected, but files were not sent
     StepFailed, // an error escaped another step
+    SourceFailed, // the calendar source could not be read; nothing was emptied or sent
 };
 
 // A short name for messages and the headless publisher's report.

@@ -1,6 +1,7 @@
 #include "publish/PublishRun.h"
 
 #include "platform/Log.h"
+#include "platform/SourceError.h"
 #include "publish/StagingLock.h"
 
 namespace {
@@ -72,6 +73,9 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
             return PassEnd::StagingBusy;
         }
         return runSteps(steps);
+    } catch (const SourceError&) {
+        // Said in the status bar and the log where it was found.
+        return PassEnd::SourceFailed;
     } catch (...) {
         // Whatever escaped: one line with the step, nothing shown.
         LogExceptionLocation();

@@ -35,6 +35,11 @@ QString askXdgUserDir()
 
 } // namespace
 
+QString xdgCacheHome()
+{
+    return baseFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+
 QString xdgConfigHome()
 {
     return baseFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));

@@ -100,9 +100,10 @@ TEST_F(MainFormControls, TabsInTheirOrderWithDebugHidden)
         { "TabSheetDebug", "Debug", false },
         { "TabSheetTCPIP", "Server settings", true },
         { "TabSheetUser", "General settings", true },
+        { "TabSheetCalendar", "Calendar", true },
     };
-    ASSERT_EQ(f.PageControl->count(), 4);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(f.PageControl->count(), 5);
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(f.PageControl->widget(i)->objectName(), QString::fromUtf8(tabs[i].name));
         EXPECT_EQ(f.PageControl->tabText(i), QString::fromUtf8(tabs[i].caption));
         EXPECT_EQ(f.PageControl->isTabVisible(i), tabs[i].visible) << tabs[i].name;
