@@ -1,15 +1,19 @@
 // vellora-publish as cron runs it: a copy of the executable in a temporary
 // program folder, its settings in a profile stored there by the window.
+#include "app/CalendarSourceGroup.h"
 #include "publish/StagingLock.h"
 #include "settings/ProfileStore.h"
 
 #include <QProcess>
+#include <QRadioButton>
 #include <QThread>
 
 #include "PublishFixture.h"
 #include "QtPrinters.h"
 #include "settings/TempHome.h"
+#include "support/LiveFixture.h"
 #include "support/LoopbackPort.h"
+#include "support/RadicaleTestServer.h"
 
 using namespace publishtest;
 
@@ -199,4 +203,33 @@ TEST_F(HeadlessPublish, OtherInitialsAreNotStored)
     EXPECT_EQ(f.edInitials->text(), "ab");
     EXPECT_EQ(readLastProfile(f.localMachine()), std::optional<QString>("ab"));
     EXPECT_EQ(readProfileNames(f.localMachine()), QStringList { "ab" });
+}
+
+// The cron example with a CalDAV source: the server's cards are published; a
+// server that cannot be read ends with its own status and leaves the staged
+// pages as they were.
+TEST_F(HeadlessPublish, ACalendarSourceThatCannotBeReadEndsWithStatus10)
+{
+    RadicaleTestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    ASSERT_TRUE(livefixture::seed(server)) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.SourceGroup->ServerSource->setChecked(true);
+        f.SourceGroup->edSourceServer->setText(server.rootUrl() + "/");
+        f.SourceGroup->edSourceUserName->setText(server.user());
+        f.SourceGroup->edSourcePassword->setText(server.password());
+    });
+    ASSERT_EQ(run(), 0) << said.toStdString();
+    const QByteArray contacts = readFile(staging() + "pw_contacts.htm");
+    EXPECT_TRUE(contacts.contains("Jo Lind"));
+    EXPECT_TRUE(QFileInfo::exists(path("home/.cache/vellora/ab/calendar.cache")));
+
+    server.stop();
+    EXPECT_EQ(run(), 10) << said.toStdString();
+    EXPECT_TRUE(said.contains(
+        "status: Calendar source not read: The calendar server " + server.rootUrl() + " cannot be reached"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: the calendar source could not be read")) << said.toStdString();
+    EXPECT_FALSE(said.contains(server.password()));
+    EXPECT_EQ(readFile(staging() + "pw_contacts.htm"), contacts);
 }
