@@ -5,7 +5,6 @@
 #include "schedule/AutoPublishScheduler.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
@@ -20,11 +19,6 @@ QString intervalText(const TZUNMainForm& form)
     return form.Interval->text();
 }
 
-TDateTime nextUpdateFrom(TDateTime moment, double minutes)
-{
-    return moment + minutes / kMinutesPerDay;
-}
-
 } // namespace
 
 void refreshSchedule(TZUNMainForm& form)
@@ -37,34 +31,12 @@ void refreshSchedule(TZUNMainForm& form)
     form.Timer->stop();
     const bool automatic = form.UseAutoPublish->isChecked();
     form.Interval->setEnabled(automatic);
-    const int minutes = intervalMinutes(text);
-    form.Timer->setInterval(schedulePeriodMs(minutes));
-    if (automatic)
-        form.lbNextUpdate->setText(nextUpdateCaption(nextUpdateFrom(now(), minutes)));
-    else
-        form.lbNextUpdate->clear();
-    // Checked whether or not the upload is automatic: a failure leaves the timer off.
-    if (!validateSettings(form, ValidationScope::AllRules))
-        return;
-    // A period of zero would fire at once and for ever; such a timer never ran out.
-    if (automatic && form.Timer->interval() > 0)
-        form.Timer->start();
-    form.Interval->setEnabled(automatic);
+    if (form.Scheduler->refresh(text, automatic, [&form] { return validateSettings(form, ValidationScope::AllRules); }))
+        form.Interval->setEnabled(automatic);
 }
 
 void runScheduleTick(TZUNMainForm& form, const std::function<void()>& publishPass)
 {
-    form.Timer->stop(); // no further tick while the pass runs
-    if (form.Upload->isChecked() || form.UploadIntranet->isChecked())
-        publishPass();
-    // The pass let the window process messages: the settings may have changed meanwhile.
-    if (form.UseAutoPublish->isChecked()) {
-        // The next tick is one full period after the pass ended.
-        const double minutes = double(form.Timer->interval()) / kMillisecondsPerMinute;
-        form.lbNextUpdate->setText(nextUpdateShortCaption(nextUpdateFrom(now(), minutes)));
-        if (form.Timer->interval() > 0)
-            form.Timer->start();
-    } else {
-        form.lbNextUpdate->clear();
-    }
+    form.Scheduler->tick(form.Upload->isChecked() || form.UploadIntranet->isChecked(), publishPass,
+        [&form] { return form.UseAutoPublish->isChecked(); });
 }

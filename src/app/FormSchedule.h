@@ -4,15 +4,16 @@
 
 class TZUNMainForm;
 
-// The scheduler's rules applied to the window's Interval, Timer and lbNextUpdate.
+// The window's side of the automatic upload: its fields handed to the
+// scheduler (AutoPublishScheduler), which owns the Timer.
 
-// RefreshSchedule: stops the timer, sets its period from Interval, shows the
-// next update and validates every settings rule; the timer runs again, from
-// its full period, only when "Automatic upload" is checked and the rules pass.
+// RefreshSchedule: nothing while a profile loads; Interval is enabled while
+// the upload is automatic, and the scheduler arms its timer when every
+// settings rule passes (a failing rule brings its tab and message).
 void refreshSchedule(TZUNMainForm& form);
 
-// TimerTimer: the timer is off while the tick runs; the pass runs when a target
-// is checked; afterwards the label is renewed and the timer armed again for a
-// full period from the end of the pass. The pass is given, so that the tick
-// runs the same whoever supplies it.
+// TimerTimer: the pass runs when a target ("Upload", "Upload to file server")
+// is checked; "Automatic upload" as it is after the pass decides whether the
+// timer runs again. The pass is given, so that the tick runs the same whoever
+// supplies it.
 void runScheduleTick(TZUNMainForm& form, const std::function<void()>& publishPass);

@@ -47,14 +47,12 @@ void applyUploadIntranetRule(TZUNMainForm& form)
 
 void refreshFinalUploadDir(TZUNMainForm& form)
 {
-    form.lbFinalUploadDir->setText(
-        finalUploadDirText(form.edUploadDir->text(), applyNameRule(form.edInitials->text())));
+    form.lbFinalUploadDir->setText(finalUploadDirText(form.edUploadDir->text(), form.passNames().initials));
 }
 
 void refreshFinalServerDir(TZUNMainForm& form)
 {
-    form.lbFinalServerDir->setText(
-        finalServerDirText(form.edIntranetServerRoot->text(), applyNameRule(form.edInitials->text())));
+    form.lbFinalServerDir->setText(finalServerDirText(form.edIntranetServerRoot->text(), form.passNames().initials));
 }
 
 void cleanUpUploadDir(TZUNMainForm& form)
@@ -67,7 +65,7 @@ void cleanUpInitials(TZUNMainForm& form)
 {
     form.edInitials->setText(applyNameRule(form.edInitials->text()));
     // The staging folder is made again when a publish pass needs it; a failure here says nothing.
-    QDir().mkpath(ProgramDir + form.edInitials->text());
+    QDir().mkpath(form.passNames().stagingFolder);
     refreshFinalUploadDir(form);
     refreshFinalServerDir(form);
 }

@@ -11,9 +11,10 @@
 #include "app/TrayIcon.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
 #include "platform/Log.h"
 #include "platform/RegistryLocations.h"
-#include "settings/NameRule.h"
+#include "publish/PassStep.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,8 +47,7 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    if (!m_setup.programDir.isEmpty() && !m_setup.programDir.endsWith(QLatin1Char('/')))
-        m_setup.programDir += QLatin1Char('/');
+    m_setup.programDir = AddTrailingBackslash(m_setup.programDir);
 
     buildMainMenu(*this);
     buildToolBar(*this);
@@ -104,7 +104,7 @@ void TZUNMainForm::FormCreate()
     PageControl->setCurrentWidget(TabSheetSettings);
 
     try {
-        const QString staging = ProgramDir + applyNameRule(edInitials->text());
+        const QString staging = ProgramDir + passNames().initials;
         QDir().mkpath(staging);
         FileListBox->setDirectory(staging);
         FileListBox->refresh();
@@ -139,7 +139,7 @@ void TZUNMainForm::setStartValues()
 
 void TZUNMainForm::attachOutlook()
 {
-    StepMarker = 1;
+    markStep(PassStep::AttachOutlook);
     try {
         OutlookApp = GetActiveOutlookApplication();
         return;

@@ -9,6 +9,7 @@
 #include "platform/StatusSink.h"
 #include "publish/FtpUpload.h"
 #include "publish/PassEnd.h"
+#include "publish/PassNames.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -18,6 +19,7 @@
 class FileListWidget;
 class FtpClient;
 class TAboutBox;
+class AutoPublishScheduler;
 class QAction;
 class CalendarSourceGroup;
 class QCheckBox;
@@ -184,8 +186,11 @@ public:
     // ---- Publishing (TZUNMainFormPublish.cpp, TZUNMainFormPages.cpp) ----
     // The FTP client of the upload; one connection per pass.
     std::shared_ptr<FtpClient> SimpleFTP;
+    // The names and folders of the pass from the fields as they stand now; each
+    // step asks anew when it runs.
+    PassNames passNames() const;
     // ProgramDir + the initials (after the name rule) + "/".
-    QString stagingFolder() const;
+    QString stagingFolder() const { return passNames().stagingFolder; }
     // The three page writers, fed from the controls and the last collection.
     bool WriteCalendarPages();
     bool WriteTodayPage();
@@ -248,7 +253,8 @@ private:
     // ---- Scheduler, tray, hidden start and single instance ----
     // (TZUNMainFormSchedule.cpp, TZUNMainFormTray.cpp)
 public:
-    QTimer* Timer = nullptr; // the auto-publish timer; off until RefreshSchedule arms it
+    AutoPublishScheduler* Scheduler = nullptr; // the automatic upload
+    QTimer* Timer = nullptr; // the scheduler's timer; off until RefreshSchedule arms it
     QTimer* MinimizeTimer = nullptr; // the hidden start: 10 ms, once
     QMenu* TrayPopup = nullptr; // "Close", "Restore", "Publish now"
     QAction* Close1 = nullptr;

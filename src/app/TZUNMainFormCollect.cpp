@@ -19,7 +19,7 @@ bool TZUNMainForm::CollectOutlookData()
         .objects = m_outlookObjects,
         .rangeStart = RangeStart,
         .rangeEnd = RangeEnd,
-        .programDir = ProgramDir,
+        .stagingFolder = stagingFolder(),
         .initialsText = edInitials->text(),
         .dayDurationText = DayDuration->cleanText(),
         .status = *this,

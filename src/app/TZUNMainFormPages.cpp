@@ -4,7 +4,6 @@
 #include "pages/CalendarPages.h"
 #include "pages/ContactsPage.h"
 #include "pages/TodayPage.h"
-#include "settings/NameRule.h"
 
 #include <QLineEdit>
 #include <QSpinBox>
@@ -21,7 +20,7 @@ PageInputs pageInputsOf(const TZUNMainForm& form)
 {
     PageInputs in;
     in.stagingFolder = form.stagingFolder();
-    in.webPassword = applyNameRule(form.WebPassword->text());
+    in.webPassword = form.WebPassword->text();
     in.fromTime = timeValue(form.FromTime->time());
     in.toTime = timeValue(form.ToTime->time());
     in.timeInterval = form.TimeInterval->value();

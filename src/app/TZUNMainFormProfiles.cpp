@@ -1,7 +1,7 @@
 // The window's side of the profile store, start at log-on and the shortcuts.
 #include "app/TZUNMainForm.h"
 
-#include "app/ProfileValues.h"
+#include "app/ProfileBindings.h"
 #include "settings/Autorun.h"
 #include "settings/ProfileStore.h"
 #include "settings/ShellShortcut.h"
@@ -59,18 +59,16 @@ void TZUNMainForm::loadLastProfile()
 void TZUNMainForm::LoadProfile(const QString& name)
 {
     const LoadingFlag loading(FLoadingProfile);
-    loadProfile(localMachine(), name,
+    loadProfile(localMachine(), name, profileReadSpecs(),
         ProfileLoadTarget {
             .setInitials = [this](const QString& initials) { edInitials->setText(initials); },
-            .readValues = [this](const RegistryTree::Node* values,
-                              const DataProtection& protection) { readProfileValues(*this, values, protection); },
+            .applyValues = [this](const std::vector<ProfileValue>& values) { showProfileValues(*this, values); },
         });
 }
 
 void TZUNMainForm::SaveProfile()
 {
-    saveProfile(localMachine(), edInitials->text(),
-        [this](const DataProtection& protection) { return profileValuesToWrite(*this, protection); });
+    saveProfile(localMachine(), edInitials->text(), profileValuesOf(*this));
 }
 
 void TZUNMainForm::AutorunClick()

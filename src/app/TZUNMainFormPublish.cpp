@@ -5,15 +5,14 @@
 #include "app/ProgramValues.h"
 #include "app/SettingsValidation.h"
 #include "app/TZUNMainForm.h"
+#include "pages/PageNames.h"
 #include "platform/BrowserLauncher.h"
-#include "platform/FolderPath.h"
 #include "platform/FtpClient.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
 #include "publish/LocalStaging.h"
 #include "publish/PublishRun.h"
 #include "publish/StagingLock.h"
-#include "settings/NameRule.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -48,9 +47,15 @@ private:
 
 } // namespace
 
-QString TZUNMainForm::stagingFolder() const
+PassNames TZUNMainForm::passNames() const
 {
-    return ProgramDir + applyNameRule(edInitials->text()) + QLatin1Char('/');
+    return ::passNames({
+        .programDir = ProgramDir,
+        .initials = edInitials->text(),
+        .webPassword = WebPassword->text(),
+        .uploadDir = edUploadDir->text(),
+        .serverRoot = edIntranetServerRoot->text(),
+    });
 }
 
 void TZUNMainForm::PublishNow()
@@ -89,12 +94,12 @@ void TZUNMainForm::StageImages()
 
 void TZUNMainForm::CopyToFileServer()
 {
+    const PassNames names = passNames();
     FileServerCopy copy;
     copy.programDir = ProgramDir;
-    copy.stagingFolder = stagingFolder();
-    copy.serverRoot = AddTrailingBackslash(edIntranetServerRoot->text());
-    // What lbFinalServerDir shows, with the initials as they name folders.
-    copy.userFolder = copy.serverRoot + applyNameRule(edInitials->text()) + QLatin1Char('/');
+    copy.stagingFolder = names.stagingFolder;
+    copy.serverRoot = names.fileServerRoot;
+    copy.userFolder = names.fileServerFolder;
     copy.uploadPreview = UploadPreview->isChecked();
     copyToFileServer(copy);
 }
@@ -118,6 +123,7 @@ FtpUploadOutcome TZUNMainForm::UploadByFtp()
         SimpleFTP = std::make_shared<FtpClient>();
         SimpleFTP->setStateHandler(FtpClient::statusPanelHandler(*this));
     }
+    const PassNames names = passNames();
     FtpUploadSettings s;
     s.hostName = edHostName->text();
     s.userName = edUserName->text();
@@ -126,8 +132,8 @@ FtpUploadOutcome TZUNMainForm::UploadByFtp()
     s.proxy = edProxy->text();
     s.port = TextToInt(ProxyPort->text());
     s.uploadDir = edUploadDir->text();
-    s.initials = applyNameRule(edInitials->text());
-    s.stagingFolder = stagingFolder();
+    s.initials = names.initials;
+    s.stagingFolder = names.stagingFolder;
     s.programDir = ProgramDir;
     s.uploadPreview = UploadPreview->isChecked();
     s.versionText = VersionText;
@@ -151,6 +157,7 @@ void TZUNMainForm::PreviewNow()
         if (!CollectOutlookData() || !WriteCalendarPages() || !WriteTodayPage() || !WriteContactsPage())
             return;
         StageImages();
-        GoToWeb(localFileUrl(stagingFolder() + applyNameRule(WebPassword->text()) + QStringLiteral("_today.htm")));
+        const PassNames names = passNames();
+        GoToWeb(localFileUrl(names.stagingFolder + todayPageName(names.pagePrefix)));
     });
 }

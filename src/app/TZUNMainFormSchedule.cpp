@@ -4,17 +4,18 @@
 #include "app/TZUNMainForm.h"
 #include "schedule/AutoPublishScheduler.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTimer>
 
 void TZUNMainForm::setUpSchedule()
 {
-    Timer = new QTimer(this);
-    Timer->setObjectName(QStringLiteral("Timer"));
-    // Periods are minutes long; a coarse timer could be off by minutes.
-    Timer->setTimerType(Qt::PreciseTimer);
-    connect(Timer, &QTimer::timeout, this, [this] { runReportingErrors([this] { TimerTimer(); }); });
+    Scheduler = new AutoPublishScheduler(this);
+    Timer = Scheduler->timer();
+    connect(Scheduler, &AutoPublishScheduler::passDue, this, [this] { runReportingErrors([this] { TimerTimer(); }); });
+    connect(Scheduler, &AutoPublishScheduler::nextUpdateChanged, this,
+        [this](const QString& caption) { lbNextUpdate->setText(caption); });
 
     // The spin box reports a change of its text only when the text is a value it
     // takes; an empty text, a lone "-" or a "0" being typed are seen here. Its own

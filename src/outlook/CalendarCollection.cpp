@@ -135,11 +135,9 @@ bool collectOutlookData(CollectionContext& c)
     c.rangeStart = now();
     c.rangeEnd = c.rangeStart + CalendarCollection::dayCount(c.dayDurationText);
 
-    // The initials name a folder: they pass the name rule first.
-    const QString stagingFolder = c.programDir + applyNameRule(c.initialsText);
-    c.deleteFiles(stagingFolder + QStringLiteral("/*.*"));
+    c.deleteFiles(c.stagingFolder + QStringLiteral("*.*"));
     // Not checked: the first page writer reports a folder that is not there.
-    QDir().mkpath(stagingFolder);
+    QDir().mkpath(c.stagingFolder);
 
     const QString filter = CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
 

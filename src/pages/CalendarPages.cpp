@@ -70,7 +70,7 @@ private:
         m_frame.append(QStringLiteral("</table>"));
         m_frame.append(QStringLiteral("</div>"));
         m_frame.appendFooter();
-        m_frame.save(first ? calendarPageName(m_in.webPassword) : dayPageName(m_in.webPassword, date));
+        m_frame.save(first ? calendarPageName(m_frame.linkPassword()) : dayPageName(m_frame.linkPassword(), date));
         return next;
     }
 

@@ -91,7 +91,7 @@ bool WriteContactsPage(const PageInputs& inputs, StatusSink& sink)
     }
 
     frame.appendFooter();
-    frame.save(contactsPageName(inputs.webPassword));
+    frame.save(contactsPageName(frame.linkPassword()));
     frame.finish();
     return true;
 }

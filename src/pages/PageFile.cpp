@@ -1,11 +1,13 @@
 #include "pages/PageFile.h"
 
 #include "platform/Error.h"
+#include "platform/FolderHandle.h"
 #include "platform/Windows1252.h"
+#include "platform/WriteWhole.h"
 
-#include <QFile>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 QByteArray pageFileBytes(const QStringList& lines)
 {
@@ -49,16 +51,27 @@ void savePageFile(const QString& path, const QStringList& lines)
     // Beside the page, hidden, so that a run stopped halfway leaves no second
     // page behind for the copy or the upload; the next collection empties the
     // folder anyway. No sync to disk: the pages are written anew on every pass.
+    // The folder is opened without following a link at its name and the
+    // temporary file is made, never opened: whatever stands at its name (a
+    // leftover, a planted link) is removed first, not written through.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString temporary = path.left(slash + 1) + QLatin1Char('.') + path.mid(slash + 1) + QStringLiteral(".part");
+    const QString name = path.mid(slash + 1);
+    const QString temporary = QLatin1Char('.') + name + QStringLiteral(".part");
+    const QByteArray nativeTemporary = FolderHandle::nativeName(temporary);
     const QByteArray bytes = pageFileBytes(lines);
-    QFile file(temporary);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    file.close();
-    written = written && file.error() == QFileDevice::NoError;
-    // rename() replaces an existing page in one step, which QFile::rename will not.
-    if (!written || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
+    const FolderHandle folder(slash < 0 ? QString() : path.left(slash + 1));
+    int fd = folder.createFile(temporary, 0666);
+    if (fd < 0 && errno == EEXIST && ::unlinkat(folder.fd(), nativeTemporary.constData(), 0) == 0)
+        fd = folder.createFile(temporary, 0666);
+    bool written = fd >= 0 && writeWhole(fd, bytes.constData(), bytes.size());
+    if (fd >= 0)
+        written = ::close(fd) == 0 && written;
+    // rename() replaces an existing page (or a link at its name) in one step.
+    if (!written
+        || ::renameat(folder.fd(), nativeTemporary.constData(), folder.fd(), FolderHandle::nativeName(name).constData())
+            != 0) {
+        if (fd >= 0)
+            ::unlinkat(folder.fd(), nativeTemporary.constData(), 0);
         throw Error(QStringLiteral("Cannot create file ") + path);
     }
 }

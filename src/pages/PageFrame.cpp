@@ -5,12 +5,11 @@
 #include "pages/PageFile.h"
 #include "pages/PageNames.h"
 #include "platform/DateFormatter.h"
-#include "settings/NameRule.h"
 
 PageFrame::PageFrame(const PageInputs& inputs, StatusSink& sink)
     : m_in(inputs)
     , m_sink(sink)
-    , m_password(applyNameRule(inputs.webPassword))
+    , m_password(pageNamePrefix(inputs.webPassword))
     , m_displayName(inputs.mailDisplayName.toHtmlEscaped())
 {
 }

@@ -30,7 +30,7 @@ public:
 
     const PageInputs& inputs() const { return m_in; }
     const QStringList& lines() const { return m_lines; }
-    // The web password as it stands in links.
+    // The page names' prefix: the web password as it stands in file names and links.
     const QString& linkPassword() const { return m_password; }
     QString format(const QString& pattern, TDateTime value) const;
 

@@ -10,7 +10,7 @@
 // before it calls them. The writers change none of it.
 struct PageInputs {
     QString stagingFolder; // ends in "/"
-    QString webPassword; // as typed; the name rule is applied where it names a file or link
+    QString webPassword; // as typed; the page frame applies the name rule once (pageNamePrefix)
     TDateTime fromTime = 0; // only the time of day counts
     TDateTime toTime = 0; // only the time of day counts
     int timeInterval = 30; // minutes per slot

@@ -2,24 +2,29 @@
 
 #include "settings/NameRule.h"
 
-QString calendarPageName(const QString& webPassword)
+QString pageNamePrefix(const QString& webPassword)
 {
-    return applyNameRule(webPassword) + QStringLiteral("_calendar.htm");
+    return applyNameRule(webPassword);
 }
 
-QString todayPageName(const QString& webPassword)
+QString calendarPageName(const QString& prefix)
 {
-    return applyNameRule(webPassword) + QStringLiteral("_today.htm");
+    return prefix + QStringLiteral("_calendar.htm");
 }
 
-QString contactsPageName(const QString& webPassword)
+QString todayPageName(const QString& prefix)
 {
-    return applyNameRule(webPassword) + QStringLiteral("_contacts.htm");
+    return prefix + QStringLiteral("_today.htm");
 }
 
-QString dayPageName(const QString& webPassword, TDateTime date)
+QString contactsPageName(const QString& prefix)
 {
-    return applyNameRule(webPassword) + QLatin1Char('_') + isoDateText(date) + QStringLiteral(".htm");
+    return prefix + QStringLiteral("_contacts.htm");
+}
+
+QString dayPageName(const QString& prefix, TDateTime date)
+{
+    return prefix + QLatin1Char('_') + isoDateText(date) + QStringLiteral(".htm");
 }
 
 QString isoDateText(TDateTime date)

@@ -50,7 +50,7 @@ bool WriteTodayPage(const PageInputs& inputs, StatusSink& sink)
     }
 
     frame.appendFooter();
-    frame.save(todayPageName(inputs.webPassword));
+    frame.save(todayPageName(frame.linkPassword()));
     frame.finish();
     return true;
 }

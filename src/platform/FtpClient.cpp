@@ -3,6 +3,7 @@
 #include "platform/FileMask.h"
 
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
 #include "platform/StatusSink.h"
 
 #include <QFile>
@@ -254,9 +255,7 @@ int FtpClient::runCommands(const QList<QByteArray>& commands)
 bool FtpClient::listNames(const QString& absoluteFolder, QList<QByteArray>& names)
 {
     QByteArray data;
-    QString folder = absoluteFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    const QString folder = EnsureTrailingSlash(absoluteFolder);
     const int code = perform(urlFor(folder), [&data](CURL* curl) {
         curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpClient::onListData);
@@ -472,7 +471,7 @@ void FtpClient::setRemoteDir(const QString& path)
     const QByteArray bytes = folder.toUtf8();
     if (hasLineBreak(bytes) || runCommands({ "CWD " + bytes }) >= 0)
         throw Error(QStringLiteral("Couldn't change to directory %1").arg(path));
-    m_remoteDir = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    m_remoteDir = EnsureTrailingSlash(folder); // an absolute path: never empty
 }
 
 void FtpClient::DeleteRemoteFiles(const QString& mask)
@@ -502,10 +501,7 @@ void FtpClient::DeleteRemoteFiles(const QString& mask)
 
 void FtpClient::PutFile(const QString& name)
 {
-    QString local = m_localDir;
-    if (!local.isEmpty() && !local.endsWith(QLatin1Char('/')))
-        local += QLatin1Char('/');
-    local += name;
+    const QString local = AddTrailingBackslash(m_localDir) + name;
     const QString remote = m_remoteDir + name;
     requireConnected();
     FILE* file = std::fopen(QFile::encodeName(local).constData(), "rbe");

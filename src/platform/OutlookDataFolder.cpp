@@ -1,16 +1,12 @@
 #include "platform/OutlookDataFolder.h"
 
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace {
-
-QString withSlash(const QString& path)
-{
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
 
 QString sameFolderKey(const QString& path)
 {
@@ -24,17 +20,17 @@ QString sameFolderKey(const QString& path)
 OutlookDataFolder OutlookDataFolder::resolve(const QString& programDir)
 {
     OutlookDataFolder folder;
-    const QString sample = withSlash(programDir) + QStringLiteral("sample/");
+    const QString sample = AddTrailingBackslash(programDir) + QStringLiteral("sample/");
     const QString fromEnvironment = qEnvironmentVariable("VELLORA_OUTLOOK_DATA");
     if (!fromEnvironment.isEmpty()) {
-        folder.path = withSlash(fromEnvironment);
+        folder.path = AddTrailingBackslash(fromEnvironment);
         folder.given = true;
     } else {
         QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
         // The XDG rules ignore a relative value.
         if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
             dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-        const QString own = withSlash(dataHome) + QStringLiteral("vellora/outlook/");
+        const QString own = AddTrailingBackslash(dataHome) + QStringLiteral("vellora/outlook/");
         if (QFileInfo::exists(QDir::cleanPath(own))) {
             folder.path = own;
             folder.given = true;

@@ -254,14 +254,15 @@ void appendValue(QString& out, const RegistryTree::NamedValue& named)
 
 void appendNode(QString& out, const RegistryTree::Node& node, const QString& path, bool isRoot)
 {
-    if (!isRoot || !node.values.empty()) {
+    if (!isRoot || node.hasValues()) {
         out += QLatin1Char('[') + path + QStringLiteral("]\r\n");
-        for (const RegistryTree::NamedValue& v : node.values)
-            appendValue(out, v);
+        for (const RegistryTree::NamedValue* v : node.orderedValues())
+            appendValue(out, *v);
         out += QStringLiteral("\r\n");
     }
-    for (const RegistryTree::Node& child : node.children)
-        appendNode(out, child, path + QLatin1Char('\\') + child.name, false);
+    // Depth is bounded by RegistryTree::kMaxDepth.
+    for (const RegistryTree::Node* child : node.sortedChildren())
+        appendNode(out, *child, path + QLatin1Char('\\') + child->name, false);
 }
 
 } // namespace
@@ -279,8 +280,9 @@ RegistryTree parseRegistryFile(const QByteArray& bytes, const QString& rootName)
 
     RegistryTree tree;
     bool headerSeen = false;
-    bool inSection = false;
-    QString currentPath;
+    // The section's key; values go into it until the next section, and only
+    // a section changes the keys, so the pointer stays good meanwhile.
+    RegistryTree::Node* current = nullptr;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int lineNumber = int(i + 1);
         const QString line = lines[i].trimmed();
@@ -301,15 +303,13 @@ RegistryTree parseRegistryFile(const QByteArray& bytes, const QString& rootName)
             const bool deleting = section.startsWith(QLatin1Char('-'));
             if (deleting)
                 section.remove(0, 1);
-            currentPath = sectionPath(section, rootName, lineNumber);
+            const QString path = sectionPath(section, rootName, lineNumber);
             try {
-                if (deleting) {
-                    tree.remove(currentPath);
-                    inSection = false;
-                } else {
-                    tree.create(currentPath);
-                    inSection = true;
-                }
+                current = nullptr;
+                if (deleting)
+                    tree.remove(path);
+                else
+                    current = &tree.create(path);
             } catch (const Error& e) {
                 fail(lineNumber, e.message());
             }
@@ -341,14 +341,13 @@ RegistryTree parseRegistryFile(const QByteArray& bytes, const QString& rootName)
                 data += lines[i].trimmed();
             }
         }
-        if (!inSection)
+        if (!current)
             fail(lineNumber, QStringLiteral("value outside a key"));
         RegistryValue value;
-        RegistryTree::Node* node = tree.find(currentPath);
         if (parseData(data, lineNumber, value))
-            node->setValue(name, value);
+            current->setValue(name, value);
         else
-            node->removeValue(name);
+            current->removeValue(name);
     }
     if (!headerSeen)
         throw Error(QStringLiteral("not a registry file (no header)"));

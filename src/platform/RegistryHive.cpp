@@ -1,16 +1,21 @@
 #include "platform/RegistryHive.h"
 
 #include "platform/Error.h"
+#include "platform/FolderHandle.h"
 #include "platform/Log.h"
 #include "platform/RegistryFileFormat.h"
 #include "platform/RegistryLock.h"
+#include "platform/WriteWhole.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,16 +33,6 @@ QString nearestExistingFolder(const QString& folder)
             break;
     }
     return dir.absolutePath();
-}
-
-// The rename is only durable once the folder itself reached the disk.
-void syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 QString brokenName(const QString& filePath)
@@ -110,19 +105,81 @@ void RegistryHive::update(const std::function<void(RegistryTree&)>& change)
         throw Error(QStringLiteral("Cannot lock registry file ") + m_filePath + QStringLiteral(": ") + lock.failure());
 
     RegistryTree tree = loadLocked(true);
+    const bool existed = QFileInfo::exists(m_filePath);
+    const RegistryTree before = tree;
     change(tree);
 
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Error(
-            QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
-    const QByteArray bytes = formatRegistryFile(tree, m_rootName);
+    const FolderHandle dir(folder, FolderHandle::Links::Followed);
+    const QString fileName = QFileInfo(m_filePath).fileName();
+    // Under the lock no other save is under way: any temporary file of ours
+    // is left over from a save that was stopped.
+    removeTemporaries(dir, fileName);
+    // A hive that nothing changed is not rewritten, so a save never regrows it
+    // (the text repeats every parent key's path in full).
+    if (existed && tree == before)
+        return;
+    saveReplacing(dir, fileName, formatRegistryFile(tree, m_rootName));
+}
+
+QString RegistryHive::temporaryPrefix(const QString& fileName)
+{
+    return fileName + QStringLiteral(".saving-");
+}
+
+void RegistryHive::removeTemporaries(const FolderHandle& dir, const QString& fileName)
+{
+    const QString prefix = temporaryPrefix(fileName);
+    const int listFd = dir.isOpen() ? ::dup(dir.fd()) : -1;
+    DIR* listing = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!listing) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    QList<QByteArray> stale;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.size() == prefix.size() + 6 && name.startsWith(prefix))
+            stale.append(QByteArray(entry->d_name));
+    }
+    ::closedir(listing);
+    for (const QByteArray& name : stale)
+        ::unlinkat(dir.fd(), name.constData(), 0);
+}
+
+void RegistryHive::saveReplacing(const FolderHandle& dir, const QString& fileName, const QByteArray& bytes) const
+{
+    auto failed = [this](int code) {
+        return Error(QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ")
+            + QString::fromLocal8Bit(std::strerror(code)));
+    };
+    // Made, never opened: a link at the temporary name is not written through;
+    // the rename then replaces the name itself, a link standing there included,
+    // and never writes into a link's target.
+    QByteArray temporary;
+    const int fd = dir.createTemporary(temporaryPrefix(fileName), temporary, 0666);
+    if (fd < 0)
+        throw failed(errno);
+    // The saved file keeps the mode of the one it replaces; a link there is
+    // replaced by a file of the usual mode.
+    struct stat existing { };
+    bool written = true;
+    if (::fstatat(dir.fd(), FolderHandle::nativeName(fileName).constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(existing.st_mode))
+        written = ::fchmod(fd, existing.st_mode & 07777) == 0;
     // The new text must be on disk before the rename makes it the hive.
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
-    if (!written || !file.commit())
-        throw Error(
-            QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ") + file.errorString());
-    syncFolder(folder);
+    written = written && writeWhole(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
+    int code = errno;
+    written = ::close(fd) == 0 && written;
+    if (written
+        && ::renameat(dir.fd(), temporary.constData(), dir.fd(), FolderHandle::nativeName(fileName).constData()) == 0) {
+        ::fsync(dir.fd()); // the rename is only durable once the folder itself reached the disk
+        return;
+    }
+    if (written)
+        code = errno;
+    ::unlinkat(dir.fd(), temporary.constData(), 0);
+    throw failed(code);
 }
 
 bool RegistryHive::isWritable() const

@@ -1,9 +1,12 @@
 #include "publish/FileCopier.h"
 
 #include "platform/FileMask.h"
+#include "platform/FolderHandle.h"
+#include "platform/WriteWhole.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
 #include "platform/Log.h"
 #include "platform/StatusSink.h"
 
@@ -37,24 +40,7 @@ QString systemErrorText(int code)
 // A path under a folder given as the callers give it (normally ending in "/").
 QString joinPath(const QString& folder, const QString& name)
 {
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
-bool writeAll(int fd, const char* data, ssize_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-    }
-    return true;
+    return AddTrailingBackslash(folder) + name;
 }
 
 // Thrown past the per-file handling once the user has been told; it is
@@ -69,6 +55,16 @@ struct RunCancelled : Error {
         + QStringLiteral("\" til \"") + destFolder + QLatin1Char('"');
     dialogs().showMessage(text);
     throw RunCancelled(text);
+}
+
+// Emptying or filling a folder whose name is a link would work on the link's
+// target, which anyone able to write beside the folder could choose.
+void refuseLink(const FolderHandle& folder)
+{
+    if (folder.state() != FolderHandle::State::Link)
+        return;
+    LogMessage(folder.linkRefusal(), LogError);
+    throw Error(folder.linkRefusal());
 }
 
 } // namespace
@@ -92,11 +88,25 @@ bool FileCopier::matchesPattern(const QString& name, const QString& pattern)
 
 QStringList FileCopier::matchingFiles(const QString& folder, const QString& pattern)
 {
-    QStringList names;
     const QString dirPath = folder.isEmpty() ? QStringLiteral(".") : folder;
-    DIR* dir = ::opendir(native(dirPath).constData());
-    if (!dir)
-        return names; // a folder that does not exist holds nothing to copy or delete
+    const int fd = ::open(native(dirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {}; // a folder that does not exist holds nothing to copy or delete
+    const QStringList names = matchingFiles(fd, pattern);
+    ::close(fd);
+    return names;
+}
+
+QStringList FileCopier::matchingFiles(int folderFd, const QString& pattern)
+{
+    QStringList names;
+    const int listFd = ::dup(folderFd);
+    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return names;
+    }
     const FileMask mask(pattern);
     while (const dirent* entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
@@ -106,9 +116,10 @@ QStringList FileCopier::matchingFiles(const QString& folder, const QString& patt
             continue;
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-            // A link counts as what it points to.
+            // A link counts as what it points to: a link to a folder is left
+            // alone, a link to a file is removed or replaced itself.
             struct stat st { };
-            isFolder = ::stat(native(joinPath(dirPath, name)).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+            isFolder = ::fstatat(folderFd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
         if (!isFolder)
             names.append(name);
@@ -117,8 +128,10 @@ QStringList FileCopier::matchingFiles(const QString& folder, const QString& patt
     return names;
 }
 
-FileCopier::Outcome FileCopier::copyBytes(const QString& source, const QString& dest, QString& errorText)
+FileCopier::Outcome FileCopier::copyBytes(
+    const QString& source, const FolderHandle& destFolder, const QString& destName, QString& errorText)
 {
+    const QString dest = joinPath(destFolder.path(), destName);
     const int in = ::open(native(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
         errorText = QStringLiteral("Cannot open file %1").arg(source);
@@ -133,10 +146,9 @@ FileCopier::Outcome FileCopier::copyBytes(const QString& source, const QString& 
 
     // The bytes go into a new file beside the destination, which then takes
     // the destination's place whole: a failed copy never leaves half a file.
-    const QFileInfo destInfo(dest);
-    QByteArray temp
-        = native(joinPath(destInfo.path(), QStringLiteral(".") + destInfo.fileName() + QStringLiteral(".XXXXXX")));
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    // The new file is made, never opened: a link at its name is not followed.
+    QByteArray temp;
+    const int out = destFolder.createTemporary(QStringLiteral(".") + destName + QStringLiteral("."), temp, 0600);
     if (out < 0) {
         ::close(in);
         errorText = QStringLiteral("Cannot create file %1").arg(dest);
@@ -146,7 +158,7 @@ FileCopier::Outcome FileCopier::copyBytes(const QString& source, const QString& 
     auto fail = [&](const QString& text) {
         ::close(in);
         ::close(out);
-        ::unlink(temp.constData());
+        ::unlinkat(destFolder.fd(), temp.constData(), 0);
         errorText = text;
         return Outcome::Failed;
     };
@@ -162,7 +174,7 @@ FileCopier::Outcome FileCopier::copyBytes(const QString& source, const QString& 
         }
         if (n == 0)
             break;
-        if (!writeAll(out, buffer.constData(), n))
+        if (!writeWhole(out, buffer.constData(), n))
             return fail(systemErrorText(errno));
         if (large)
             processMessages();
@@ -178,30 +190,34 @@ FileCopier::Outcome FileCopier::copyBytes(const QString& source, const QString& 
         const int code = errno;
         ::close(in);
         ::close(out);
-        ::unlink(temp.constData());
+        ::unlinkat(destFolder.fd(), temp.constData(), 0);
         // Not a failure of the bytes: it ends the run like a Cancel.
         throw Error(systemErrorText(code));
     }
     ::close(in);
     if (::close(out) != 0) {
         const int code = errno;
-        ::unlink(temp.constData());
+        ::unlinkat(destFolder.fd(), temp.constData(), 0);
         errorText = systemErrorText(code);
         return Outcome::Failed;
     }
-    if (::rename(temp.constData(), native(dest).constData()) != 0) {
-        ::unlink(temp.constData());
+    // A link at the destination's name is replaced itself, never written through.
+    if (::renameat(destFolder.fd(), temp.constData(), destFolder.fd(), native(destName).constData()) != 0) {
+        ::unlinkat(destFolder.fd(), temp.constData(), 0);
         errorText = QStringLiteral("Cannot create file %1").arg(dest);
         return Outcome::Failed;
     }
     return Outcome::Copied;
 }
 
-void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder)
+void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder, FolderHandle::Links links)
 {
     // A folder that cannot be created is not reported here; the files then fail one by one.
     if (!destFolder.isEmpty())
         QDir().mkpath(destFolder);
+
+    const FolderHandle dest(destFolder, links);
+    refuseLink(dest);
 
     const QString sourceFolder = maskFolder(sourceMask);
     const QStringList names = matchingFiles(sourceFolder, maskPattern(sourceMask));
@@ -215,16 +231,21 @@ void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder)
 
     for (const QString& name : names) {
         const QString source = joinPath(sourceFolder, name);
-        const QString dest = joinPath(destFolder, name);
         try {
             for (;;) {
+                const QByteArray destName = native(name);
                 struct stat existing { };
-                if (::lstat(native(dest).constData(), &existing) == 0 && S_ISREG(existing.st_mode)
-                    && ::chmod(native(dest).constData(), (existing.st_mode & 0777) | S_IWUSR) != 0)
-                    LogMessage(QStringLiteral("DoCopyFiles: Error setting file attributes for ") + dest, LogError);
+                if (::fstatat(dest.fd(), destName.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
+                    && S_ISREG(existing.st_mode)
+                    && ::fchmodat(
+                           dest.fd(), destName.constData(), (existing.st_mode & 0777) | S_IWUSR, AT_SYMLINK_NOFOLLOW)
+                        != 0)
+                    LogMessage(
+                        QStringLiteral("DoCopyFiles: Error setting file attributes for ") + joinPath(destFolder, name),
+                        LogError);
 
                 QString errorText;
-                if (copyBytes(source, dest, errorText) == Outcome::Copied)
+                if (copyBytes(source, dest, name, errorText) == Outcome::Copied)
                     break;
                 LogMessage(QStringLiteral("DoCopyFiles: Error copying ") + source + QStringLiteral(" to ") + destFolder
                         + QLatin1Char(' ') + errorText,
@@ -253,13 +274,17 @@ void FileCopier::copyFiles(const QString& sourceMask, const QString& destFolder)
 void FileCopier::deleteFiles(const QString& mask)
 {
     const QString folder = maskFolder(mask);
-    const QStringList names = matchingFiles(folder, maskPattern(mask));
+    const FolderHandle handle(folder);
+    refuseLink(handle);
+    if (!handle.isOpen())
+        return; // a folder that does not exist holds nothing to delete
+    const QStringList names = matchingFiles(handle.fd(), maskPattern(mask));
     for (const QString& name : names) {
         if (m_stop)
             break;
         // A read-only file needs no change of mode here: removing it depends on its folder.
         const QString path = joinPath(folder, name);
-        while (::unlink(native(path).constData()) != 0 && errno != ENOENT) {
+        while (::unlinkat(handle.fd(), native(name).constData(), 0) != 0 && errno != ENOENT) {
             const DialogAnswer answer = dialogs().askAbortRetryIgnore(QString(),
                 QStringLiteral("Kan ikke slette filen ") + path + QStringLiteral("\n\n")
                     + QStringLiteral("Filen er muligvis låst"));
@@ -273,11 +298,12 @@ void FileCopier::deleteFiles(const QString& mask)
     }
 }
 
-void CopyFilesByMask(const QString& sourceMask, const QString& destFolder, const QString& label)
+void CopyFilesByMask(
+    const QString& sourceMask, const QString& destFolder, const QString& label, FolderHandle::Links destLinks)
 {
     Q_UNUSED(label) // no progress handler is attached, so the label is never shown
     FileCopier copier;
-    copier.copyFiles(sourceMask, destFolder);
+    copier.copyFiles(sourceMask, destFolder, destLinks);
 }
 
 void DeleteFilesByMask(const QString& mask)

@@ -2,20 +2,15 @@
 
 #include "platform/BrowserLauncher.h"
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
 #include "platform/FtpClient.h"
 #include "platform/Log.h"
 #include "platform/StatusSink.h"
+#include "publish/PassStep.h"
 
 namespace {
 
 constexpr int kAttempts = 3;
-
-QString withSlash(const QString& text)
-{
-    if (text.isEmpty() || text.endsWith(QLatin1Char('/')))
-        return text;
-    return text + QLatin1Char('/');
-}
 
 class FtpUploadRun {
 public:
@@ -31,7 +26,7 @@ public:
 
     FtpUploadOutcome run()
     {
-        StepMarker = 12;
+        markStep(PassStep::FtpConfigure);
         configure();
         FtpUploadOutcome outcome;
         for (m_attempt = 1; m_attempt <= kAttempts && !m_done && !m_stop; ++m_attempt) {
@@ -63,7 +58,7 @@ private:
     // Steps 13 to 20 once. False when no connection came about.
     bool attempt()
     {
-        StepMarker = 13;
+        markStep(PassStep::FtpConnect);
         m_error = false;
         m_pageFailures = 0;
         m_listed = 0;
@@ -99,7 +94,7 @@ private:
 
     void prepareUserFolder()
     {
-        StepMarker = 14;
+        markStep(PassStep::FtpUserFolder);
         m_ftp.setLocalDir(m_s.stagingFolder);
         m_ftp.MakeRemotePath(m_sharedFolder + m_s.initials);
         try {
@@ -119,7 +114,7 @@ private:
 
     void sendGroups()
     {
-        StepMarker = 15;
+        markStep(PassStep::FtpPages);
         // With the error flag set a group sends nothing, so its folder change
         // is left out: a connection lost on the way must not turn into an error
         // that ends the pass before the attempt can be made again.
@@ -131,20 +126,20 @@ private:
         else
             sendFiles(Pages, pages);
 
-        StepMarker = 16;
+        markStep(PassStep::FtpImages);
         if (!m_stop) {
             const QStringList images = m_hooks.listFiles(m_s.programDir, QStringLiteral("*.gif"));
             m_ftp.setLocalDir(m_s.programDir);
             sendFiles(Images, images);
 
-            StepMarker = 17;
+            markStep(PassStep::FtpSharedTemplates);
             if (!m_error)
                 m_ftp.setRemoteDir(m_sharedFolder);
             m_ftp.setLocalDir(m_s.programDir + QStringLiteral("zun/"));
             sendFiles(
                 SharedTemplates, m_hooks.listFiles(m_s.programDir + QStringLiteral("zun/"), QStringLiteral("*.*")));
 
-            StepMarker = 18;
+            markStep(PassStep::FtpUserTemplates);
             if (!m_error)
                 m_ftp.setRemoteDir(m_userFolder);
             m_ftp.setLocalDir(m_s.programDir + QStringLiteral("zunlocal/"));
@@ -152,7 +147,7 @@ private:
                 UserTemplates, m_hooks.listFiles(m_s.programDir + QStringLiteral("zunlocal/"), QStringLiteral("*.*")));
         }
 
-        StepMarker = 19;
+        markStep(PassStep::FtpAttemptEnd);
         const bool failed = m_error || m_pageFailures > 0;
         if (failed && m_attempt < kAttempts && !programEnding()) {
             // Made again on a new connection; no preview, not done. The stop
@@ -212,7 +207,7 @@ private:
     void close(bool done)
     {
         m_sink.setTrayHint(QStringLiteral("Vellora for Outlook ") + m_s.versionText);
-        StepMarker = 20;
+        markStep(PassStep::FtpDisconnect);
         try {
             m_ftp.Disconnect();
         } catch (const std::exception&) {
@@ -252,7 +247,7 @@ private:
 
 QString remoteSharedFolder(const QString& uploadDir)
 {
-    return withSlash(uploadDir) + QStringLiteral("zun/");
+    return EnsureTrailingSlash(uploadDir) + QStringLiteral("zun/");
 }
 
 QString remoteUserFolder(const QString& uploadDir, const QString& initials)

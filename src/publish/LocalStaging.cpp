@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "publish/FileCopier.h"
+#include "publish/PassStep.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,11 +39,13 @@ void copyToFileServer(const FileServerCopy& copy)
     // Not checked: a folder that cannot be made fails the copies file by file.
     QDir().mkpath(userFolder);
     try {
-        StepMarker = 8;
+        markStep(PassStep::FileServerCopies);
         CopyFilesByMask(copy.stagingFolder + QStringLiteral("*.*"), userFolder, kCopying);
-        CopyFilesByMask(copy.programDir + QStringLiteral("zun/*.*"), root, kCopying);
+        // The root is the user's own choice, a link there included; the user
+        // folder below it is not, as anyone who can write the root may plant one.
+        CopyFilesByMask(copy.programDir + QStringLiteral("zun/*.*"), root, kCopying, FolderHandle::Links::Followed);
         CopyFilesByMask(copy.programDir + QStringLiteral("zunlocal/*.*"), userFolder, kCopying);
-        StepMarker = 9;
+        markStep(PassStep::FileServerCopied);
     } catch (...) {
         if (copy.uploadPreview)
             GoToWeb(localFileUrl(root + QStringLiteral("index.htm")));

@@ -2,6 +2,7 @@
 
 #include "platform/Log.h"
 #include "platform/SourceError.h"
+#include "publish/PassStep.h"
 #include "publish/StagingLock.h"
 
 namespace {
@@ -22,28 +23,28 @@ private:
 
 PassEnd runSteps(const PublishPassSteps& steps)
 {
-    StepMarker = 2;
+    markStep(PassStep::SaveAndCollect);
     steps.saveProfile();
     if (!steps.collect())
         return PassEnd::NoPages;
-    StepMarker = 3;
+    markStep(PassStep::CalendarPages);
     if (!steps.writeCalendarPages())
         return PassEnd::NoPages;
-    StepMarker = 4;
+    markStep(PassStep::TodayPage);
     if (!steps.writeTodayPage())
         return PassEnd::NoPages;
-    StepMarker = 5;
+    markStep(PassStep::ContactsPage);
     if (!steps.writeContactsPage())
         return PassEnd::NoPages;
-    StepMarker = 6;
+    markStep(PassStep::StageImages);
     steps.stageImages();
-    StepMarker = 7;
+    markStep(PassStep::FileServer);
     if (steps.fileServerWanted())
         steps.copyToFileServer();
-    StepMarker = 10;
+    markStep(PassStep::FtpWanted);
     if (!steps.ftpWanted())
         return PassEnd::Normal;
-    StepMarker = 11;
+    markStep(PassStep::FtpSettings);
     if (!steps.validateFtpSettings())
         return PassEnd::ValidationFailed;
     const FtpUploadOutcome outcome = steps.uploadByFtp();
@@ -79,6 +80,6 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
     } catch (...) {
         // Whatever escaped: one line with the step, nothing shown.
         LogExceptionLocation();
-        return StepMarker >= 7 && StepMarker <= 9 ? PassEnd::FileServerFailed : PassEnd::StepFailed;
+        return isFileServerStep(StepMarker) ? PassEnd::FileServerFailed : PassEnd::StepFailed;
     }
 }

@@ -1,11 +1,39 @@
 #include "publish/StagingLock.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QThread>
 
 #include "platform/StatusSink.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// Whether fd is still the file at path: a holder removes the file before it
+// lets go, so a lock won on a file already unlinked is no lock at all.
+bool isFileAt(int fd, const QByteArray& path)
+{
+    struct stat held {
+    }, named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+        && held.st_ino == named.st_ino;
+}
+
+} // namespace
 
 QString StagingLock::lockPathFor(const QString& stagingFolder)
 {
@@ -15,30 +43,63 @@ QString StagingLock::lockPathFor(const QString& stagingFolder)
 
 StagingLock::StagingLock(const QString& stagingFolder)
     : m_stagingFolder(stagingFolder)
-    , m_lock(std::make_unique<QLockFile>(lockPathFor(stagingFolder)))
+    , m_lockPath(lockPathFor(stagingFolder))
 {
-    // A pass may take minutes; only a dead holder makes a lock stale.
-    m_lock->setStaleLockTime(0);
 }
 
 StagingLock::~StagingLock()
 {
-    if (m_held)
-        m_lock->unlock();
+    if (m_fd < 0)
+        return;
+    // Removed while still locked, so that no one else locks the old file meanwhile.
+    ::unlink(native(m_lockPath).constData());
+    ::close(m_fd);
+}
+
+StagingLock::Attempt StagingLock::tryOnce()
+{
+    const QByteArray path = native(m_lockPath);
+    // A few rounds only when a holder removed the file under us.
+    for (int round = 0; round < 10; ++round) {
+        int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EACCES)
+            fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); // another user's lock file
+        if (fd < 0)
+            return Attempt::Failed;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK;
+            ::close(fd);
+            return busy ? Attempt::Busy : Attempt::Failed;
+        }
+        if (!isFileAt(fd, path)) {
+            ::close(fd);
+            continue;
+        }
+        // Whatever the file held is from a holder that is gone; it now names us.
+        const QByteArray info = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+            + QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(fd, 0) == 0) {
+            // Should it fail, only the refusal text of others misses the process.
+            [[maybe_unused]] const ssize_t n = ::pwrite(fd, info.constData(), size_t(info.size()), 0);
+        }
+        m_fd = fd;
+        return Attempt::Held;
+    }
+    return Attempt::Busy;
 }
 
 bool StagingLock::acquire(int waitMilliseconds)
 {
-    if (m_held)
+    if (m_fd >= 0)
         return true;
-    QDir().mkpath(QFileInfo(lockPathFor(m_stagingFolder)).absolutePath());
+    QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
     const QDeadlineTimer deadline(qMax(0, waitMilliseconds));
     for (;;) {
-        if (m_lock->tryLock(0)) {
-            m_held = true;
+        const Attempt attempt = tryOnce();
+        m_busy = attempt == Attempt::Busy;
+        if (attempt == Attempt::Held)
             return true;
-        }
-        if (m_lock->error() != QLockFile::LockFailedError || deadline.hasExpired())
+        if (attempt == Attempt::Failed || deadline.hasExpired())
             return false;
         // The window stays responsive while it waits.
         processMessages();
@@ -48,14 +109,17 @@ bool StagingLock::acquire(int waitMilliseconds)
 
 QString StagingLock::refusalText() const
 {
-    if (m_lock->error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host, app;
+    if (m_busy) {
         QString holder;
-        if (m_lock->getLockInfo(&pid, &host, &app))
-            holder = QStringLiteral(" (process ") + QString::number(pid) + QLatin1Char(')');
+        QFile file(m_lockPath);
+        if (file.open(QIODevice::ReadOnly)) {
+            bool ok = false;
+            const qint64 pid = file.readLine(32).trimmed().toLongLong(&ok);
+            if (ok && pid > 0)
+                holder = QStringLiteral(" (process ") + QString::number(pid) + QLatin1Char(')');
+        }
         return QStringLiteral("Another publish pass is using ") + m_stagingFolder + holder;
     }
     return QStringLiteral("Cannot lock ") + m_stagingFolder + QStringLiteral(": ")
-        + QDir::toNativeSeparators(lockPathFor(m_stagingFolder));
+        + QDir::toNativeSeparators(m_lockPath);
 }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 // Keeps two passes, of this process or of another (the window and the
 // headless publisher), from emptying and filling one staging folder at once.
-// The lock is a file beside the staging folder; a lock left by a process that
-// died is taken over.
+// The lock is an advisory lock (flock) on a file beside the staging folder:
+// the system drops it when its holder ends, however it ends, so a lock file
+// left by a killed pass (empty, half written, naming a process that is gone
+// or a stranger's) is simply taken over. The file names the holder's process
+// for the refusal text and is removed when the lock is given up.
 class StagingLock {
 public:
     // The lock file of a staging folder ("…/ab/" gives "…/ab.lock").
@@ -22,12 +22,16 @@ public:
     // Waits up to the given milliseconds (0: one try). False when another
     // pass holds it still, or the lock file cannot be made.
     bool acquire(int waitMilliseconds);
-    bool held() const { return m_held; }
+    bool held() const { return m_fd >= 0; }
     // The reason acquire failed, for a message.
     QString refusalText() const;
 
 private:
+    enum class Attempt { Held, Busy, Failed };
+    Attempt tryOnce();
+
     QString m_stagingFolder;
-    std::unique_ptr<QLockFile> m_lock;
-    bool m_held = false;
+    QString m_lockPath;
+    int m_fd = -1;
+    bool m_busy = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/RegistryKey.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileListText.h"
+#include "settings/ProfileValues.h"
 
 const QString ProfileRootKey = QStringLiteral("Software\\Brambleton\\Vellora\\");
 
@@ -80,7 +81,8 @@ std::optional<QString> readLastProfile(const RegistryHive& localMachine)
     return std::nullopt;
 }
 
-void loadProfile(const RegistryHive& localMachine, const QString& name, const ProfileLoadTarget& target)
+void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueSpec>& specs,
+    const ProfileLoadTarget& target)
 {
     try {
         const std::optional<RegistryKey> root = openOrCreate(localMachine, ProfileRootKey);
@@ -109,14 +111,13 @@ void loadProfile(const RegistryHive& localMachine, const QString& name, const Pr
             tree = localMachine.read();
             values = tree.find(key->path());
         }
-        target.readValues(values, protectionFor(localMachine));
+        target.applyValues(readProfileValues(values, specs, protectionFor(localMachine)));
     } catch (const std::exception&) {
         // Loading stops silently; what was read so far stays.
     }
 }
 
-void saveProfile(
-    const RegistryHive& localMachine, const QString& initialsText, const ProfileValuesToWrite& valuesToWrite)
+void saveProfile(const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values)
 {
     // The profile's key is named by the initials: the same rule as for every other path.
     const QString initials = applyNameRule(initialsText);
@@ -145,13 +146,13 @@ void saveProfile(
 
     const RegistryKey key = openOrCreateReported(
         localMachine, root.path() + QLatin1Char('\\') + profileKeyName(initials), profileKeyName(initials));
-    const std::vector<RegistryTree::NamedValue> values = valuesToWrite(protectionFor(localMachine));
+    const std::vector<RegistryTree::NamedValue> stored = storedProfileValues(values, protectionFor(localMachine));
     try {
         // One save for all values: a failing save leaves the stored profile whole.
         RegistryHive hive = localMachine;
         hive.update([&](RegistryTree& tree) {
             RegistryTree::Node& node = tree.create(key.path());
-            for (const RegistryTree::NamedValue& v : values)
+            for (const RegistryTree::NamedValue& v : stored)
                 node.setValue(v.name, v.value);
         });
     } catch (const std::exception&) {

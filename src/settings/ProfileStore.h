@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RegistryTree.h"
+#include "settings/ProfileValue.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +8,6 @@
 #include <optional>
 #include <vector>
 
-class DataProtection;
 class RegistryHive;
 
 // The settings as named profiles in the machine-wide hive: below ProfileRootKey
@@ -25,21 +24,21 @@ QStringList readProfileNames(const RegistryHive& localMachine);
 std::optional<QString> readLastProfile(const RegistryHive& localMachine);
 
 // Where a loaded profile goes: the initials (the stored name after the name
-// rule), then the profile's stored values (nullptr: a key without values).
+// rule), then the values read, in the order of the specs.
 struct ProfileLoadTarget {
     std::function<void(const QString& initials)> setInitials;
-    std::function<void(const RegistryTree::Node* values, const DataProtection& protection)> readValues;
+    std::function<void(const std::vector<ProfileValue>& values)> applyValues;
 };
 
-// Loads a stored profile; an empty name offers the profile selection dialog
-// first. Failures are silent: what was handed over up to there stays.
-void loadProfile(const RegistryHive& localMachine, const QString& name, const ProfileLoadTarget& target);
+// Loads a stored profile, reading the values the specs name (see
+// readProfileValues); an empty name offers the profile selection dialog first.
+// Failures are silent: what was handed over up to there stays.
+void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueSpec>& specs,
+    const ProfileLoadTarget& target);
 
-// The values to store, in their writing order; asked for once the profile's key exists.
-using ProfileValuesToWrite = std::function<std::vector<RegistryTree::NamedValue>(const DataProtection& protection)>;
-
-// Stores the values as the profile named by the initials (after the name rule)
-// and records it as the last one. Throws Error("Failed to create key %s") when
-// the root key or the profile's key can be neither opened nor created; every
-// other failure is silent.
-void saveProfile(const RegistryHive& localMachine, const QString& initialsText, const ProfileValuesToWrite& values);
+// Stores the values, in the order given, as the profile named by the initials
+// (after the name rule) and records it as the last one. Throws Error("Failed to
+// create key %s") when the root key or the profile's key can be neither opened
+// nor created; every other failure is silent.
+void saveProfile(
+    const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values);

@@ -7,6 +7,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/ScriptedDialogs.h"
 #include "publish/FileCopier.h"
+#include "publish/PassNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,7 @@ protected:
             .objects = objects,
             .rangeStart = rangeStart,
             .rangeEnd = rangeEnd,
-            .programDir = programDir(),
+            .stagingFolder = passNames({ .programDir = programDir(), .initials = initials }).stagingFolder,
             .initialsText = initials,
             .dayDurationText = days,
             .status = status,

@@ -174,3 +174,67 @@ TEST(RegistryFileFormat, RefusesWhatItCannotRead)
     for (const auto& c : cases)
         EXPECT_THROW(parseRegistryFile(c.bytes, kRoot), Error) << c.what;
 }
+
+// Keys nest at most 512 levels deep, as the registry's own do.
+TEST(RegistryFileFormat, NestingIsBounded)
+{
+    const auto chain = [](int depth) {
+        QByteArray text("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE");
+        for (int i = 0; i < depth; ++i)
+            text += "\\k";
+        return text + "]\r\n\"x\"=\"deep\"\r\n";
+    };
+    const RegistryTree tree = parseRegistryFile(chain(512), kRoot);
+    const RegistryTree::Node* node = &tree.root();
+    int depth = 0;
+    for (; node->childNames() == QStringList { QStringLiteral("k") }; ++depth)
+        node = node->child(QStringLiteral("k"));
+    EXPECT_EQ(depth, 512);
+    ASSERT_NE(node->value(QStringLiteral("x")), nullptr);
+    EXPECT_EQ(node->value(QStringLiteral("x"))->text, QStringLiteral("deep"));
+    try {
+        parseRegistryFile(chain(513), kRoot);
+        ADD_FAILURE() << "a key 513 levels deep was read";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("line 3: Registry key nested deeper than 512 levels"));
+    }
+}
+
+// Many values and keys, with some removed and added again: the values keep the
+// order they were first written, the keys their sorted order, and every one is
+// found by its name in any letter case.
+TEST(RegistryFileFormat, OrderSurvivesRemovals)
+{
+    RegistryTree tree;
+    RegistryTree::Node& key = tree.create(QStringLiteral("A"));
+    QStringList values;
+    for (int i = 0; i < 100; ++i)
+        key.setValue(QStringLiteral("v%1").arg(i, 3, 10, QLatin1Char('0')), RegistryValue::fromInteger(i));
+    for (int i = 0; i < 100; ++i) {
+        if (i % 3 != 0)
+            EXPECT_TRUE(key.removeValue(QStringLiteral("V%1").arg(i, 3, 10, QLatin1Char('0'))));
+        else
+            values.append(QStringLiteral("v%1").arg(i, 3, 10, QLatin1Char('0')));
+    }
+    key.setValue(QStringLiteral("v001"), RegistryValue::fromInteger(-1));
+    values.append(QStringLiteral("v001"));
+    EXPECT_EQ(key.valueNames(), values);
+    EXPECT_EQ(key.value(QStringLiteral("V099"))->integer, 99);
+    EXPECT_EQ(key.value(QStringLiteral("v001"))->integer, -1);
+    EXPECT_EQ(key.value(QStringLiteral("v002")), nullptr);
+
+    const QStringList names { QStringLiteral("delta"), QStringLiteral("Alpha"), QStringLiteral("echo"),
+        QStringLiteral("bravo"), QStringLiteral("Charlie") };
+    for (const QString& name : names)
+        tree.create(QStringLiteral("B\\") + name).setValue(QStringLiteral("n"), RegistryValue::fromString(name));
+    EXPECT_TRUE(tree.remove(QStringLiteral("b\\ALPHA")));
+    EXPECT_TRUE(tree.remove(QStringLiteral("B\\charlie")));
+    const RegistryTree::Node* parent = tree.find(QStringLiteral("B"));
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->childNames(),
+        (QStringList { QStringLiteral("bravo"), QStringLiteral("delta"), QStringLiteral("echo") }));
+    for (const QString& name : { QStringLiteral("BRAVO"), QStringLiteral("delta"), QStringLiteral("Echo") })
+        EXPECT_EQ(parent->child(name)->value(QStringLiteral("n"))->text.toLower(), name.toLower());
+    const RegistryTree reread = parseRegistryFile(formatRegistryFile(tree, kRoot), kRoot);
+    EXPECT_TRUE(reread == tree);
+}

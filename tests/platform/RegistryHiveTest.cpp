@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <climits>
@@ -139,6 +140,9 @@ TEST_F(RegistryHiveTest, ADamagedHiveIsKeptAsideAndTheHiveStartsEmpty)
         { "truncated",
             QByteArray("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"x\"=hex:01,\\\r\n") },
         { "garbled", QByteArray("\x13\x37\xC0\xFF garbage\r\n") },
+        { "nested too deep",
+            QByteArray("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE")
+                + QByteArray("\\k").repeated(10000) + "]\r\n" },
     };
     for (const auto& c : cases) {
         QDir(dir.path()).removeRecursively();
@@ -160,6 +164,59 @@ TEST_F(RegistryHiveTest, ADamagedHiveIsKeptAsideAndTheHiveStartsEmpty)
             RegistryKey::open(hive(), QStringLiteral("A"))->value(QStringLiteral("x"))->text, QStringLiteral("new"));
         EXPECT_EQ(readAll(dir.filePath(QStringLiteral("registry/")) + kept[0]), c.bytes) << c.what;
     }
+}
+
+// A save that changes nothing writes nothing: a hand-written hive that names
+// only its deepest key stays as it is, where writing it out would repeat the
+// path of every parent.
+TEST_F(RegistryHiveTest, AnUnchangedHiveIsNotRewritten)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("registry")));
+    const QByteArray text("Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A\\B\\C\\D]\n\"x\"=\"1\"\n");
+    writeFile(path, text);
+    RegistryKey key = RegistryKey::create(hive(), QStringLiteral("A\\B\\C\\D"));
+    key.writeString(QStringLiteral("x"), QStringLiteral("1"));
+    EXPECT_EQ(readAll(path), text);
+    key.writeString(QStringLiteral("x"), QStringLiteral("2"));
+    EXPECT_EQ(readAll(path),
+        QByteArray("Windows Registry Editor Version 5.00\r\n\r\n"
+                   "[HKEY_LOCAL_MACHINE\\A]\r\n\r\n"
+                   "[HKEY_LOCAL_MACHINE\\A\\B]\r\n\r\n"
+                   "[HKEY_LOCAL_MACHINE\\A\\B\\C]\r\n\r\n"
+                   "[HKEY_LOCAL_MACHINE\\A\\B\\C\\D]\r\n\"x\"=\"2\"\r\n\r\n"));
+}
+
+// A link at the hive's name is replaced by the saved hive; its target, and a
+// link planted at a name a save might pick, are never written through.
+TEST_F(RegistryHiveTest, ALinkAtTheHiveIsReplacedNotWrittenThrough)
+{
+    QDir().mkpath(dir.filePath(QStringLiteral("registry")));
+    const QString target = dir.filePath(QStringLiteral("elsewhere.txt"));
+    writeFile(target, "Windows Registry Editor Version 5.00\r\n");
+    ASSERT_TRUE(QFile::link(target, path));
+    RegistryKey::create(hive(), QStringLiteral("A")).writeString(QStringLiteral("x"), QStringLiteral("new"));
+
+    EXPECT_EQ(readAll(target), QByteArray("Windows Registry Editor Version 5.00\r\n"));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(RegistryKey::open(hive(), QStringLiteral("A"))->value(QStringLiteral("x"))->text, QStringLiteral("new"));
+}
+
+// A save stopped between writing its temporary file and the rename leaves that
+// file behind; the next save removes it, and only files of that pattern.
+TEST_F(RegistryHiveTest, TheNextSaveRemovesStaleTemporaryFiles)
+{
+    RegistryKey::create(hive(), QStringLiteral("A")).writeString(QStringLiteral("x"), QStringLiteral("1"));
+    const QString folder = dir.filePath(QStringLiteral("registry/"));
+    writeFile(folder + QStringLiteral("HKLM.reg.saving-Ab3xY9"), "half a hive");
+    writeFile(folder + QStringLiteral("HKLM.reg.saving-kept"), "not ours");
+    writeFile(folder + QStringLiteral("HKLM.reg.backup"), "the user's copy");
+    writeFile(folder + QStringLiteral("HKCU.reg.saving-Ab3xY9"), "another hive's");
+
+    RegistryKey::create(hive(), QStringLiteral("A")).writeString(QStringLiteral("x"), QStringLiteral("2"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+        (QStringList { QStringLiteral("HKCU.reg.saving-Ab3xY9"), QStringLiteral("HKLM.reg"),
+            QStringLiteral("HKLM.reg.backup"), QStringLiteral("HKLM.reg.lock"),
+            QStringLiteral("HKLM.reg.saving-kept") }));
 }
 
 // Run as another process by the test below; does nothing in an ordinary run.

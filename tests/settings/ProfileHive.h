@@ -19,7 +19,9 @@ inline const QStringList kReadOrder = { "FTPHostName", "FTPUserName", "FTPPasswo
     "IntranetServer", "UploadIntranet", "ProxyAddress", "ProxyPort", "Upload", "UseProxy", "DurationDay",
     "TimeInterval", "FromTime", "ToTime", "IncludeCalendar", "IncludeContacts", "Interval", "UseDefaultCalendar",
     "UseDefaultContacts", "OutlookCalendar", "OutlookCalendar.Text", "OutlookContacts", "OutlookContacts.Text",
-    "AutoRun", "WebPassword", "UseAutoPublish" };
+    "AutoRun", "WebPassword", "UseAutoPublish", "CalendarSource", "CalendarFolder", "CalendarAddress",
+    "ContactsAddress", "SourceServer", "SourceUserName", "SourcePassword", "SourceCalendar", "SourceAddressBook",
+    "SourceCAFile" };
 
 // A profile "fs" as an earlier version stored it (its password still plain
 // text), every value differing from what a new window's controls hold.

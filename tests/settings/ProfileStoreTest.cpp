@@ -1,521 +1,250 @@
 #include "settings/ProfileStore.h"
 #include "platform/DataProtection.h"
+#include "platform/Dialogs.h"
 #include "platform/Error.h"
-#include "platform/RegistryKey.h"
+#include "platform/RegistryHive.h"
+#include "platform/ScriptedDialogs.h"
 #include "settings/ProfileHive.h"
-#include "settings/TempHome.h"
-
-#include "app/MainFormFixture.h"
 
 #include "QtPrinters.h"
 
-#include <QProcess>
 #include <QRegularExpression>
-#include <QToolButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+// The store on its own: plain named values in a real hive file, no window.
 
 namespace {
 
-const char* kChildHive = "VELLORA_PROFILE_CHILD_HIVE";
+using Kind = ProfileValueKind;
 
-// The profile tests build the window without starting it: its controls as a
-// new window holds them, its hives in the temporary folder.
-class ProfileStore : public MainFormFixture {
-protected:
-    void SetUp() override
-    {
-        MainFormFixture::SetUp();
-        form = std::make_unique<TZUNMainForm>(setup());
-    }
-    QString hivePath() const { return path("program/registry/HKLM.reg"); }
-    TZUNMainForm& f() { return *form; }
-    // A second window, as the next start of the program would make it.
-    std::unique_ptr<TZUNMainForm> freshWindow() const { return std::make_unique<TZUNMainForm>(setup()); }
-    std::optional<RegistryValue> stored(const QString& key, const QString& name) const
-    {
-        const auto k = RegistryKey::open(RegistryHive("HKEY_LOCAL_MACHINE", hivePath()), key);
-        return k ? k->value(name) : std::nullopt;
-    }
-
-    TempHome home; // the Autorun box writes its entry here
+// One value of each kind, and a text with its own text for empty.
+const std::vector<ProfileValueSpec> kSpecs = {
+    { "FTPHostName", Kind::Text },
+    { "FTPPassword", Kind::Password },
+    { "Upload", Kind::Flag },
+    { "TimeInterval", Kind::Text, "30" },
+    { "FromTime", Kind::Time },
+    { "Interval", Kind::Integer },
 };
 
-void fillControls(TZUNMainForm& f)
+ProfileValue text(const char* name, const QString& text, Kind kind = Kind::Text)
 {
-    f.edHostName->setText("ftp.example.org");
-    f.edUserName->setText("fred");
-    f.edPassword->setText("s3cret pass");
-    f.edUploadDir->setText("/web/");
-    f.UploadPreview->setChecked(true);
-    f.edIntranetServerRoot->setText("/srv/share/");
-    f.UploadIntranet->setChecked(true);
-    f.edProxy->setText("10.0.0.1");
-    f.ProxyPort->setText("8080");
-    f.Upload->setChecked(true);
-    f.UseProxy->setChecked(true);
-    f.DayDuration->setValue(14);
-    f.TimeInterval->setValue(60);
-    f.FromTime->setTime(QTime(8, 15));
-    f.ToTime->setTime(QTime(18, 30));
-    f.IncludeCalendar->setChecked(false);
-    f.IncludeContacts->setChecked(false);
-    f.UseAutoPublish->setChecked(true);
-    f.Interval->setValue(15);
-    f.UseDefaultCalendar->setChecked(false);
-    f.UseDefaultContacts->setChecked(false);
-    f.OutlookCalendar->addItems({ "Kalender", "Privat Kalender" });
-    f.OutlookCalendar->setCurrentIndex(1);
-    f.OutlookContacts->addItems({ "Kontakte" });
-    f.OutlookContacts->setCurrentIndex(0);
-    f.Autorun->setChecked(true);
-    f.WebPassword->setText("geheim7");
-    f.edInitials->setText("fs");
+    return { .name = name, .kind = kind, .text = text };
 }
 
-// The sealed password is new random bytes at every save: it stands as one
-// placeholder line in the comparison.
-QByteArray withSealedPasswordMarked(QByteArray text)
+ProfileValue number(const char* name, Kind kind, qint32 value)
+{
+    return { .name = name, .kind = kind, .integer = value };
+}
+
+ProfileValue time(const char* name, TDateTime value)
+{
+    return { .name = name, .kind = Kind::Time, .dateTime = value };
+}
+
+// "name=value" lines, for readable differences.
+QStringList shown(const std::vector<ProfileValue>& values)
+{
+    QStringList lines;
+    for (const ProfileValue& v : values) {
+        switch (v.kind) {
+        case Kind::Text:
+        case Kind::Password:
+            lines << v.name + "=" + v.text;
+            break;
+        case Kind::Flag:
+        case Kind::Integer:
+            lines << v.name + "=" + QString::number(v.integer);
+            break;
+        case Kind::Time:
+            lines << v.name + "=" + QString::number(v.dateTime, 'g', 17);
+            break;
+        }
+    }
+    return lines;
+}
+
+class ProfileStoreFixture : public ::testing::Test {
+protected:
+    void SetUp() override { setDialogs(&scripted); }
+    void TearDown() override { setDialogs(nullptr); }
+
+    QString hivePath() const { return dir.filePath("registry/HKLM.reg"); }
+    RegistryHive hive() const { return RegistryHive("HKEY_LOCAL_MACHINE", hivePath()); }
+
+    struct Loaded {
+        bool reached = false; // the values were handed over
+        QString initials;
+        QStringList values;
+    };
+    Loaded load(const QString& name, const RegistryHive& from)
+    {
+        Loaded loaded;
+        loadProfile(from, name, kSpecs,
+            ProfileLoadTarget {
+                .setInitials = [&](const QString& initials) { loaded.initials = initials; },
+                .applyValues =
+                    [&](const std::vector<ProfileValue>& values) {
+                        loaded.reached = true;
+                        loaded.values = shown(values);
+                    },
+            });
+        return loaded;
+    }
+    Loaded load(const QString& name) { return load(name, hive()); }
+
+    QTemporaryDir dir;
+    ScriptedDialogs scripted;
+};
+
+using ProfileStore = ProfileStoreFixture;
+
+// The sealed password is new random bytes at every save.
+QByteArray withSealedPasswordMarked(const QByteArray& text)
 {
     static const QRegularExpression sealed(R"("FTPPassword"=hex:([0-9a-f]{2},(\\\r\n  )?)*[0-9a-f]{2}\r\n)");
-    QString s = QString::fromUtf8(text);
-    s.replace(sealed, "\"FTPPassword\"=<sealed>\r\n");
-    return s.toUtf8();
+    return QString::fromUtf8(text).replace(sealed, "\"FTPPassword\"=<sealed>\r\n").toUtf8();
 }
 
 } // namespace
 
-// Every value with its kind, in the order a save writes them, and back.
-TEST_F(ProfileStore, SavesEveryValueInItsOrderAndLoadsItBack)
+// Written in the order given, under the initials after the name rule; read
+// back in the order of the specs.
+TEST_F(ProfileStore, StoresPlainValuesInTheOrderGivenAndReadsThemBack)
 {
-    fillControls(f());
-    f().SaveProfile();
+    const TDateTime quarterPastEight = encodeTime(8, 15, 0, 0);
+    saveProfile(hive(), "../F.S",
+        { text("FTPHostName", "ftp.example.org"), number("Upload", Kind::Flag, 1),
+            number("Interval", Kind::Integer, 15), text("FTPPassword", "s3cret pass", Kind::Password),
+            time("FromTime", quarterPastEight), text("TimeInterval", "60") });
 
-    const QByteArray expected = "Windows Registry Editor Version 5.00\r\n"
-                                "\r\n"
-                                "[HKEY_LOCAL_MACHINE\\Software]\r\n"
-                                "\r\n"
-                                "[HKEY_LOCAL_MACHINE\\Software\\Brambleton]\r\n"
-                                "\r\n"
-                                "[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora]\r\n"
-                                "\"Profiles\"=\"fs\"\r\n"
-                                "\"LastProfile\"=\"fs\"\r\n"
-                                "\r\n"
-                                "[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora\\Profile]\r\n"
-                                "\r\n"
-                                "[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora\\Profile\\fs]\r\n"
-                                "\"FTPHostName\"=\"ftp.example.org\"\r\n"
-                                "\"FTPUserName\"=\"fred\"\r\n"
-                                "\"FTPPassword\"=<sealed>\r\n"
-                                "\"FTPUploadDir\"=\"/web/\"\r\n"
-                                "\"UploadPreview\"=dword:00000001\r\n"
-                                "\"IntranetServer\"=\"/srv/share/\"\r\n"
-                                "\"UploadIntranet\"=dword:00000001\r\n"
-                                "\"ProxyAddress\"=\"10.0.0.1\"\r\n"
-                                "\"ProxyPort\"=\"8080\"\r\n"
-                                "\"Upload\"=dword:00000001\r\n"
-                                "\"UseProxy\"=dword:00000001\r\n"
-                                "\"DurationDay\"=\"14\"\r\n"
-                                "\"TimeInterval\"=\"60\"\r\n"
-                                "\"FromTime\"=hex:00,00,00,00,00,00,d6,3f\r\n"
-                                "\"ToTime\"=hex:ab,aa,aa,aa,aa,aa,e8,3f\r\n"
-                                "\"IncludeCalendar\"=dword:00000000\r\n"
-                                "\"IncludeContacts\"=dword:00000000\r\n"
-                                "\"UseAutoPublish\"=dword:00000001\r\n"
-                                "\"Interval\"=dword:0000000f\r\n"
-                                "\"UseDefaultCalendar\"=dword:00000000\r\n"
-                                "\"UseDefaultContacts\"=dword:00000000\r\n"
-                                "\"OutlookCalendar\"=\"Kalender,\\\"Privat Kalender\\\"\"\r\n"
-                                "\"OutlookCalendar.Text\"=\"Privat Kalender\"\r\n"
-                                "\"OutlookContacts\"=\"Kontakte\"\r\n"
-                                "\"OutlookContacts.Text\"=\"Kontakte\"\r\n"
-                                "\"AutoRun\"=dword:00000001\r\n"
-                                "\"WebPassword\"=\"geheim7\"\r\n"
-                                "\r\n";
     const QByteArray saved = hiveBytes(hivePath());
-    EXPECT_EQ(withSealedPasswordMarked(saved), expected);
-    const auto sealed = stored("Software\\Brambleton\\Vellora\\Profile\\fs", "FTPPassword");
-    ASSERT_TRUE(sealed);
-    EXPECT_EQ(sealed->kind, RegistryValue::Kind::Binary);
+    EXPECT_EQ(withSealedPasswordMarked(saved),
+        "Windows Registry Editor Version 5.00\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software]\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Brambleton]\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora]\r\n"
+        "\"Profiles\"=\"fs\"\r\n"
+        "\"LastProfile\"=\"fs\"\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora\\Profile]\r\n"
+        "\r\n"
+        "[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora\\Profile\\fs]\r\n"
+        "\"FTPHostName\"=\"ftp.example.org\"\r\n"
+        "\"Upload\"=dword:00000001\r\n"
+        "\"Interval\"=dword:0000000f\r\n"
+        "\"FTPPassword\"=<sealed>\r\n"
+        "\"FromTime\"=hex:00,00,00,00,00,00,d6,3f\r\n"
+        "\"TimeInterval\"=\"60\"\r\n"
+        "\r\n");
     EXPECT_FALSE(saved.contains("s3cret"));
 
-    // The next start reads it all back, and the boxes' handlers apply their rules.
-    auto next = freshWindow();
-    next->LoadProfile("fs");
-    QStringList shown = kStoredProfileShown;
-    shown[2] = "s3cret pass";
-    EXPECT_EQ(named(controlsShown(*next)), named(shown));
-    EXPECT_EQ(next->edInitials->text(), "fs");
-    EXPECT_TRUE(next->edHostName->isEnabled()) << "Upload's handler ran";
-    EXPECT_TRUE(next->edProxy->isEnabled()) << "UseProxy's handler ran";
-    EXPECT_TRUE(next->BrowseIntranet->isEnabled()) << "UploadIntranet's handler ran";
-    EXPECT_FALSE(next->FLoadingProfile);
-
-    // Saving what was loaded changes nothing but the fresh seal.
-    next->SaveProfile();
-    EXPECT_EQ(withSealedPasswordMarked(hiveBytes(hivePath())), expected);
+    const Loaded loaded = load("fs");
+    EXPECT_EQ(loaded.initials, "fs");
+    EXPECT_EQ(loaded.values,
+        QStringList({ "FTPHostName=ftp.example.org", "FTPPassword=s3cret pass", "Upload=1", "TimeInterval=60",
+            "FromTime=0.34375", "Interval=15" }));
 }
 
-// Reading goes in its order and stops at the first value that is absent where
-// it must not be or has the wrong kind: that value and all after it keep what
-// their controls held. An absent string reads as empty text and goes on.
-TEST_F(ProfileStore, LoadingStopsWhereTheValuesSay)
-{
-    const QStringList untouched = controlsShown(f());
-    const struct {
-        const char* what;
-        const char* name;
-        QByteArray line; // "" drops the value
-        int stopsAt; // index in reading order; -1 reads to the end
-        int emptied = -1; // an absent string shown as ...
-        const char* shownInstead = "";
-    } cases[] = {
-        { "missing Upload", "Upload", "", 9 },
-        { "missing UploadPreview", "UploadPreview", "", 4 },
-        { "missing UseAutoPublish, the last", "UseAutoPublish", "", 26 },
-        { "missing Interval", "Interval", "", 17 },
-        { "missing FromTime", "FromTime", "", 13 },
-        { "string where a flag is expected", "UseProxy", "\"UseProxy\"=\"1\"", 10 },
-        { "string where an integer is expected", "Interval", "\"Interval\"=\"15\"", 17 },
-        { "integer where a string is expected", "FTPHostName", "\"FTPHostName\"=dword:00000001", 0 },
-        { "integer where a list is expected", "OutlookCalendar", "\"OutlookCalendar\"=dword:00000001", 20 },
-        { "integer for the password", "FTPPassword", "\"FTPPassword\"=dword:00000001", 2 },
-        { "binary of 7 bytes for a time", "FromTime", "\"FromTime\"=hex:00,00,00,00,00,d6,3f", 13 },
-        { "binary of 9 bytes for a time", "ToTime", "\"ToTime\"=hex:00,00,00,00,00,00,00,d6,3f", 14 },
-        { "binary where a flag is expected", "AutoRun", "\"AutoRun\"=hex:01,00,00,00", 24 },
-        { "other registry type for a string", "WebPassword", "\"WebPassword\"=hex(2):61,00,00,00", 25 },
-        { "missing TimeInterval", "TimeInterval", "", -1, 12, "30" },
-        { "empty TimeInterval", "TimeInterval", "\"TimeInterval\"=\"\"", -1, 12, "30" },
-        { "missing FTPUserName", "FTPUserName", "", -1, 1, "" },
-        { "missing password", "FTPPassword", "", -1, 2, "" },
-        { "missing list text", "OutlookContacts.Text", "", -1, 23, "" },
-        { "missing WebPassword", "WebPassword", "", -1, 25, "" },
-    };
-    for (const auto& c : cases) {
-        ASSERT_TRUE(writeHive(
-            hivePath(), hiveText("\"Profiles\"=\"fs\"\r\n", profileSection("fs", withValueLine(c.name, c.line)))));
-        auto window = freshWindow();
-        window->LoadProfile("fs");
-
-        QStringList expected = kStoredProfileShown;
-        if (c.stopsAt >= 0) {
-            for (int i = c.stopsAt; i < expected.size(); ++i)
-                expected[i] = untouched[i];
-        }
-        if (c.emptied >= 0)
-            expected[c.emptied] = c.shownInstead;
-        EXPECT_EQ(named(controlsShown(*window)), named(expected)) << c.what;
-        EXPECT_FALSE(window->FLoadingProfile) << c.what;
-        EXPECT_TRUE(scripted.shown().isEmpty()) << c.what << ": loading says nothing";
-    }
-}
-
-// Spin edits take the number into their range; a text that is no number counts as the minimum.
-TEST_F(ProfileStore, SpinEditsTakeStoredTextsIntoTheirRange)
-{
-    const struct {
-        QByteArray duration, interval;
-        int dayDuration, timeInterval;
-    } cases[] = {
-        { "400", "10", 365, 30 },
-        { "0", "500", 1, 120 },
-        { "abc", "", 1, 30 },
-        { "", " 90 ", 1, 90 },
-    };
-    for (const auto& c : cases) {
-        const QByteArray values = withValueLine("DurationDay", "\"DurationDay\"=\"" + c.duration + "\"");
-        QByteArray both;
-        for (const QByteArray& line : values.split('\n'))
-            if (!line.isEmpty())
-                both += line.startsWith("\"TimeInterval\"=") ? "\"TimeInterval\"=\"" + c.interval + "\"\r\n"
-                                                             : line + "\n";
-        ASSERT_TRUE(writeHive(hivePath(), hiveText("", profileSection("fs", both))));
-        auto window = freshWindow();
-        window->LoadProfile("fs");
-        EXPECT_EQ(window->DayDuration->value(), c.dayDuration) << c.duration.toStdString();
-        EXPECT_EQ(window->TimeInterval->value(), c.timeInterval) << c.interval.toStdString();
-        EXPECT_EQ(window->UseAutoPublish->isChecked(), true) << "the rest is read";
-    }
-}
-
-// A name never saved: its key is made, the four server texts are emptied and
-// reading stops at the first flag.
-TEST_F(ProfileStore, AProfileNotStoredYetIsCreatedEmpty)
-{
-    f().edHostName->setText("host");
-    f().edPassword->setText("pw");
-    f().UploadPreview->setChecked(true);
-    f().edIntranetServerRoot->setText("/keep/");
-    f().LoadProfile("ab");
-    EXPECT_EQ(f().edInitials->text(), "ab");
-    EXPECT_EQ(f().edHostName->text(), "");
-    EXPECT_EQ(f().edPassword->text(), "");
-    EXPECT_TRUE(f().UploadPreview->isChecked());
-    EXPECT_EQ(f().edIntranetServerRoot->text(), "/keep/");
-    EXPECT_TRUE(RegistryKey::open(f().localMachine(), "Software\\Brambleton\\Vellora\\Profile\\ab").has_value());
-}
-
-// The list keeps the order in which the profiles were first saved, compares
-// without regard to letter case, and keeps stored names that need quotes.
-TEST_F(ProfileStore, TheProfileListGrowsInFirstSavedOrder)
-{
-    ASSERT_TRUE(writeHive(
-        hivePath(), hiveText("\"Profiles\"=\"zz,\\\"John Smith\\\",\\\"say \\\"\\\"hi\\\"\\\"\\\"\"\r\n", "")));
-    for (const char* initials : { "mk", "ab", "MK", "zz", "ab", "Zz" }) {
-        f().edInitials->setText(initials);
-        f().SaveProfile();
-    }
-    EXPECT_EQ(stored("Software\\Brambleton\\Vellora", "Profiles")->text, "zz,\"John Smith\",\"say \"\"hi\"\"\",mk,ab");
-    EXPECT_EQ(stored("Software\\Brambleton\\Vellora", "LastProfile")->text, "zz");
-    EXPECT_EQ(readProfileNames(f().localMachine()), (QStringList { "zz", "John Smith", "say \"hi\"", "mk", "ab" }));
-
-    // The dialog offers them in that order.
-    f().LoadProfile("");
-    ASSERT_EQ(scripted.shown().size(), 1);
-    EXPECT_EQ(scripted.shown()[0].kind, "profile");
-    EXPECT_EQ(scripted.shown()[0].text, "zz\nJohn Smith\nsay \"hi\"\nmk\nab");
-}
-
-// A name that is not what the initials rule leaves is cleaned on its way into
-// a key name and into the window; a stored web password too.
-TEST_F(ProfileStore, InitialsAndWebPasswordPassTheNameRule)
-{
-    f().edInitials->setText("../F.S");
-    f().SaveProfile();
-    EXPECT_EQ(stored("Software\\Brambleton\\Vellora", "LastProfile")->text, "fs");
-    EXPECT_EQ(stored("Software\\Brambleton\\Vellora", "Profiles")->text, "fs");
-    EXPECT_TRUE(stored("Software\\Brambleton\\Vellora\\Profile\\fs", "FTPHostName"));
-
-    // Left by hand or by an older version: read from where it lies, shown cleaned.
-    ASSERT_TRUE(writeHive(hivePath(),
-        hiveText("\"Profiles\"=\"..\\\\X y\"\r\n\"LastProfile\"=\"..\\\\X y\"\r\n",
-            profileSection("..\\X y", withValueLine("WebPassword", "\"WebPassword\"=\"../Web Pw\"")))));
-    auto window = freshWindow();
-    window->LoadProfile(*readLastProfile(window->localMachine()));
-    EXPECT_EQ(window->edInitials->text(), "xy");
-    EXPECT_EQ(window->edHostName->text(), "ftp.example.org");
-    EXPECT_EQ(window->WebPassword->text(), "webpw");
-    window->SaveProfile();
-    EXPECT_EQ(stored("Software\\Brambleton\\Vellora", "LastProfile")->text, "xy");
-    EXPECT_EQ(stored("Software\\Brambleton\\Vellora\\Profile\\xy", "FTPHostName")->text, "ftp.example.org");
-}
-
-// Earlier versions stored the password as text: it loads, and the next save
-// seals it. The hive never holds the text in any form.
-TEST_F(ProfileStore, APlainTextPasswordIsSealedAtTheNextSave)
-{
-    ASSERT_TRUE(writeHive(hivePath(), hiveText("\"Profiles\"=\"fs\"\r\n", profileSection("fs", kStoredProfileValues))));
-    f().LoadProfile("fs");
-    EXPECT_EQ(f().edPassword->text(), "plain-pw");
-    f().SaveProfile();
-
-    const auto v = stored("Software\\Brambleton\\Vellora\\Profile\\fs", "FTPPassword");
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->kind, RegistryValue::Kind::Binary);
-    const QByteArray hive = hiveBytes(hivePath());
-    EXPECT_FALSE(hive.contains("plain-pw"));
-    EXPECT_FALSE(hive.contains("70,6c,61,69,6e")) << "nor as hex";
-    EXPECT_FALSE(hive.contains("70,00,6c,00,61,00")) << "nor as a hex string";
-    EXPECT_EQ(DataProtection(DataProtection::keyFileBeside(hivePath())).unseal(v->bytes), QByteArray("plain-pw"));
-    EXPECT_TRUE(QFileInfo::exists(path("program/registry/machine.key")));
-
-    auto next = freshWindow();
-    next->LoadProfile("fs");
-    EXPECT_EQ(next->edPassword->text(), "plain-pw");
-}
-
-// A binary password that does not unseal (altered, or sealed under another
-// machine's key) empties the field and loading goes on.
-TEST_F(ProfileStore, ASealedPasswordThatDoesNotUnsealEmptiesTheField)
+// Reading goes in the specs' order and stops at the first value that is absent
+// where it must not be or has the wrong kind. An absent string, an absent
+// password and a password that does not unseal read as empty text and go on.
+TEST_F(ProfileStore, ReadingStopsAtTheFirstValueThatCannotBeRead)
 {
     QTemporaryDir elsewhere;
     const QByteArray foreign = DataProtection(elsewhere.filePath("machine.key")).seal("other-pw");
-    f().edInitials->setText("fs");
-    f().edPassword->setText("typed");
-    f().SaveProfile();
-    const auto saved = stored("Software\\Brambleton\\Vellora\\Profile\\fs", "FTPPassword");
-    ASSERT_TRUE(saved);
-    QByteArray altered = saved->bytes;
-    altered[altered.size() - 1] = char(altered[altered.size() - 1] ^ 1);
+    QByteArray foreignHex;
+    for (int i = 0; i < foreign.size(); ++i)
+        foreignHex += (i ? "," : "") + QByteArray::number(uchar(foreign[i]), 16).rightJustified(2, '0');
 
-    for (const QByteArray& bytes : { foreign, altered, QByteArray("\x01\x02\x03", 3) }) {
-        QString hex;
-        for (int i = 0; i < bytes.size(); ++i)
-            hex += (i ? "," : "") + QString("%1").arg(uchar(bytes[i]), 2, 16, QChar('0'));
-        ASSERT_TRUE(writeHive(hivePath(),
-            hiveText("", profileSection("fs", withValueLine("FTPPassword", "\"FTPPassword\"=hex:" + hex.toUtf8())))));
-        auto window = freshWindow();
-        window->edPassword->setText("before");
-        window->LoadProfile("fs");
-        EXPECT_EQ(window->edPassword->text(), "") << hex.toStdString();
-        EXPECT_EQ(window->edUploadDir->text(), "/web/") << "loading goes on";
-        EXPECT_TRUE(window->UseAutoPublish->isChecked());
+    const QByteArray all = "\"FTPHostName\"=\"host\"\r\n"
+                           "\"FTPPassword\"=\"plain-pw\"\r\n"
+                           "\"Upload\"=dword:00000005\r\n"
+                           "\"TimeInterval\"=\"60\"\r\n"
+                           "\"FromTime\"=hex:00,00,00,00,00,00,d6,3f\r\n"
+                           "\"Interval\"=dword:0000000f\r\n";
+    const auto with = [&](const QByteArray& name, const QByteArray& line) {
+        QByteArray out;
+        for (const QByteArray& l : all.split('\n'))
+            if (!l.isEmpty())
+                out += l.startsWith("\"" + name + "\"=") ? (line.isEmpty() ? QByteArray() : line + "\r\n") : l + "\n";
+        return out;
+    };
+    const QStringList read = { "FTPHostName=host", "FTPPassword=plain-pw", "Upload=1", "TimeInterval=60",
+        "FromTime=0.34375", "Interval=15" };
+    const auto replaced = [&](int at, const QString& line) {
+        QStringList r = read;
+        r[at] = line;
+        return r;
+    };
+    const struct {
+        const char* what;
+        QByteArray values;
+        QStringList expected;
+    } cases[] = {
+        { "every value", all, read },
+        { "missing flag", with("Upload", ""), read.mid(0, 2) },
+        { "missing integer, the last", with("Interval", ""), read.mid(0, 5) },
+        { "missing time", with("FromTime", ""), read.mid(0, 4) },
+        { "time of 7 bytes", with("FromTime", "\"FromTime\"=hex:00,00,00,00,00,d6,3f"), read.mid(0, 4) },
+        { "string for a flag", with("Upload", "\"Upload\"=\"1\""), read.mid(0, 2) },
+        { "integer for a string", with("FTPHostName", "\"FTPHostName\"=dword:00000001"), {} },
+        { "integer for the password", with("FTPPassword", "\"FTPPassword\"=dword:00000001"), read.mid(0, 1) },
+        { "missing string", with("FTPHostName", ""), replaced(0, "FTPHostName=") },
+        { "missing string with a text for empty", with("TimeInterval", ""), replaced(3, "TimeInterval=30") },
+        { "empty string with a text for empty", with("TimeInterval", "\"TimeInterval\"=\"\""),
+            replaced(3, "TimeInterval=30") },
+        { "missing password", with("FTPPassword", ""), replaced(1, "FTPPassword=") },
+        { "password sealed under another key", with("FTPPassword", "\"FTPPassword\"=hex:" + foreignHex),
+            replaced(1, "FTPPassword=") },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeHive(hivePath(), hiveText("", profileSection("fs", c.values))));
+        const Loaded loaded = load("fs");
+        EXPECT_TRUE(loaded.reached) << c.what;
+        EXPECT_EQ(loaded.values, c.expected) << c.what;
     }
 }
 
-// The flag is up for the whole load, also while the dialog is open and when
-// the load ends early, and down afterwards.
-TEST_F(ProfileStore, FLoadingProfileIsSetExactlyWhileLoading)
+// The names in the order first saved, compared without regard to case; with
+// no name given the dialog offers them and what it answers is loaded.
+TEST_F(ProfileStore, AnEmptyNameOffersTheStoredNames)
 {
-    ASSERT_TRUE(writeHive(
-        hivePath(), hiveText("\"Profiles\"=\"fs\"\r\n", profileSection("fs", withValueLine("Interval", "")))));
-    QList<bool> duringHandlers;
-    QObject::connect(f().Upload, &QCheckBox::toggled, [&] { duringHandlers << f().FLoadingProfile; });
-    f().LoadProfile("fs");
-    EXPECT_EQ(duringHandlers, QList<bool> { true });
-    EXPECT_FALSE(f().FLoadingProfile) << "after a load that stopped early";
+    for (const char* initials : { "mk", "ab", "MK" })
+        saveProfile(hive(), initials, { text("FTPHostName", QString("host of ") + initials) });
+    EXPECT_EQ(readProfileNames(hive()), QStringList({ "mk", "ab" }));
+    EXPECT_EQ(readLastProfile(hive()), QString("mk"));
 
-    bool duringDialog = false;
-    scripted.setWhileShown([&](const ScriptedDialogs::Shown&) { duringDialog = f().FLoadingProfile; });
-    f().LoadProfile(""); // cancelled
-    EXPECT_TRUE(duringDialog);
-    EXPECT_FALSE(f().FLoadingProfile);
+    const Loaded cancelled = load("");
+    EXPECT_FALSE(cancelled.reached);
+    ASSERT_EQ(scripted.shown().size(), 1);
+    EXPECT_EQ(scripted.shown()[0].kind, "profile");
+    EXPECT_EQ(scripted.shown()[0].text, "mk\nab");
+
+    scripted.queueProfile("ab");
+    const Loaded chosen = load("");
+    EXPECT_EQ(chosen.initials, "ab");
+    EXPECT_EQ(chosen.values.value(0), "FTPHostName=host of ab");
 }
 
-// With an empty name the dialog offers the stored names; what it answers is
-// loaded, a cancel loads nothing, and without stored names it is not shown.
-TEST_F(ProfileStore, AnEmptyNameOffersTheStoredProfiles)
+// A hive that cannot be written (a file stands where its folder must be):
+// loading reads a key without values, saving reports the root key.
+TEST_F(ProfileStore, AHiveThatCannotBeWrittenReadsNothingAndFailsToSave)
 {
-    const QStringList untouched = controlsShown(f());
-    for (const QByteArray& list :
-        { QByteArray(), QByteArray("\"Profiles\"=\"\"\r\n"), QByteArray("\"Profiles\"=dword:00000001\r\n") }) {
-        ASSERT_TRUE(writeHive(hivePath(), hiveText(list, profileSection("fs", kStoredProfileValues))));
-        f().LoadProfile("");
-        EXPECT_TRUE(scripted.shown().isEmpty()) << list.toStdString();
-        EXPECT_EQ(controlsShown(f()), untouched);
-        EXPECT_EQ(f().edInitials->text(), "");
-    }
-
-    ASSERT_TRUE(
-        writeHive(hivePath(), hiveText("\"Profiles\"=\"ab,fs\"\r\n", profileSection("fs", kStoredProfileValues))));
-    f().LoadProfile(""); // nothing queued: cancelled, or OK without a selection
-    EXPECT_EQ(scripted.shown().size(), 1);
-    EXPECT_EQ(controlsShown(f()), untouched);
-
-    scripted.queueProfile("fs");
-    f().LoadProfile("");
-    EXPECT_EQ(f().edInitials->text(), "fs");
-    EXPECT_EQ(controlsShown(f()), kStoredProfileShown);
-}
-
-// A machine-wide branch this user may not write: loading finds nothing, saving
-// reports the root key and leaves the hive as it was.
-TEST_F(ProfileStore, AHiveThatCannotBeWrittenLoadsNothingAndFailsToSave)
-{
-    // Root may write anywhere: a file stands where the hive's folder must be.
-    ASSERT_TRUE(writeHive(path("blocked"), "not a folder"));
-    MainFormSetup s = setup();
-    s.localMachineHivePath = path("blocked/HKLM.reg");
-    TZUNMainForm window(s);
-    window.edHostName->setText("host");
-    window.UploadPreview->setChecked(true);
-    window.LoadProfile("fs");
-    EXPECT_EQ(window.edHostName->text(), "");
-    EXPECT_TRUE(window.UploadPreview->isChecked()) << "loading stopped at the first flag";
+    ASSERT_TRUE(writeHive(dir.filePath("blocked"), "not a folder"));
+    const RegistryHive blocked("HKEY_LOCAL_MACHINE", dir.filePath("blocked/HKLM.reg"));
+    const Loaded loaded = load("fs", blocked);
+    EXPECT_EQ(loaded.initials, "fs");
+    EXPECT_EQ(loaded.values, QStringList({ "FTPHostName=", "FTPPassword=" })) << "stopped at the first flag";
     try {
-        window.SaveProfile();
+        saveProfile(blocked, "fs", { text("FTPHostName", "host") });
         ADD_FAILURE() << "saving must fail";
     } catch (const Error& e) {
         EXPECT_EQ(e.message(), "Failed to create key Software\\Brambleton\\Vellora\\");
-    }
-    EXPECT_EQ(readLastProfile(window.localMachine()), QString());
-}
-
-// The same as an unprivileged user on a real hive that holds the profile.
-TEST_F(ProfileStore, AReadOnlyHiveAsAnotherUser)
-{
-    const QByteArray text
-        = hiveText("\"Profiles\"=\"fs\"\r\n\"LastProfile\"=\"fs\"\r\n", profileSection("fs", kStoredProfileValues));
-    ASSERT_TRUE(writeHive(hivePath(), text));
-    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-        | QFile::ReadOther | QFile::ExeOther;
-    for (const QString& folder : { dir.path(), path("program"), path("program/registry") })
-        QFile::setPermissions(folder, open);
-
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kChildHive, hivePath());
-    env.insert("HOME", home.home());
-    p.setProcessEnvironment(env);
-    p.start("setpriv",
-        { "--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
-            "--gtest_filter=ProfileStoreChild.ReadOnly" });
-    ASSERT_TRUE(p.waitForFinished(60000));
-    if (p.error() == QProcess::FailedToStart || p.exitCode() == 126 || p.exitCode() == 127)
-        GTEST_SKIP() << "cannot run the test binary as an unprivileged user here";
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
-    EXPECT_EQ(hiveBytes(hivePath()), text);
-}
-
-TEST(ProfileStoreChild, ReadOnly)
-{
-    const QString hivePath = qEnvironmentVariable(kChildHive);
-    if (hivePath.isEmpty())
-        GTEST_SKIP() << "helper process of ProfileStore.AReadOnlyHiveAsAnotherUser";
-    MainFormSetup s;
-    s.localMachineHivePath = hivePath;
-    TZUNMainForm window(s);
-    ASSERT_FALSE(window.localMachine().isWritable());
-    EXPECT_EQ(readLastProfile(window.localMachine()), QString()) << "the root key cannot be opened for full access";
-    EXPECT_TRUE(readProfileNames(window.localMachine()).isEmpty());
-
-    window.edHostName->setText("host");
-    window.LoadProfile("fs");
-    EXPECT_EQ(window.edHostName->text(), "") << "loading finds nothing";
-    EXPECT_EQ(window.edUploadDir->text(), "");
-    EXPECT_FALSE(window.UploadPreview->isChecked());
-    EXPECT_EQ(window.edIntranetServerRoot->text(), "");
-    try {
-        window.SaveProfile();
-        ADD_FAILURE() << "saving must fail";
-    } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Failed to create key Software\\Brambleton\\Vellora\\");
-    }
-}
-
-namespace {
-
-const char* kSaverHive = "VELLORA_PROFILE_SAVER_HIVE";
-const char* kSaverName = "VELLORA_PROFILE_SAVER_NAME";
-
-} // namespace
-
-// Run as another process by the test below: one program saving its profiles.
-TEST(ProfileStoreChild, SavesItsProfiles)
-{
-    const QString hivePath = qEnvironmentVariable(kSaverHive);
-    if (hivePath.isEmpty())
-        GTEST_SKIP() << "helper process of ProfileStore.TwoProgramsSavingAtOnceKeepEveryProfileListed";
-    const TempHome own;
-    MainFormSetup s;
-    s.localMachineHivePath = hivePath;
-    TZUNMainForm window(s);
-    for (int i = 0; i < 25; ++i) {
-        window.edInitials->setText(qEnvironmentVariable(kSaverName) + QString::number(i));
-        window.SaveProfile();
-    }
-}
-
-// The window and the headless publisher, or two users' windows, saving under
-// different initials at the same moment: every name stays in "Profiles".
-TEST_F(ProfileStore, TwoProgramsSavingAtOnceKeepEveryProfileListed)
-{
-    std::vector<std::unique_ptr<QProcess>> savers;
-    for (const char* name : { "a", "b", "c" }) {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kSaverHive, hivePath());
-        env.insert(kSaverName, name);
-        p->setProcessEnvironment(env);
-        p->start(QCoreApplication::applicationFilePath(), { "--gtest_filter=ProfileStoreChild.SavesItsProfiles" });
-        savers.push_back(std::move(p));
-    }
-    for (const auto& p : savers) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
-    }
-    const QStringList names = readProfileNames(f().localMachine());
-    EXPECT_EQ(names.size(), 75);
-    for (const char* name : { "a", "b", "c" }) {
-        for (int i = 0; i < 25; ++i)
-            EXPECT_TRUE(names.contains(name + QString::number(i))) << name << i;
     }
 }

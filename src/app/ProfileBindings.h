@@ -1,0 +1,52 @@
+#pragma once
+
+#include "settings/ProfileValue.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TZUNMainForm;
+
+// The profile's values and the controls that hold them live: one row each,
+// in the store's reading order (the table in ProfileBindings.cpp).
+//
+// A new value is one new row at the end of the table, so that profiles stored
+// before it load unchanged: its stored name, and a binder for its control and
+// kind (text, cleanedText, password, flag, integer, spinText, time,
+// comboItems, comboText). A value written out of reading order names the row
+// it is written after.
+struct ProfileBinding {
+    struct Binder {
+        ProfileValueKind kind = ProfileValueKind::Text;
+        // Shows a value read from the store in the control.
+        std::function<void(TZUNMainForm& form, const ProfileValue& value)> show;
+        // Takes the control's value into `value` (its name and kind already set).
+        std::function<void(const TZUNMainForm& form, ProfileValue& value)> take;
+        // Text: what an absent or empty string loads as.
+        QString whenEmpty;
+        // Flag, Integer: what an absent value loads as (values added later).
+        std::optional<qint32> whenAbsent;
+        // True when the value is not written: one of a group left as it
+        // comes, so that a profile's stored values stay as they were.
+        std::function<bool(const TZUNMainForm& form)> unwritten;
+    };
+
+    const char* name = nullptr;
+    Binder binder;
+    // Written right after the value of this name instead of in reading order.
+    const char* writtenAfter = nullptr;
+};
+
+// Every profile value, in reading order.
+const std::vector<ProfileBinding>& profileBindings();
+
+// What the store reads, in reading order.
+std::vector<ProfileValueSpec> profileReadSpecs();
+
+// Shows the values read (a prefix of the reading order when the reading
+// stopped early) in their controls, in that order.
+void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& values);
+
+// The controls' values in writing order.
+std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form);
