@@ -51,10 +51,6 @@ public:
     QComboBox* SourceAddressBook = nullptr;
     QLineEdit* edSourceCAFile = nullptr;
 
-    // The loaded profile held source values: a save writes them again even
-    // when they are back to what they come as.
-    bool storedInProfile = false;
-
 private:
     void applyEnabling();
 

@@ -115,6 +115,27 @@ Binder comboText(QComboBox* F::*combo)
         [=](const F& f, ProfileValue& v) { v.text = (f.*combo)->currentText(); } };
 }
 
+// A list's chosen item by its number; a number the list does not have shows
+// `otherwise`.
+Binder comboIndex(QComboBox* F::*combo, int otherwise)
+{
+    return { Kind::Integer,
+        [=](F& f, const ProfileValue& v) {
+            (f.*combo)->setCurrentIndex(v.integer >= 0 && v.integer < (f.*combo)->count() ? v.integer : otherwise);
+        },
+        [=](const F& f, ProfileValue& v) { v.integer = qMax(0, (f.*combo)->currentIndex()); } };
+}
+
+ProfileValue before(Kind kind, qint32 integer, const QString& text = QString())
+{
+    return ProfileValue { .kind = kind, .text = text, .integer = integer };
+}
+
+bool sameValue(const ProfileValue& a, const ProfileValue& b)
+{
+    return a.kind == Kind::Integer || a.kind == Kind::Flag ? a.integer == b.integer : a.text == b.text;
+}
+
 } // namespace
 
 const std::vector<ProfileBinding>& profileBindings()
@@ -150,16 +171,30 @@ const std::vector<ProfileBinding>& profileBindings()
         { "WebPassword", cleanedText(&F::WebPassword) },
         { "UseAutoPublish", flag(&F::UseAutoPublish), "IncludeContacts" },
         // New values go here, after every existing one.
-        { "CalendarSource", calendarsource::kind() },
-        { "CalendarFolder", calendarsource::text(&CalendarSourceGroup::edCalendarFolder) },
-        { "CalendarAddress", calendarsource::secret(&CalendarSourceGroup::edCalendarAddress) },
-        { "ContactsAddress", calendarsource::secret(&CalendarSourceGroup::edContactsAddress) },
-        { "SourceServer", calendarsource::text(&CalendarSourceGroup::edSourceServer) },
-        { "SourceUserName", calendarsource::text(&CalendarSourceGroup::edSourceUserName) },
-        { "SourcePassword", calendarsource::secret(&CalendarSourceGroup::edSourcePassword) },
-        { "SourceCalendar", calendarsource::calendarHref() },
-        { "SourceAddressBook", calendarsource::addressBookHref() },
-        { "SourceCAFile", calendarsource::text(&CalendarSourceGroup::edSourceCAFile) },
+        // The upload's transport (FtpClient::TSecurity): a profile stored
+        // before it used plain FTP; an unknown number is taken as explicit
+        // TLS, which sends nothing in clear.
+        { "FTPSecurity", comboIndex(&F::cbSecureConnection, 1), nullptr, before(Kind::Integer, 0) },
+        { "FTPServerKey", text(&F::edServerKey), nullptr, before(Kind::Text, 0) },
+        { "FTPKeyFile", text(&F::edKeyFile), nullptr, before(Kind::Text, 0) },
+        { "FTPConnections", integer(&F::seConnections), nullptr, before(Kind::Integer, 2) },
+        // Where the calendar is read from (CalendarSourceKind): a profile stored
+        // before it read the folder's files.
+        { "CalendarSource", calendarsource::kind(), nullptr, before(Kind::Integer, 0) },
+        { "CalendarFolder", calendarsource::text(&CalendarSourceGroup::edCalendarFolder), nullptr,
+            before(Kind::Text, 0) },
+        { "CalendarAddress", calendarsource::secret(&CalendarSourceGroup::edCalendarAddress), nullptr,
+            before(Kind::Password, 0) },
+        { "ContactsAddress", calendarsource::secret(&CalendarSourceGroup::edContactsAddress), nullptr,
+            before(Kind::Password, 0) },
+        { "SourceServer", calendarsource::text(&CalendarSourceGroup::edSourceServer), nullptr, before(Kind::Text, 0) },
+        { "SourceUserName", calendarsource::text(&CalendarSourceGroup::edSourceUserName), nullptr,
+            before(Kind::Text, 0) },
+        { "SourcePassword", calendarsource::secret(&CalendarSourceGroup::edSourcePassword), nullptr,
+            before(Kind::Password, 0) },
+        { "SourceCalendar", calendarsource::calendarHref(), nullptr, before(Kind::Text, 0) },
+        { "SourceAddressBook", calendarsource::addressBookHref(), nullptr, before(Kind::Text, 0) },
+        { "SourceCAFile", calendarsource::text(&CalendarSourceGroup::edSourceCAFile), nullptr, before(Kind::Text, 0) },
     };
     return table;
 }
@@ -168,7 +203,7 @@ std::vector<ProfileValueSpec> profileReadSpecs()
 {
     std::vector<ProfileValueSpec> specs;
     for (const ProfileBinding& row : profileBindings())
-        specs.push_back({ QLatin1String(row.name), row.binder.kind, row.binder.whenEmpty, row.binder.whenAbsent });
+        specs.push_back({ QLatin1String(row.name), row.binder.kind, row.binder.whenEmpty });
     return specs;
 }
 
@@ -177,6 +212,13 @@ void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& valu
     const std::vector<ProfileBinding>& table = profileBindings();
     for (std::size_t i = 0; i < values.size() && i < table.size(); ++i)
         table[i].binder.show(form, values[i]);
+    form.storedProfileValueCount = int(values.size());
+    // Stopped at a value added later: the profile was stored before it.
+    if (values.size() < table.size() && table[values.size()].storedBefore) {
+        for (std::size_t i = values.size(); i < table.size(); ++i)
+            if (table[i].storedBefore)
+                table[i].binder.show(form, *table[i].storedBefore);
+    }
 }
 
 std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
@@ -184,14 +226,24 @@ std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
     const std::vector<ProfileBinding>& table = profileBindings();
     std::vector<ProfileValue> values;
     const auto take = [&](const ProfileBinding& row) {
-        if (row.binder.unwritten && row.binder.unwritten(form))
-            return;
         ProfileValue v { .name = QLatin1String(row.name), .kind = row.binder.kind };
         row.binder.take(form, v);
         values.push_back(std::move(v));
     };
+    bool laterValuesChanged = false;
     for (const ProfileBinding& row : table) {
-        if (row.writtenAfter)
+        if (!row.storedBefore)
+            continue;
+        ProfileValue v { .kind = row.binder.kind };
+        row.binder.take(form, v);
+        laterValuesChanged = laterValuesChanged || !sameValue(v, *row.storedBefore);
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const ProfileBinding& row = table[i];
+        // A value the loaded profile held is written again, also once it is
+        // back to what it was before: else the stored one would come back.
+        const bool held = int(i) < form.storedProfileValueCount;
+        if (row.writtenAfter || (row.storedBefore && !laterValuesChanged && !held))
             continue;
         take(row);
         for (const ProfileBinding& later : table) {

@@ -14,7 +14,7 @@ class TZUNMainForm;
 // A new value is one new row at the end of the table, so that profiles stored
 // before it load unchanged: its stored name, and a binder for its control and
 // kind (text, cleanedText, password, flag, integer, spinText, time,
-// comboItems, comboText). A value written out of reading order names the row
+// comboItems, comboText, comboIndex). A value written out of reading order names the row
 // it is written after.
 struct ProfileBinding {
     struct Binder {
@@ -25,17 +25,17 @@ struct ProfileBinding {
         std::function<void(const TZUNMainForm& form, ProfileValue& value)> take;
         // Text: what an absent or empty string loads as.
         QString whenEmpty;
-        // Flag, Integer: what an absent value loads as (values added later).
-        std::optional<qint32> whenAbsent;
-        // True when the value is not written: one of a group left as it
-        // comes, so that a profile's stored values stay as they were.
-        std::function<bool(const TZUNMainForm& form)> unwritten;
     };
 
     const char* name = nullptr;
     Binder binder;
     // Written right after the value of this name instead of in reading order.
     const char* writtenAfter = nullptr;
+    // A value added later: what a profile stored before it reads as. Such a
+    // profile shows it (its reading stopped at the first of them); the values
+    // added later are written only once one differs from it, so that such a
+    // profile's stored file stays as it was.
+    std::optional<ProfileValue> storedBefore;
 };
 
 // Every profile value, in reading order.

@@ -7,8 +7,10 @@
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TerminationSignals.h"
 #include "publish/PassEnd.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileStore.h"
@@ -34,7 +36,9 @@ enum ExitStatus {
     kExitIncomplete = 6,
     kExitStep = 7,
     kExitBusy = 8,
+    kExitInterrupted = 9,
     kExitSource = 10,
+    kExitUnverified = 11,
 };
 
 const char* const kExitHelp = "Exit status:\n"
@@ -47,8 +51,10 @@ const char* const kExitHelp = "Exit status:\n"
                               "  6  the FTP upload left files unsent\n"
                               "  7  another step failed (see the log line with its step number)\n"
                               "  8  another pass kept the staging folder locked\n"
+                              "  9  interrupted by SIGTERM, SIGINT or SIGHUP (the staging folder's lock released)\n"
                               "  10 the calendar source could not be read (server not reached, login refused,\n"
-                              "     not a calendar); nothing was emptied or uploaded\n";
+                              "     not a calendar); nothing was emptied or uploaded\n"
+                              "  11 the FTP server could not be verified (its certificate or host key)\n";
 
 int exitStatusOf(PassEnd end)
 {
@@ -68,8 +74,12 @@ int exitStatusOf(PassEnd end)
         return kExitConnect;
     case PassEnd::UploadIncomplete:
         return kExitIncomplete;
+    case PassEnd::ServerUnverified:
+        return kExitUnverified;
     case PassEnd::StepFailed:
         return kExitStep;
+    case PassEnd::Interrupted:
+        return kExitInterrupted;
     case PassEnd::SourceFailed:
         return kExitSource;
     }
@@ -125,6 +135,9 @@ public:
     }
     void setEcho(LogEcho* echo) { m_echo = echo; }
 
+    // Nobody to ask: a server that cannot be verified is refused.
+    bool askTrustServer(const QString&, const QString&) override { return false; }
+
 private:
     LogEcho* m_echo = nullptr;
 };
@@ -174,6 +187,13 @@ int main(int argc, char* argv[])
     }
 
     prepareProcess();
+    // kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
+    std::unique_ptr<TerminationSignals> endSignals;
+    try {
+        endSignals = std::make_unique<TerminationSignals>();
+    } catch (const std::exception& e) {
+        say(QStringLiteral("vellora-publish: ") + errorText(e));
+    }
     // Every box is said and answered at once: Cancel, or Abort where the box has it.
     ScriptedDialogs boxes;
     boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
@@ -191,6 +211,7 @@ int main(int argc, char* argv[])
     setup.windowProgram = setup.programDir + QStringLiteral("vellora");
     HeadlessMainForm form(setup);
     form.setEcho(&echo);
+    form.setEndRequested([] { return TerminationSignals::received(); });
     form.FormCreate();
     if (form.ended()) {
         echo.flush();
@@ -226,7 +247,14 @@ int main(int argc, char* argv[])
     const PassEnd end = form.lastPassEnd();
     if (end == PassEnd::Normal)
         say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder());
-    else
+    else {
+        // What went wrong, so that the user can tell what to change.
+        if (!form.lastPassError().isEmpty())
+            say(QStringLiteral("vellora-publish: ") + form.lastPassError());
         say(QStringLiteral("vellora-publish: ") + passEndName(end));
+    }
+    if (end == PassEnd::ServerUnverified)
+        say(QStringLiteral("vellora-publish: to trust the server, publish once from the window and answer OK, "
+                           "or enter the key shown above as the profile's server key"));
     return exitStatusOf(end);
 }

@@ -360,7 +360,11 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
             continue;
         }
         try {
-            series.push_back(entryOf(ref, dayShift, &contents.warnings));
+            Series entry = entryOf(ref, dayShift, &contents.warnings);
+            // A cancelled single entry is not on, as a cancelled occurrence is not.
+            if (!entry.entry.recurring && icalcomponent_get_status(ref.event) == ICAL_STATUS_CANCELLED)
+                continue;
+            series.push_back(std::move(entry));
             const QString uid = textOf(ref.event, ICAL_UID_PROPERTY);
             if (!uid.isEmpty())
                 seriesByUid[uid].push_back(series.size() - 1);

@@ -3,7 +3,6 @@
 #include "platform/DateTime.h"
 
 #include <QString>
-#include <optional>
 
 // How a profile value lies in the store.
 enum class ProfileValueKind {
@@ -29,8 +28,4 @@ struct ProfileValueSpec {
     QString name;
     ProfileValueKind kind = ProfileValueKind::Text;
     QString whenEmpty; // Text: what an absent or empty string reads as
-    // Flag, Integer: what an absent value reads as; without it an absent value
-    // ends the reading. Values added after the first stored profiles have one,
-    // so that a profile stored before them loads with their start values.
-    std::optional<qint32> whenAbsent;
 };

@@ -63,10 +63,6 @@ std::optional<ProfileValue> readOne(
         return value;
     case ProfileValueKind::Flag:
     case ProfileValueKind::Integer:
-        if (!v && spec.whenAbsent) {
-            value.integer = *spec.whenAbsent;
-            return value;
-        }
         if (!v || v->kind != Kind::Integer)
             return std::nullopt;
         value.integer = spec.kind == ProfileValueKind::Flag ? (v->integer != 0 ? 1 : 0) : v->integer;

@@ -150,9 +150,9 @@ TEST_F(CalendarSourceGroupTest, StoredAfterEveryOtherValueWithTheSecretsSealed)
         if (line.startsWith('"'))
             names.append(QString::fromUtf8(line.mid(1, line.indexOf('"', 1) - 1)));
     EXPECT_EQ(names,
-        QStringList(
-            { "WebPassword", "CalendarSource", "CalendarFolder", "CalendarAddress", "ContactsAddress", "SourceServer",
-                "SourceUserName", "SourcePassword", "SourceCalendar", "SourceAddressBook", "SourceCAFile" }));
+        QStringList({ "WebPassword", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections", "CalendarSource",
+            "CalendarFolder", "CalendarAddress", "ContactsAddress", "SourceServer", "SourceUserName", "SourcePassword",
+            "SourceCalendar", "SourceAddressBook", "SourceCAFile" }));
     EXPECT_EQ(stored("CalendarSource")->integer, 2);
     EXPECT_EQ(stored("SourceServer")->text, "https://dav.example.org/");
     for (const char* secret : { "CalendarAddress", "ContactsAddress", "SourcePassword" })
@@ -178,7 +178,11 @@ TEST_F(CalendarSourceGroupTest, OlderAndPlainTextProfilesLoad)
         hiveText("\"Profiles\"=\"fs\"\r\n",
             profileSection("fs",
                 kStoredProfileValues
-                    + "\"CalendarSource\"=dword:00000001\r\n"
+                    + "\"FTPSecurity\"=dword:00000000\r\n"
+                      "\"FTPServerKey\"=\"\"\r\n"
+                      "\"FTPKeyFile\"=\"\"\r\n"
+                      "\"FTPConnections\"=dword:00000002\r\n"
+                      "\"CalendarSource\"=dword:00000001\r\n"
                       "\"CalendarFolder\"=\"\"\r\n"
                       "\"CalendarAddress\"=\"webcal://cal.example.org/7f3e9a2b.ics\"\r\n"
                       "\"ContactsAddress\"=\"\"\r\n"
