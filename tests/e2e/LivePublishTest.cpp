@@ -150,3 +150,31 @@ TEST_F(LivePublish, AnUnreadableServerLeavesTheStagedAndUploadedPagesAsTheyWere)
         EXPECT_TRUE(scripted.shown().isEmpty());
     }
 }
+
+// "Calendar files in a folder" with a folder named reads that folder; one
+// that cannot be read ends the pass as a server that cannot be read does.
+TEST_F(LivePublish, AFolderNamedIsReadInPlaceOfTheDataFolder)
+{
+    TZUNMainForm& f = ready();
+    f.DayDuration->setValue(14);
+    f.PublishNow();
+    ASSERT_EQ(f.lastPassEnd(), PassEnd::Normal);
+    const std::map<QString, QByteArray> fromDataFolder = stagedFiles();
+
+    // The data folder now holds another calendar; the folder named holds the fixture.
+    livefixture::writeFolder(path("elsewhere"));
+    writeFile(path("outlook/calendar.ics"), "");
+    writeFile(path("outlook/contacts.vcf"), "");
+    f.SourceGroup->edCalendarFolder->setText(path("elsewhere"));
+    f.PublishNow();
+    ASSERT_EQ(f.lastPassEnd(), PassEnd::Normal);
+    EXPECT_EQ(differences(fromDataFolder, stagedFiles()), QStringList());
+
+    // A file where the folder should be.
+    f.SourceGroup->edCalendarFolder->setText(path("elsewhere/calendar.ics"));
+    f.PublishNow();
+    EXPECT_EQ(f.lastPassEnd(), PassEnd::SourceFailed);
+    EXPECT_EQ(differences(fromDataFolder, stagedFiles()), QStringList());
+    EXPECT_EQ(f.panelText(0),
+        "Calendar source not read: The calendar folder " + path("elsewhere/calendar.ics") + " cannot be read");
+}
