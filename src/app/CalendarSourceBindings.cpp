@@ -17,7 +17,7 @@ Binder textRow(
     ProfileValueKind kind, std::function<void(G&, const QString&)> show, std::function<QString(const G&)> take)
 {
     return { kind, [=](F& f, const ProfileValue& v) { show(*f.SourceGroup, v.text); },
-        [=](const F& f, ProfileValue& v) { v.text = take(*f.SourceGroup); } };
+        [=](const F& f, ProfileValue& v) { v.text = take(*f.SourceGroup); }, QString() };
 }
 
 Binder fieldRow(ProfileValueKind kind, QLineEdit* G::*field)
@@ -31,7 +31,7 @@ Binder fieldRow(ProfileValueKind kind, QLineEdit* G::*field)
 Binder kind()
 {
     return { ProfileValueKind::Integer, [](F& f, const ProfileValue& v) { f.SourceGroup->setKind(v.integer); },
-        [](const F& f, ProfileValue& v) { v.integer = int(f.SourceGroup->kind()); } };
+        [](const F& f, ProfileValue& v) { v.integer = int(f.SourceGroup->kind()); }, QString() };
 }
 
 Binder text(QLineEdit* G::*field)

@@ -71,6 +71,7 @@ void TZUNMainForm::readCalendarSource()
 
     LiveSourceSettings settings = SourceGroup->liveSettings();
     settings.cacheFolder = sourceCacheFolder();
+    settings.http.stopRequested = [this] { return terminationRequested(); };
     showStatus(*this, StatusSink::ProgressPanel, QStringLiteral("Reading the calendar source"));
     try {
         auto data = std::make_shared<LiveSourceData>(readLiveSource(settings, toQDateTime(now())));

@@ -30,6 +30,8 @@ struct Exchange {
     qint64 limit = 0;
     bool overLimit = false;
     const std::function<void()>* whileWaiting = nullptr;
+    const std::function<bool()>* stopRequested = nullptr;
+    bool stopped = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -75,7 +77,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     auto* x = static_cast<Exchange*>(user);
     if (x->whileWaiting && *x->whileWaiting)
         (*x->whileWaiting)();
-    return 0;
+    x->stopped = x->stopRequested && *x->stopRequested && (*x->stopRequested)();
+    return x->stopped ? 1 : 0; // non-zero ends the transfer
 }
 
 QUrl withoutUserInfo(QUrl url)
@@ -162,6 +165,7 @@ HttpResponse HttpClient::perform(const HttpRequest& request, bool withPassword)
     Exchange x;
     x.limit = m_settings.maxBodyBytes;
     x.whileWaiting = &m_settings.whileWaiting;
+    x.stopRequested = &m_settings.stopRequested;
     const QUrl url = withoutUserInfo(request.url);
     const QByteArray urlBytes = url.toEncoded();
     const QByteArray user = m_settings.userName.toUtf8();
@@ -217,6 +221,9 @@ HttpResponse HttpClient::perform(const HttpRequest& request, bool withPassword)
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
 
     const QString server = serverText(url);
+    if (x.stopped)
+        throw SourceError(
+            QStringLiteral("Reading the calendar server %1 was stopped: the program is ending").arg(server));
     if (x.overLimit || code == CURLE_FILESIZE_EXCEEDED)
         throw SourceError(QStringLiteral("The calendar server %1 sent more than %2 MB; not read")
                               .arg(server)

@@ -19,6 +19,8 @@ struct HttpSettings {
     int maxRedirects = 5;
     // Called while a request waits, so the window can handle its messages.
     std::function<void()> whileWaiting;
+    // Asked while a request waits; true ends it (the program is ending).
+    std::function<bool()> stopRequested;
 };
 
 struct HttpRequest {

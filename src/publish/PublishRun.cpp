@@ -127,7 +127,7 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
         return end != PassEnd::Normal && interrupted(steps) ? PassEnd::Interrupted : end;
     } catch (const SourceError&) {
         // Said in the status bar and the log where it was found.
-        return PassEnd::SourceFailed;
+        return interrupted(steps) ? PassEnd::Interrupted : PassEnd::SourceFailed;
     } catch (const PassInterrupted&) {
         return PassEnd::Interrupted;
     } catch (const std::exception& e) {
