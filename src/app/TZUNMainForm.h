@@ -210,6 +210,8 @@ public:
     virtual bool askTrustServer(const QString& host, const QString& key);
     // How the last pass ended (the headless publisher reports it).
     PassEnd lastPassEnd() const { return m_lastPassEnd; }
+    // Files the last pass's FTP upload sent (0 without one).
+    int lastPassFilesSent() const { return m_lastPassFilesSent; }
     // What went wrong when an error ended the last pass (passwords masked); empty otherwise.
     QString lastPassError() const { return m_lastPassError; }
     // How long a pass waits for another pass's lock on the staging folder.
@@ -243,6 +245,7 @@ private:
     QString m_sourceOwnerName;
     std::optional<OutlookDataFolder> m_attachedFolder; // the substitute's folder at start-up
     PassEnd m_lastPassEnd = PassEnd::Normal;
+    int m_lastPassFilesSent = 0;
     QString m_lastPassError;
     int m_stagingLockWait = 0;
     bool m_passSavesProfile = true;

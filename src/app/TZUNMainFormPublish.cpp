@@ -65,6 +65,7 @@ PassNames TZUNMainForm::passNames() const
 
 void TZUNMainForm::PublishNow()
 {
+    m_lastPassFilesSent = 0;
     PublishPassSteps steps;
     steps.stagingFolder = stagingFolder();
     steps.lockWaitMilliseconds = m_stagingLockWait;
@@ -90,7 +91,11 @@ void TZUNMainForm::PublishNow()
     steps.copyToFileServer = [this] { CopyToFileServer(); };
     steps.ftpWanted = [this] { return Upload->isChecked(); };
     steps.validateFtpSettings = [this] { return validateSettings(*this, ValidationScope::ServerRules); };
-    steps.uploadByFtp = [this] { return UploadByFtp(); };
+    steps.uploadByFtp = [this] {
+        const FtpUploadOutcome outcome = UploadByFtp();
+        m_lastPassFilesSent = outcome.filesListed - outcome.filesNotSent;
+        return outcome;
+    };
     const FolderFieldsHeld held { edInitials, WebPassword, edUploadDir, edIntranetServerRoot };
     const PassEnd end = runPublishPass(FPublishing, steps);
     if (end != PassEnd::AlreadyRunning)

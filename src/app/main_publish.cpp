@@ -1,6 +1,7 @@
 // vellora-publish: one publish pass without a window, for servers and cron.
 // The same main window runs the pass, built but never shown, on Qt's
-// offscreen platform; what it would show goes to standard error.
+// offscreen platform. On standard error it says its warnings, errors, boxes and
+// a summary line; with --verbose also every status text and log line, as they come.
 #include "app/GetMailAccountInfo.h"
 #include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
@@ -17,9 +18,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -92,35 +93,29 @@ void say(const QString& text)
     std::fflush(stderr);
 }
 
-// The log is a file; the lines written since the start are echoed as they come.
+// Says the log's lines as they are made: with verbose those written to the log
+// file, else the warnings and errors only (whether or not a log file is written).
 class LogEcho {
 public:
-    LogEcho()
+    explicit LogEcho(bool verbose)
     {
-        QFile f(LogFile);
-        m_offset = f.exists() ? f.size() : 0;
+        setLogListener([verbose](const QString& line, int level, bool written) {
+            if (verbose ? !written : level != LogWarning && level != LogError)
+                return;
+            for (const QString& part : line.split(QLatin1Char('\n'))) {
+                const QString trimmed = part.trimmed();
+                if (!trimmed.isEmpty())
+                    say(QStringLiteral("log: ") + trimmed);
+            }
+        });
     }
-    void flush()
-    {
-        QFile f(LogFile);
-        if (!f.open(QIODevice::ReadOnly) || f.size() <= m_offset)
-            return;
-        f.seek(m_offset);
-        const QByteArray bytes = f.readAll();
-        m_offset += bytes.size();
-        for (const QByteArray& line : bytes.split('\n')) {
-            const QByteArray trimmed = line.trimmed();
-            if (!trimmed.isEmpty())
-                say(QStringLiteral("log: ") + QString::fromLocal8Bit(trimmed));
-        }
-    }
-
-private:
-    qint64 m_offset = 0;
+    ~LogEcho() { setLogListener({}); }
+    LogEcho(const LogEcho&) = delete;
+    LogEcho& operator=(const LogEcho&) = delete;
 };
 
-// The window of every pass; it also says on standard error what its status
-// bar would show.
+// The window of every pass; with verbose it also says on standard error what
+// its status bar would show.
 class HeadlessMainForm : public TZUNMainForm {
 public:
     using TZUNMainForm::TZUNMainForm;
@@ -128,19 +123,23 @@ public:
     void setPanelText(int panel, const QString& text) override
     {
         TZUNMainForm::setPanelText(panel, text);
-        if (!text.isEmpty())
+        if (m_verbose && !text.isEmpty())
             say(QStringLiteral("status: ") + text);
-        if (m_echo)
-            m_echo->flush();
     }
-    void setEcho(LogEcho* echo) { m_echo = echo; }
+    void setVerbose(bool verbose) { m_verbose = verbose; }
 
     // Nobody to ask: a server that cannot be verified is refused.
     bool askTrustServer(const QString&, const QString&) override { return false; }
 
 private:
-    LogEcho* m_echo = nullptr;
+    bool m_verbose = false;
 };
+
+// The pages a pass left in the staging folder.
+int pagesIn(const QString& folder)
+{
+    return int(QDir(folder).entryList({ QStringLiteral("*.htm") }, QDir::Files).size());
+}
 
 // The previews would open a browser; here they say what they would open.
 class PrintingBrowserLauncher : public BrowserLauncher {
@@ -169,8 +168,11 @@ int main(int argc, char* argv[])
         QStringLiteral("seconds"), QStringLiteral("60"));
     const QCommandLineOption initials(QStringLiteral("initials"),
         QStringLiteral("Initials to publish under, in place of the profile's."), QStringLiteral("initials"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+        QStringLiteral("Say every status text and log line of the pass, not only warnings, errors and a summary."));
     parser.addOption(wait);
     parser.addOption(initials);
+    parser.addOption(verbose);
     if (!parser.parse(QCoreApplication::arguments())) {
         say(parser.errorText());
         return kExitNotStarted;
@@ -203,20 +205,18 @@ int main(int argc, char* argv[])
     });
     PrintingBrowserLauncher browser;
     setBrowserLauncher(&browser);
-    LogEcho echo;
+    const LogEcho echo(parser.isSet(verbose));
 
     MainFormSetup setup = MainFormSetup::fromProcess();
     setup.arguments.clear(); // neither "/ShortCut" nor "/Minimize"
     // A profile's "AutoRun" writes the log-on entry: it starts the window, not this.
     setup.windowProgram = setup.programDir + QStringLiteral("vellora");
     HeadlessMainForm form(setup);
-    form.setEcho(&echo);
+    form.setVerbose(parser.isSet(verbose));
     form.setEndRequested([] { return TerminationSignals::received(); });
     form.FormCreate();
-    if (form.ended()) {
-        echo.flush();
+    if (form.ended())
         return kExitNotStarted;
-    }
     if (!parser.positionalArguments().isEmpty()) {
         const QString name = parser.positionalArguments().constFirst();
         bool stored = false;
@@ -236,22 +236,26 @@ int main(int argc, char* argv[])
     VersionText = versionTextFrom(fileVersionText());
     GetMailAccountInfo(form.currentUser(), form.FMailDisplayName, form.FMailAddress);
 
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&echo] { echo.flush(); });
-    poll.start(100);
     form.setStagingLockWait(waitSeconds * 1000);
-    form.PublishNow();
-    poll.stop();
-    echo.flush();
+    QElapsedTimer passTime;
+    passTime.start();
+    {
+        const LogSession logOpenedOnce;
+        form.PublishNow();
+    }
 
     const PassEnd end = form.lastPassEnd();
+    const QString summary = QStringLiteral(" (%1 pages written, %2 files sent, %3 s)")
+                                .arg(pagesIn(form.stagingFolder()))
+                                .arg(form.lastPassFilesSent())
+                                .arg(double(passTime.elapsed()) / 1000, 0, 'f', 2);
     if (end == PassEnd::Normal)
-        say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder());
+        say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder() + summary);
     else {
         // What went wrong, so that the user can tell what to change.
         if (!form.lastPassError().isEmpty())
             say(QStringLiteral("vellora-publish: ") + form.lastPassError());
-        say(QStringLiteral("vellora-publish: ") + passEndName(end));
+        say(QStringLiteral("vellora-publish: ") + passEndName(end) + summary);
     }
     if (end == PassEnd::ServerUnverified)
         say(QStringLiteral("vellora-publish: to trust the server, publish once from the window and answer OK, "

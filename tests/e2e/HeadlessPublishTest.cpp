@@ -16,6 +16,7 @@
 #include "support/LiveFixture.h"
 #include "support/LoopbackPort.h"
 #include "support/RadicaleTestServer.h"
+#include "support/SecureTestServers.h"
 
 #include <csignal>
 
@@ -147,7 +148,7 @@ TEST_F(HeadlessPublish, ExitStatusNamesTheKindOfEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeProfile(c.change);
-        EXPECT_EQ(run(), c.status) << said.toStdString();
+        EXPECT_EQ(run({ "--verbose" }), c.status) << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.line))) << said.toStdString();
     }
     EXPECT_EQ(filesIn(server.localPath("/zun/ab")), expectedUserFolder());
@@ -157,6 +158,43 @@ TEST_F(HeadlessPublish, ExitStatusNamesTheKindOfEnd)
     QDir().mkpath(path("outlook/calendar.ics"));
     EXPECT_EQ(run(), 7) << said.toStdString();
     EXPECT_TRUE(said.contains("log: ")) << said.toStdString();
+}
+
+// Without --verbose a clean pass says one line; a damaged calendar line is said
+// as its warning, and a calendar file that holds no calendar says why it failed.
+TEST_F(HeadlessPublish, SaysWarningsErrorsAndASummaryOnly)
+{
+    storeProfile([](TZUNMainForm&) {});
+    // Start-up may log a failed attach to a running Outlook (step 1), and Qt notes
+    // a missing XDG_RUNTIME_DIR: neither is the pass's.
+    auto linesSaid = [this] {
+        QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString& l) {
+            return l.endsWith("Error: ExceptionLocation : #1") || l.startsWith("QStandardPaths: ");
+        });
+        return lines;
+    };
+    EXPECT_EQ(run(), 0) << said.toStdString();
+    const QStringList lines = linesSaid();
+    ASSERT_EQ(lines.size(), 1) << said.toStdString();
+    EXPECT_TRUE(QRegularExpression("^vellora-publish: pages in " + QRegularExpression::escape(staging())
+        + " \\(\\d+ pages written, 0 files sent, \\d+\\.\\d\\d s\\)$")
+                    .match(lines[0])
+                    .hasMatch())
+        << lines[0].toStdString();
+
+    const char withNul[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-NOTE:a\0b\r\nEND:VCALENDAR\r\n";
+    writeFile(path("outlook/calendar.ics"), QByteArray(withNul, sizeof withNul - 1));
+    EXPECT_EQ(run(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("Warning: calendar.ics: line 3 passed over: it holds a NUL byte")) << said.toStdString();
+    EXPECT_EQ(linesSaid().size(), 2) << said.toStdString();
+
+    writeFile(path("outlook/calendar.ics"), QByteArray(4096, '\x01'));
+    EXPECT_EQ(run(), 7) << said.toStdString();
+    EXPECT_TRUE(said.contains(
+        "Error: " + path("outlook/calendar.ics") + " is not an iCalendar file: it holds no BEGIN:VCALENDAR line"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: a step failed")) << said.toStdString();
 }
 
 TEST_F(HeadlessPublish, HelpListsTheExitStatus)
@@ -310,7 +348,7 @@ TEST_F(HeadlessPublish, ASignalStopsThePassAndReleasesTheLock)
         SCOPED_TRACE(signal);
         QProcess p;
         said.clear();
-        start(p);
+        start(p, { "--verbose" }); // the status texts show where the pass is
         ASSERT_TRUE(waitToSay(p, "status: File 2 of ")) << said.toStdString();
         ASSERT_EQ(::kill(pid_t(p.processId()), signal), 0);
         ASSERT_TRUE(p.waitForFinished(30000));
@@ -336,6 +374,31 @@ TEST_F(HeadlessPublish, ASignalStopsThePassAndReleasesTheLock)
     EXPECT_EQ(p.exitCode(), 9) << p.readAllStandardError().toStdString();
 }
 
+// A server that cannot be verified: nothing asked, nothing sent, its own
+// exit status, and what to do about it.
+TEST_F(HeadlessPublish, RefusesAServerItCannotVerify)
+{
+    ProftpdServer server({ ProftpdServer::ExplicitTls });
+    if (!server.skipReason().isEmpty())
+        GTEST_SKIP() << server.skipReason().toStdString();
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.Upload->setChecked(true);
+        f.edHostName->setText(server.host());
+        f.edUserName->setText(server.userName());
+        f.edPassword->setText(server.password());
+        f.ProxyPort->setText(QString::number(server.port()));
+        f.cbSecureConnection->setCurrentIndex(1); // explicit TLS, no key pinned
+    });
+    EXPECT_EQ(run(), 11) << said.toStdString();
+    EXPECT_TRUE(said.contains("the key it shows is " + server.pin())) << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: the FTP server could not be verified")) << said.toStdString();
+    EXPECT_TRUE(said.contains("to trust the server")) << said.toStdString();
+    EXPECT_FALSE(said.contains("message: ")) << "nobody is asked";
+    EXPECT_FALSE(QFileInfo::exists(server.localPath("/zun")));
+    EXPECT_EQ(server.loginCount(), 0);
+}
+
 // The cron example with a CalDAV source: the server's cards are published; a
 // server that cannot be read ends with its own status and leaves the staged
 // pages as they were.
@@ -357,8 +420,9 @@ TEST_F(HeadlessPublish, ACalendarSourceThatCannotBeReadEndsWithStatus10)
 
     server.stop();
     EXPECT_EQ(run(), 10) << said.toStdString();
+    // Without --verbose the status texts stay unsaid; the log line says why.
     EXPECT_TRUE(said.contains(
-        "status: Calendar source not read: The calendar server " + server.rootUrl() + " cannot be reached"))
+        "Error: Calendar source not read: The calendar server " + server.rootUrl() + " cannot be reached"))
         << said.toStdString();
     EXPECT_TRUE(said.contains("vellora-publish: the calendar source could not be read")) << said.toStdString();
     EXPECT_FALSE(said.contains(server.password()));

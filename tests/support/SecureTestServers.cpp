@@ -50,9 +50,9 @@ bool waitForPort(int port, QProcess& process)
     while (!deadline.hasExpired()) {
         if (loopbackPortAccepts(port))
             return true;
-        if (process.state() == QProcess::NotRunning)
+        // Also notices a server that gave up at once.
+        if (process.state() == QProcess::NotRunning || process.waitForFinished(50))
             return false;
-        QThread::msleep(50);
     }
     return false;
 }
@@ -117,7 +117,7 @@ ProftpdServer::ProftpdServer(Options options)
     ::chmod(QFile::encodeName(d + QStringLiteral("/passwd")).constData(), 0600);
     writeText(d + QStringLiteral("/group"), userName() + QStringLiteral(":x:65534:\n"));
 
-    QString tls = QStringLiteral("TLSEngine off\n");
+    QString tls; // no mod_tls loaded for plain FTP
     if (options.mode != Plain) {
         const QString cert = d + QStringLiteral("/cert.pem");
         const QString key = d + QStringLiteral("/key.pem");
@@ -153,7 +153,7 @@ ProftpdServer::ProftpdServer(Options options)
             "%1"
             "ServerName \"loopback test\"\nServerType standalone\nDefaultServer on\n"
             "DefaultAddress 127.0.0.1\nSocketBindTight on\nUseIPv6 off\nPort %2\n"
-            "User nobody\nGroup nogroup\nUseReverseDNS off\nIdentLookups off\n"
+            "User nobody\nGroup nogroup\nUseReverseDNS off\n"
             "ScoreboardFile %3/scoreboard\nPidFile %3/proftpd.pid\nDelayEngine off\nWtmpLog off\n"
             "RequireValidShell off\nAuthOrder mod_auth_file.c\nAuthUserFile %3/passwd\nAuthGroupFile %3/group\n"
             "DefaultRoot ~\nMaxInstances 100\nAllowOverwrite on\nTimeoutIdle 600\n"
@@ -200,6 +200,11 @@ int ProftpdServer::loginCount() const
         if (line.contains("PASS") && line.contains(" 230 "))
             ++count;
     return count;
+}
+
+void ProftpdServer::handOver() const
+{
+    run(QStringLiteral("/bin/chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), rootPath() });
 }
 
 // --- sshd ----------------------------------------------------------------------
@@ -296,6 +301,11 @@ SshdServer::SshdServer()
 SshdServer::~SshdServer()
 {
     stopProcess(m_process);
+}
+
+void SshdServer::handOver() const
+{
+    run(QStringLiteral("/bin/chown"), { QStringLiteral("-R"), userName(), rootPath() });
 }
 
 QString SshdServer::keyFile() const

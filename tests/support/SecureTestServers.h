@@ -36,6 +36,8 @@ public:
     QString pin() const { return m_pin; }
     // Logins the server accepted so far.
     int loginCount() const;
+    // Gives what the test wrote below rootPath() to the account, as if it had uploaded it.
+    void handOver() const;
 
 private:
     QTemporaryDir m_dir;
@@ -66,6 +68,8 @@ public:
     // A folder the account may write, as an absolute path with its "/".
     QString rootPath() const;
     QString localPath(const QString& remotePath) const { return remotePath; }
+    // Gives what the test wrote below rootPath() to the account, as if it had uploaded it.
+    void handOver() const;
 
 private:
     QTemporaryDir m_dir;
