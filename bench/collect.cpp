@@ -122,7 +122,7 @@ void runCollection(benchmark::State& state, Setup& setup)
             .objects = objects,
             .rangeStart = rangeStart,
             .rangeEnd = rangeEnd,
-            .programDir = setup.programDir,
+            .stagingFolder = setup.programDir + QStringLiteral("ik/"),
             .initialsText = QStringLiteral("ik"),
             .dayDurationText = QStringLiteral("365"),
             .status = status,

@@ -184,7 +184,7 @@ std::pair<double, double> collectOnce(const Data& data)
         .objects = objects,
         .rangeStart = rangeStart,
         .rangeEnd = rangeEnd,
-        .programDir = data.program(),
+        .stagingFolder = data.program() + QStringLiteral("ik/"),
         .initialsText = QStringLiteral("ik"),
         .dayDurationText = QStringLiteral("365"),
         .status = status,

@@ -55,7 +55,7 @@ private:
 PassNames TZUNMainForm::passNames() const
 {
     return ::passNames({
-        .programDir = ProgramDir,
+        .stagingRoot = StagingRoot,
         .initials = edInitials->text(),
         .webPassword = WebPassword->text(),
         .uploadDir = edUploadDir->text(),

@@ -7,7 +7,7 @@
 #include "platform/Log.h"
 #include "platform/SourceError.h"
 #include "settings/NameRule.h"
-#include "settings/XdgFolders.h"
+#include "platform/XdgFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +38,7 @@ OutlookDataFolder chosenFolder(const QString& text, const QString& programDir)
 
 QString TZUNMainForm::sourceCacheFolder() const
 {
-    return xdgCacheHome() + QStringLiteral("/vellora/") + applyNameRule(edInitials->text());
+    return xdgCacheHome() + QStringLiteral("/vellora/sources/") + applyNameRule(edInitials->text());
 }
 
 QString TZUNMainForm::pageTitleName() const

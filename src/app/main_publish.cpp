@@ -40,6 +40,7 @@ enum ExitStatus {
     kExitInterrupted = 9,
     kExitSource = 10,
     kExitUnverified = 11,
+    kExitNotWritable = 12,
 };
 
 const char* const kExitHelp = "Exit status:\n"
@@ -55,7 +56,9 @@ const char* const kExitHelp = "Exit status:\n"
                               "  9  interrupted by SIGTERM, SIGINT or SIGHUP (the staging folder's lock released)\n"
                               "  10 the calendar source could not be read (server not reached, login refused,\n"
                               "     not a calendar); nothing was emptied or uploaded\n"
-                              "  11 the FTP server could not be verified (its certificate or host key)\n";
+                              "  11 the FTP server could not be verified (its certificate or host key)\n"
+                              "  12 a folder or file could not be created or written (the staging folder,\n"
+                              "     its lock, the settings hive or the log); the message names it\n";
 
 int exitStatusOf(PassEnd end)
 {
@@ -83,6 +86,8 @@ int exitStatusOf(PassEnd end)
         return kExitInterrupted;
     case PassEnd::SourceFailed:
         return kExitSource;
+    case PassEnd::NotWritable:
+        return kExitNotWritable;
     }
     return kExitStep;
 }
@@ -188,7 +193,9 @@ int main(int argc, char* argv[])
         return kExitNotStarted;
     }
 
-    prepareProcess();
+    const QString logProblem = prepareProcess();
+    if (!logProblem.isEmpty())
+        say(QStringLiteral("vellora-publish: ") + logProblem);
     // kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
     std::unique_ptr<TerminationSignals> endSignals;
     try {
@@ -260,5 +267,8 @@ int main(int argc, char* argv[])
     if (end == PassEnd::ServerUnverified)
         say(QStringLiteral("vellora-publish: to trust the server, publish once from the window and answer OK, "
                            "or enter the key shown above as the profile's server key"));
+    // The pages went out, but nothing of the pass was logged: a timer must hear of it.
+    if (end == PassEnd::Normal && !logProblem.isEmpty())
+        return kExitNotWritable;
     return exitStatusOf(end);
 }

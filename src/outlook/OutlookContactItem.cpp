@@ -3,6 +3,8 @@
 #include "outlook/OutlookContactMapping.h"
 #include "platform/Error.h"
 
+#include <QSet>
+
 OutlookContactItem::OutlookContactItem(QHash<QString, QString> properties)
     : m_properties(std::move(properties))
 {
@@ -21,6 +23,11 @@ const OutlookSchema& OutlookContactItem::schema()
 
 QVariant OutlookContactItem::property(const QString& name) const
 {
+    // A name as the schema spells it (most callers' way) needs no lower-casing.
+    static const QSet<QString> exactNames(
+        OutlookContactMapping::propertyNames().begin(), OutlookContactMapping::propertyNames().end());
+    if (exactNames.contains(name))
+        return m_properties.value(name);
     // Member names of the automation interface are not case-sensitive.
     const auto info = schema().constFind(name.toLower());
     if (info == schema().constEnd())

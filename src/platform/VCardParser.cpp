@@ -128,7 +128,7 @@ bool parseLine(const QByteArray& line, VCardProperty* property)
         if (key == QLatin1String("TYPE"))
             for (const QString& v : std::as_const(values))
                 property->types.append(v.toLower());
-        property->params[key].append(values);
+        property->addParam(key, values);
     }
 
     QByteArray raw = line.mid(colon + 1);

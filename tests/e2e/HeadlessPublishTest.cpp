@@ -31,6 +31,8 @@ protected:
         PublishFixture::SetUp();
         const QString built = QStringLiteral(VELLORA_BUILD_DIR "/vellora-publish");
         ASSERT_TRUE(QFile::copy(built, programDir() + "vellora-publish")) << built.toStdString();
+        // A program folder of its own, as a build folder is: the pages stay beside the executable.
+        ASSERT_TRUE(writeBytes(programDir() + ".portable", ""));
         QDir().mkpath(path("home"));
     }
 
@@ -416,7 +418,7 @@ TEST_F(HeadlessPublish, ACalendarSourceThatCannotBeReadEndsWithStatus10)
     ASSERT_EQ(run(), 0) << said.toStdString();
     const QByteArray contacts = readFile(staging() + "pw_contacts.htm");
     EXPECT_TRUE(contacts.contains("Jo Lind"));
-    EXPECT_TRUE(QFileInfo::exists(path("home/.cache/vellora/ab/calendar.cache")));
+    EXPECT_TRUE(QFileInfo::exists(path("home/.cache/vellora/sources/ab/calendar.cache")));
 
     server.stop();
     EXPECT_EQ(run(), 10) << said.toStdString();
