@@ -130,7 +130,7 @@ struct Setup {
         ok = true;
     }
 
-    QString cacheFolder() const { return dir.path() + QStringLiteral("/cache/vellora/ab"); }
+    QString cacheFolder() const { return dir.path() + QStringLiteral("/cache/vellora/sources/ab"); }
 
     // One pass; false when it did not end normally.
     bool pass(CalendarSourceKind kind)

@@ -6,8 +6,8 @@
 #include "platform/DateTime.h"
 #include "platform/Log.h"
 #include "platform/SourceError.h"
-#include "settings/NameRule.h"
 #include "platform/XdgFolders.h"
+#include "settings/NameRule.h"
 
 #include <QDir>
 #include <QFileInfo>
