@@ -2,7 +2,6 @@
 
 #include "app/ControlFactory.h"
 #include "app/FieldStyles.h"
-#include "platform/CalDavClient.h"
 #include "platform/Dialogs.h"
 #include "platform/SourceError.h"
 
@@ -180,15 +179,9 @@ LiveSourceSettings CalendarSourceGroup::liveSettings() const
 
 void CalendarSourceGroup::findCalendars()
 {
-    const LiveSourceSettings s = liveSettings();
-    HttpSettings h = s.http;
-    h.userName = s.userName;
-    h.password = s.password;
-    h.caFile = s.caFile;
     FindCalendars->setEnabled(false);
     try {
-        HttpClient http(h);
-        const DavDiscovery found = CalDavClient(http).discover(HttpClient::addressFromText(s.server));
+        const DavDiscovery found = ::findCalendars(liveSettings());
         fill(SourceCalendar, found.calendars);
         fill(SourceAddressBook, found.addressBooks);
         FindCalendars->setEnabled(true);

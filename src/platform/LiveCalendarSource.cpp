@@ -191,15 +191,26 @@ LiveSourceData readCalDav(
     return data;
 }
 
-} // namespace
-
-LiveSourceData readLiveSource(const LiveSourceSettings& s, const QDateTime& from)
+HttpSettings httpSettingsOf(const LiveSourceSettings& s)
 {
     HttpSettings http = s.http;
     http.userName = s.userName;
     http.password = s.password;
     http.caFile = s.caFile;
-    HttpClient client(http);
+    return http;
+}
+
+} // namespace
+
+DavDiscovery findCalendars(const LiveSourceSettings& s)
+{
+    HttpClient client(httpSettingsOf(s));
+    return CalDavClient(client).discover(checkedAddress(s.server, "server address"));
+}
+
+LiveSourceData readLiveSource(const LiveSourceSettings& s, const QDateTime& from)
+{
+    HttpClient client(httpSettingsOf(s));
     const SourceCache cache(s.cacheFolder);
     LiveSourceData data
         = s.kind == CalendarSourceKind::CalDav ? readCalDav(s, client, cache, from) : readAddresses(s, client, cache);

@@ -124,6 +124,11 @@ TEST_F(CalendarSourceGroupTest, FindCalendarsListsTheServersCalendarsAndAddressB
     EXPECT_EQ(scripted.shown()[0].text, "The calendar server " + server.rootUrl() + " refused the login (HTTP 401)");
     EXPECT_EQ(g().calendarHref(), "/alice/work/");
     EXPECT_TRUE(g().FindCalendars->isEnabled());
+
+    g().edSourceServer->setText("dav.example.org");
+    g().FindCalendars->click();
+    ASSERT_EQ(scripted.shown().size(), 2);
+    EXPECT_EQ(scripted.shown()[1].text, "The server address is not an http, https or webcal address");
 }
 
 // The values go after every older one, the secrets sealed, and load back.
