@@ -205,6 +205,10 @@ bool collectOutlookData(CollectionContext& c)
             o.calendarItem = o.calendarItems->FindNext();
         } while (o.calendarItem && !c.terminationRequested());
     }
+    // The records hold what the pages need; the items would hold the whole
+    // calendar through the page phase.
+    o.pattern.reset();
+    o.calendarItems.reset();
 
     if (c.appointments.Count() > 0)
         showProgress(
