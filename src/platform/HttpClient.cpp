@@ -2,6 +2,7 @@
 
 #include "platform/SourceError.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -131,7 +132,11 @@ HttpResponse HttpClient::send(const HttpRequest& first)
 
     HttpRequest request = first;
     for (int redirects = 0;; ++redirects) {
-        HttpResponse response = perform(request, sameServer(request.url, origin));
+        const auto givenFor = [&](const QUrl& url) { return sameServer(request.url, url); };
+        const QList<QUrl>& servers = m_settings.passwordServers;
+        const bool withPassword
+            = servers.isEmpty() ? givenFor(origin) : std::any_of(servers.begin(), servers.end(), givenFor);
+        HttpResponse response = perform(request, withPassword);
         if (!isRedirect(response.status))
             return response;
         char* location = nullptr;

@@ -197,13 +197,22 @@ HttpSettings httpSettingsOf(const LiveSourceSettings& s)
     http.userName = s.userName;
     http.password = s.password;
     http.caFile = s.caFile;
+    // Only to the servers the user named, whatever a CalDAV answer points at.
+    const QStringList given = s.kind == CalendarSourceKind::CalDav
+        ? QStringList { s.server }
+        : QStringList { s.calendarAddress, s.contactsAddress };
+    for (const QString& text : given)
+        if (!text.trimmed().isEmpty())
+            http.passwordServers.append(HttpClient::addressFromText(text));
     return http;
 }
 
 } // namespace
 
-DavDiscovery findCalendars(const LiveSourceSettings& s)
+DavDiscovery findCalendars(const LiveSourceSettings& settings)
 {
+    LiveSourceSettings s = settings;
+    s.kind = CalendarSourceKind::CalDav;
     HttpClient client(httpSettingsOf(s));
     return CalDavClient(client).discover(checkedAddress(s.server, "server address"));
 }
