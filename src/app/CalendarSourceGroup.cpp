@@ -2,6 +2,7 @@
 
 #include "app/ControlFactory.h"
 #include "app/FieldStyles.h"
+#include "app/TZUNMainForm.h"
 #include "platform/Dialogs.h"
 #include "platform/SourceError.h"
 
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -208,4 +210,10 @@ void CalendarSourceGroup::applyEnabling()
         w->setEnabled(server);
     for (QWidget* w : std::initializer_list<QWidget*> { edSourceUserName, edSourcePassword, edSourceCAFile })
         w->setEnabled(!folder);
+}
+
+void addCalendarSourceGroup(TZUNMainForm& form, QBoxLayout* column)
+{
+    form.SourceGroup = new CalendarSourceGroup(column->parentWidget());
+    column->addWidget(form.SourceGroup);
 }

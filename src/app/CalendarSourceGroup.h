@@ -4,12 +4,14 @@
 
 #include <QGroupBox>
 
+class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QToolButton;
+class TZUNMainForm;
 
 // The "Source" group of the "Calendar" tab: where the calendar and the
 // contacts are read from. Its controls hold the live settings as every other
@@ -56,3 +58,6 @@ private:
 
     QButtonGroup* m_kinds = nullptr;
 };
+
+// Makes the form's "Source" group and adds it to the column of the "Calendar" tab.
+void addCalendarSourceGroup(TZUNMainForm& form, QBoxLayout* column);

@@ -1,7 +1,6 @@
 #pragma once
 
 class TZUNMainForm;
-class QBoxLayout;
 class QWidget;
 
 // One builder per tab: each makes the tab's controls with their names,
@@ -10,6 +9,3 @@ QWidget* buildPublishSettingsTab(TZUNMainForm& form);
 QWidget* buildDebugTab(TZUNMainForm& form);
 QWidget* buildServerSettingsTab(TZUNMainForm& form);
 QWidget* buildGeneralSettingsTab(TZUNMainForm& form);
-QWidget* buildCalendarSettingsTab(TZUNMainForm& form);
-// The "Source" group, added to the "Calendar" tab's column.
-void addCalendarSourceGroup(TZUNMainForm& form, QBoxLayout* layout);

@@ -1,6 +1,7 @@
 #include "app/TZUNMainForm.h"
 
 #include "app/ApplicationErrorReport.h"
+#include "app/CalendarSettingsTab.h"
 #include "app/FileListWidget.h"
 #include "app/GetMailAccountInfo.h"
 #include "app/MainFormFrame.h"

@@ -107,6 +107,7 @@ public:
     QWidget* TabSheetDebug = nullptr;
     QWidget* TabSheetTCPIP = nullptr;
     QWidget* TabSheetUser = nullptr;
+    QWidget* TabSheetCalendar = nullptr;
 
     // "Publish settings"
     QTimeEdit* FromTime = nullptr;
@@ -230,8 +231,7 @@ public:
     int storedProfileValueCount = 0;
 
     // ---- Calendar source (TZUNMainFormSource.cpp) ----
-    QWidget* TabSheetCalendar = nullptr;
-    CalendarSourceGroup* SourceGroup = nullptr;
+    CalendarSourceGroup* SourceGroup = nullptr; // on the "Calendar" tab
     // Reads the chosen source for a collection: points the substitute at the
     // chosen folder, or reads the live source and hands its reading over.
     // Throws SourceError after saying why in the status bar and the log.
