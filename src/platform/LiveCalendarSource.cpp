@@ -142,6 +142,10 @@ LiveSourceData readCalDav(
     else if (!found->addressBooks.isEmpty())
         book = found->addressBooks.first();
 
+    dav.completeTags(*calendar);
+    if (book)
+        dav.completeTags(*book);
+
     // Entries of the whole day before count: all-day dates are judged in UTC by the server.
     const QDateTime rangeStart = from.addDays(-1);
     const QByteArray calendarIdentity
