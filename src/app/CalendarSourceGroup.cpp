@@ -95,19 +95,18 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
         QStringLiteral("Optional: a file of certificates (PEM) to trust beside the system's,\n"
                        "for a server with a certificate of its own"));
 
+    // Each choice stands beside its first field, as its caption, so that the
+    // group fits the tab under the entries' choices at the window's size.
     auto* grid = new QGridLayout(this);
     int row = 0;
-    grid->addWidget(FolderSource, row++, 0, 1, 3);
-    grid->addWidget(makeLabel(this, QStringLiteral("Folder")), row, 0);
+    grid->addWidget(FolderSource, row, 0);
     grid->addWidget(edCalendarFolder, row, 1);
     grid->addWidget(browse, row++, 2);
-    grid->addWidget(AddressSource, row++, 0, 1, 3);
-    grid->addWidget(makeLabel(this, QStringLiteral("Calendar address")), row, 0);
+    grid->addWidget(AddressSource, row, 0);
     grid->addWidget(edCalendarAddress, row++, 1, 1, 2);
     grid->addWidget(makeLabel(this, QStringLiteral("Contacts address")), row, 0);
     grid->addWidget(edContactsAddress, row++, 1, 1, 2);
-    grid->addWidget(ServerSource, row++, 0, 1, 3);
-    grid->addWidget(makeLabel(this, QStringLiteral("Server")), row, 0);
+    grid->addWidget(ServerSource, row, 0);
     grid->addWidget(edSourceServer, row, 1);
     grid->addWidget(FindCalendars, row++, 2);
     grid->addWidget(makeLabel(this, QStringLiteral("Calendar")), row, 0);
@@ -120,6 +119,7 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
     grid->addWidget(edSourcePassword, row++, 1, 1, 2);
     grid->addWidget(makeLabel(this, QStringLiteral("Certificates (CA file)")), row, 0);
     grid->addWidget(edSourceCAFile, row++, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
 
     connect(m_kinds, &QButtonGroup::idToggled, this, [this] { applyEnabling(); });
     connect(FindCalendars, &QPushButton::clicked, this, [this] { findCalendars(); });

@@ -178,6 +178,10 @@ const std::vector<ProfileBinding>& profileBindings()
         { "FTPServerKey", text(&F::edServerKey), nullptr, before(Kind::Text, 0) },
         { "FTPKeyFile", text(&F::edKeyFile), nullptr, before(Kind::Text, 0) },
         { "FTPConnections", integer(&F::seConnections), nullptr, before(Kind::Integer, 2) },
+        // Which entries the pages show: as before, every entry the search
+        // returns as it is. An unknown choice for private entries leaves them out.
+        { "ShowAllOccurrences", flag(&F::ShowAllOccurrences), nullptr, before(Kind::Flag, 0) },
+        { "PrivateEntries", comboIndex(&F::PrivateEntries, 2), nullptr, before(Kind::Integer, 0) },
         // Where the calendar is read from (CalendarSourceKind): a profile stored
         // before it read the folder's files.
         { "CalendarSource", calendarsource::kind(), nullptr, before(Kind::Integer, 0) },
@@ -212,13 +216,40 @@ void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& valu
     const std::vector<ProfileBinding>& table = profileBindings();
     for (std::size_t i = 0; i < values.size() && i < table.size(); ++i)
         table[i].binder.show(form, values[i]);
-    form.storedProfileValueCount = int(values.size());
     // Stopped at a value added later: the profile was stored before it.
     if (values.size() < table.size() && table[values.size()].storedBefore) {
         for (std::size_t i = values.size(); i < table.size(); ++i)
             if (table[i].storedBefore)
                 table[i].binder.show(form, *table[i].storedBefore);
     }
+}
+
+namespace {
+
+bool laterValuesChanged(const TZUNMainForm& form)
+{
+    for (const ProfileBinding& row : profileBindings()) {
+        if (!row.storedBefore)
+            continue;
+        ProfileValue v { .kind = row.binder.kind };
+        row.binder.take(form, v);
+        if (!sameValue(v, *row.storedBefore))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList profileValuesLeftOut(const TZUNMainForm& form)
+{
+    QStringList names;
+    if (laterValuesChanged(form))
+        return names;
+    for (const ProfileBinding& row : profileBindings())
+        if (row.storedBefore)
+            names.append(QLatin1String(row.name));
+    return names;
 }
 
 std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
@@ -230,20 +261,9 @@ std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
         row.binder.take(form, v);
         values.push_back(std::move(v));
     };
-    bool laterValuesChanged = false;
+    const bool writeLaterValues = laterValuesChanged(form);
     for (const ProfileBinding& row : table) {
-        if (!row.storedBefore)
-            continue;
-        ProfileValue v { .kind = row.binder.kind };
-        row.binder.take(form, v);
-        laterValuesChanged = laterValuesChanged || !sameValue(v, *row.storedBefore);
-    }
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const ProfileBinding& row = table[i];
-        // A value the loaded profile held is written again, also once it is
-        // back to what it was before: else the stored one would come back.
-        const bool held = int(i) < form.storedProfileValueCount;
-        if (row.writtenAfter || (row.storedBefore && !laterValuesChanged && !held))
+        if (row.writtenAfter || (row.storedBefore && !writeLaterValues))
             continue;
         take(row);
         for (const ProfileBinding& later : table) {

@@ -157,6 +157,10 @@ public:
     QLineEdit* WebPassword = nullptr;
     QCheckBox* Autorun = nullptr;
 
+    // "Calendar"
+    QCheckBox* ShowAllOccurrences = nullptr;
+    QComboBox* PrivateEntries = nullptr; // 0 publish as they are, 1 only as busy, 2 leave out
+
     TAboutBox* AboutBox = nullptr;
 
     // ---- Event handlers (connected to their controls; code may run them too) ----
@@ -225,10 +229,6 @@ public:
     // Asked at the safe points of a pass whether the process is to end (the
     // headless publisher's signals); the window ends through closeForReal.
     void setEndRequested(std::function<bool()> asked) { m_endRequested = std::move(asked); }
-
-    // How many values of the profile table the last profile loaded held (its
-    // reading stops at the first value added after it was stored).
-    int storedProfileValueCount = 0;
 
     // ---- Calendar source (TZUNMainFormSource.cpp) ----
     CalendarSourceGroup* SourceGroup = nullptr; // on the "Calendar" tab
@@ -326,6 +326,8 @@ public:
     TDateTime RangeEnd = 0;
 
 private:
+    // The Calendar tab's two choices as the controls stand.
+    EntryChoices entryChoices() const;
     // The application has been asked to end (a real close, or Qt going down).
     bool terminationRequested() const;
     void bringActiveWindowToFront();

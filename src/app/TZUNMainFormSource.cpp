@@ -71,6 +71,7 @@ void TZUNMainForm::readCalendarSource()
 
     LiveSourceSettings settings = SourceGroup->liveSettings();
     settings.cacheFolder = sourceCacheFolder();
+    settings.privateTextsHidden = entryChoices().privateEntries != EntryChoices::PublishAsTheyAre;
     settings.http.stopRequested = [this] { return terminationRequested(); };
     showStatus(*this, StatusSink::ProgressPanel, QStringLiteral("Reading the calendar source"));
     try {

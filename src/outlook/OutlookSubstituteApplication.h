@@ -17,6 +17,7 @@ public:
     explicit OutlookSubstituteApplication(OutlookDataFolder folder);
 
     std::shared_ptr<OutlookNameSpace> GetNameSpace(const QString& type) override;
+    void setPrivateTextsHidden(bool hidden) override { m_privateTextsHidden = hidden; }
 
     const OutlookDataFolder& dataFolder() const { return m_folder; }
     // Another folder of calendar files (the "Calendar files in a folder" source).
@@ -26,5 +27,6 @@ public:
 
 private:
     OutlookDataFolder m_folder;
+    bool m_privateTextsHidden = false;
     std::shared_ptr<const LiveSourceData> m_live;
 };

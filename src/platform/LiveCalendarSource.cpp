@@ -19,10 +19,12 @@ struct Part {
     std::optional<CachedDownload> toKeep;
 };
 
-CalendarContents readCalendar(const QByteArray& text, const QUrl& server)
+CalendarContents readCalendar(const QByteArray& text, const QUrl& server, const LiveSourceSettings& s)
 {
+    ICalendarFile::Options options;
+    options.privateTextsHidden = s.privateTextsHidden;
     try {
-        return ICalendarFile::parse(text, ICalendarFile::Options());
+        return ICalendarFile::parse(text, options);
     } catch (const Error&) {
         throw SourceError(QStringLiteral("The calendar server %1 sent something that is not a calendar")
                               .arg(HttpClient::serverText(server)));
@@ -101,7 +103,7 @@ LiveSourceData readAddresses(const LiveSourceSettings& s, HttpClient& http, cons
     LiveSourceData data;
     const QUrl calendarUrl = checkedAddress(s.calendarAddress, "calendar address");
     Part calendar = fetchAddress(http, cache, kCalendarPart, calendarUrl, s, "text/calendar");
-    data.calendar = readCalendar(calendar.text, calendarUrl);
+    data.calendar = readCalendar(calendar.text, calendarUrl, s);
     data.calendarDownloaded = calendar.downloaded;
     Part contacts;
     if (!s.contactsAddress.trimmed().isEmpty()) {
@@ -170,7 +172,7 @@ LiveSourceData readCalDav(
         keep.tags.insert("owner-address", owner.address.toUtf8());
         calendarPart.toKeep = keep;
     }
-    data.calendar = readCalendar(calendarPart.text, server);
+    data.calendar = readCalendar(calendarPart.text, server, s);
     data.calendarDownloaded = calendarPart.downloaded;
 
     Part bookPart;

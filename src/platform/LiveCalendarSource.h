@@ -26,6 +26,7 @@ struct LiveSourceSettings {
     QString password;
     QString caFile;
     QString cacheFolder; // the profile's cache folder; empty: no conditional requests
+    bool privateTextsHidden = false; // the readers' warnings name private entries by position alone
     HttpSettings http; // limits and the wait hook; user, password and CA file come from above
 };
 

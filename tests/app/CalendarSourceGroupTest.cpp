@@ -155,9 +155,10 @@ TEST_F(CalendarSourceGroupTest, StoredAfterEveryOtherValueWithTheSecretsSealed)
         if (line.startsWith('"'))
             names.append(QString::fromUtf8(line.mid(1, line.indexOf('"', 1) - 1)));
     EXPECT_EQ(names,
-        QStringList({ "WebPassword", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections", "CalendarSource",
-            "CalendarFolder", "CalendarAddress", "ContactsAddress", "SourceServer", "SourceUserName", "SourcePassword",
-            "SourceCalendar", "SourceAddressBook", "SourceCAFile" }));
+        QStringList({ "WebPassword", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections",
+            "ShowAllOccurrences", "PrivateEntries", "CalendarSource", "CalendarFolder", "CalendarAddress",
+            "ContactsAddress", "SourceServer", "SourceUserName", "SourcePassword", "SourceCalendar",
+            "SourceAddressBook", "SourceCAFile" }));
     EXPECT_EQ(stored("CalendarSource")->integer, 2);
     EXPECT_EQ(stored("SourceServer")->text, "https://dav.example.org/");
     for (const char* secret : { "CalendarAddress", "ContactsAddress", "SourcePassword" })
@@ -169,8 +170,9 @@ TEST_F(CalendarSourceGroupTest, StoredAfterEveryOtherValueWithTheSecretsSealed)
 }
 
 // A profile of an earlier version loads with the folder source; one whose
-// secrets are plain text loads them and seals them at the next save; going
-// back to the folder source is stored too.
+// secrets are plain text loads them and seals them at the next save; back to
+// the folder source with every field empty, it is stored as an earlier
+// version stored it.
 TEST_F(CalendarSourceGroupTest, OlderAndPlainTextProfilesLoad)
 {
     ASSERT_TRUE(writeHive(hivePath(), hiveText("\"Profiles\"=\"fs\"\r\n", profileSection("fs", kStoredProfileValues))));
@@ -187,6 +189,8 @@ TEST_F(CalendarSourceGroupTest, OlderAndPlainTextProfilesLoad)
                       "\"FTPServerKey\"=\"\"\r\n"
                       "\"FTPKeyFile\"=\"\"\r\n"
                       "\"FTPConnections\"=dword:00000002\r\n"
+                      "\"ShowAllOccurrences\"=dword:00000000\r\n"
+                      "\"PrivateEntries\"=dword:00000000\r\n"
                       "\"CalendarSource\"=dword:00000001\r\n"
                       "\"CalendarFolder\"=\"\"\r\n"
                       "\"CalendarAddress\"=\"webcal://cal.example.org/7f3e9a2b.ics\"\r\n"
@@ -209,6 +213,7 @@ TEST_F(CalendarSourceGroupTest, OlderAndPlainTextProfilesLoad)
     for (QLineEdit* field : { g().edCalendarAddress, g().edSourceUserName, g().edSourcePassword })
         field->clear();
     form->SaveProfile();
-    EXPECT_EQ(stored("CalendarSource")->integer, 0);
+    EXPECT_FALSE(stored("CalendarSource")) << "back as it comes: stored as an earlier version stored it";
+    EXPECT_FALSE(stored("SourcePassword"));
     EXPECT_EQ(loadedWindow()->SourceGroup->kind(), CalendarSourceKind::Folder);
 }

@@ -3,6 +3,8 @@
 #include "app/CalendarSourceGroup.h"
 #include "platform/Log.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QRadioButton>
 
@@ -65,43 +67,71 @@ protected:
 
 } // namespace
 
-// The pages published from the server are those of the same data as files.
-// Where no mail account is found, the titles carry the principal's name.
+// The pages published from the server are those of the same data as files,
+// with "Show every occurrence" off and on, and with private entries shown as
+// busy. Where no mail account is found, the titles carry the principal's name.
 TEST_F(LivePublish, PagesFromTheServerAreThePagesFromTheFolder)
 {
     RadicaleTestServer server;
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     ASSERT_TRUE(livefixture::seed(server)) << server.errorText().toStdString();
 
-    TZUNMainForm& f = ready();
-    f.DayDuration->setValue(14);
-    f.FMailDisplayName = "Alice Arden";
-    f.FMailAddress = "alice@example.org";
-    f.PublishNow();
-    ASSERT_EQ(f.lastPassEnd(), PassEnd::Normal);
-    const std::map<QString, QByteArray> fromFolder = stagedFiles();
-    QByteArray all;
-    for (const auto& [name, bytes] : fromFolder)
-        all += bytes;
-    for (const char* text : { "Team meeting", "Holiday", "Doctor", "Berg", "Lind", "Ek &amp; Son" })
-        EXPECT_TRUE(all.contains(text)) << text;
-    EXPECT_FALSE(all.contains("Long ago"));
-    EXPECT_TRUE(fromFolder.at("pw_today.htm").contains("Alice Arden"));
-    form.reset();
+    const struct {
+        const char* name;
+        bool every;
+        int privateEntries;
+    } cases[] = {
+        { "as the search finds them", false, 0 },
+        { "every occurrence", true, 0 },
+        { "every occurrence, private ones as busy", true, 1 },
+    };
+    std::map<bool, int> pagesWithTheSeries;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool every = c.every;
+        TZUNMainForm& f = ready();
+        f.DayDuration->setValue(14);
+        f.ShowAllOccurrences->setChecked(every);
+        f.PrivateEntries->setCurrentIndex(c.privateEntries);
+        f.FMailDisplayName = "Alice Arden";
+        f.FMailAddress = "alice@example.org";
+        f.PublishNow();
+        ASSERT_EQ(f.lastPassEnd(), PassEnd::Normal);
+        const std::map<QString, QByteArray> fromFolder = stagedFiles();
+        QByteArray all;
+        for (const auto& [name, bytes] : fromFolder) {
+            all += bytes;
+            if (c.privateEntries == 0)
+                pagesWithTheSeries[every] += bytes.contains("Team meeting") ? 1 : 0;
+        }
+        for (const char* text : { "Team meeting", "Holiday", "Berg", "Lind", "Ek &amp; Son" })
+            EXPECT_TRUE(all.contains(text)) << text;
+        EXPECT_EQ(all.contains("Doctor"), c.privateEntries == 0);
+        EXPECT_FALSE(all.contains("Long ago"));
+        EXPECT_TRUE(fromFolder.at("pw_today.htm").contains("Alice Arden"));
+        form.reset();
 
-    TZUNMainForm& live = readyFor(server, server.password());
-    live.FMailDisplayName.clear();
-    live.FMailAddress.clear();
-    live.PublishNow();
-    ASSERT_EQ(live.lastPassEnd(), PassEnd::Normal) << logLines().join('\n').toStdString();
-    EXPECT_EQ(differences(fromFolder, stagedFiles()), QStringList());
+        TZUNMainForm& live = readyFor(server, server.password());
+        live.ShowAllOccurrences->setChecked(every);
+        live.PrivateEntries->setCurrentIndex(c.privateEntries);
+        live.FMailDisplayName.clear();
+        live.FMailAddress.clear();
+        QDir(live.sourceCacheFolder()).removeRecursively();
+        const int reportsBefore = server.requestCount("REPORT");
+        live.PublishNow();
+        ASSERT_EQ(live.lastPassEnd(), PassEnd::Normal) << logLines().join('\n').toStdString();
+        EXPECT_EQ(server.requestCount("REPORT"), reportsBefore + 2);
+        EXPECT_EQ(differences(fromFolder, stagedFiles()), QStringList());
 
-    // Unchanged on the server: the next pass asks for the tags alone and publishes the same.
-    const int reports = server.requestCount("REPORT");
-    live.PublishNow();
-    EXPECT_EQ(live.lastPassEnd(), PassEnd::Normal);
-    EXPECT_EQ(server.requestCount("REPORT"), reports);
-    EXPECT_EQ(differences(fromFolder, stagedFiles()), QStringList());
+        // Unchanged on the server: the next pass asks for the tags alone and publishes the same.
+        live.PublishNow();
+        EXPECT_EQ(live.lastPassEnd(), PassEnd::Normal);
+        EXPECT_EQ(server.requestCount("REPORT"), reportsBefore + 2);
+        EXPECT_EQ(differences(fromFolder, stagedFiles()), QStringList());
+        form.reset();
+    }
+    // The weekly series stands on more day pages with every occurrence.
+    EXPECT_GT(pagesWithTheSeries[true], pagesWithTheSeries[false]);
 }
 
 // A refused login or a server that is gone ends the pass before the staging
