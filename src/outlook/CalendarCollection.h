@@ -47,6 +47,10 @@ struct CollectionContext {
     // Deletes every file of the mask (the staging folder + "/*.*"); the copier's
     // own way, so that a file that cannot go asks as it does everywhere else.
     std::function<void(const QString& mask)> deleteFiles;
+    // Reads a live calendar source before anything is emptied; throws
+    // SourceError when it cannot, which ends the collection with the staging
+    // folder and the lists as they were. May be empty.
+    std::function<void()> readSource = {};
 };
 
 // Fills the appointments from the default calendar and then the contacts from
@@ -69,6 +73,10 @@ bool initialsRefused(const QString& initialsText);
 int dayCount(const QString& dayDurationText);
 // [Start] >= "<start>" and [Start] <= "<end>", both in the short date format.
 QString calendarFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings);
+// The occurrence search of "Show every occurrence": [Start] <= "<end>" and
+// [End] >= "<start>", so that an entry of several days begun before the range is
+// found on the dates it still covers.
+QString occurrenceFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings);
 // Whether the pattern has an occurrence starting at that moment; any failure of
 // the question means no.
 bool HasOccurrenceAt(OutlookRecurrencePattern& pattern, TDateTime start) noexcept;
