@@ -207,6 +207,7 @@ TEST_F(SecureUploadTest, EachSecureTransportPublishesTheSetToAVerifiedServer)
         c.handOver();
         FtpUploadSettings s = settingsFor(c.site, c.security, c.key);
         s.keyFile = c.keyFile;
+        s.connections = 2; // as a new profile has it
         if (!c.keyFile.isEmpty())
             s.password = QStringLiteral("not the password");
         const FtpUploadOutcome outcome = upload(s);
