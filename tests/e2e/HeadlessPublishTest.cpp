@@ -394,8 +394,8 @@ TEST_F(HeadlessPublish, RefusesAServerItCannotVerify)
     } cases[] = {
         { "explicit TLS, no key pinned", 1, tls.host(), tls.userName(), tls.password(), "/", tls.port(), tls.pin(),
             tls.localPath("/zun") },
-        { "SFTP, host key never seen", 3, sshd.host(), sshd.userName(), sshd.password(), sshd.rootPath(),
-            sshd.port(), sshd.hostKeyFingerprint(), sshd.rootPath() + "zun" },
+        { "SFTP, host key never seen", 3, sshd.host(), sshd.userName(), sshd.password(), sshd.rootPath(), sshd.port(),
+            sshd.hostKeyFingerprint(), sshd.rootPath() + "zun" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
