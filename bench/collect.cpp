@@ -125,6 +125,7 @@ void runCollection(benchmark::State& state, Setup& setup)
             .stagingFolder = setup.programDir + QStringLiteral("ik/"),
             .initialsText = QStringLiteral("ik"),
             .dayDurationText = QStringLiteral("365"),
+            .choices = {},
             .status = status,
             .refuseInitials = [] {},
             .searchMade = [] {},

@@ -1,6 +1,7 @@
 #include "app/TZUNMainForm.h"
 
 #include "app/ApplicationErrorReport.h"
+#include "app/CalendarSettingsTab.h"
 #include "app/FileListWidget.h"
 #include "app/GetMailAccountInfo.h"
 #include "app/MainFormFrame.h"
@@ -60,6 +61,7 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     PageControl->addTab(buildDebugTab(*this), QStringLiteral("Debug"));
     PageControl->addTab(buildServerSettingsTab(*this), QStringLiteral("Server settings"));
     PageControl->addTab(buildGeneralSettingsTab(*this), QStringLiteral("General settings"));
+    PageControl->addTab(buildCalendarSettingsTab(*this), QStringLiteral("Calendar"));
     setCentralWidget(PageControl);
     buildStatusBar(*this);
     AboutBox = new TAboutBox(this);

@@ -104,6 +104,7 @@ public:
     QWidget* TabSheetDebug = nullptr;
     QWidget* TabSheetTCPIP = nullptr;
     QWidget* TabSheetUser = nullptr;
+    QWidget* TabSheetCalendar = nullptr;
 
     // "Publish settings"
     QTimeEdit* FromTime = nullptr;
@@ -152,6 +153,10 @@ public:
     QLineEdit* edInitials = nullptr;
     QLineEdit* WebPassword = nullptr;
     QCheckBox* Autorun = nullptr;
+
+    // "Calendar"
+    QCheckBox* ShowAllOccurrences = nullptr;
+    QComboBox* PrivateEntries = nullptr; // 0 publish as they are, 1 only as busy, 2 leave out
 
     TAboutBox* AboutBox = nullptr;
 

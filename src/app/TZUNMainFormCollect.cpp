@@ -5,6 +5,8 @@
 #include "publish/FileCopier.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -22,6 +24,8 @@ bool TZUNMainForm::CollectOutlookData()
         .stagingFolder = stagingFolder(),
         .initialsText = edInitials->text(),
         .dayDurationText = DayDuration->cleanText(),
+        .choices = { .showAllOccurrences = ShowAllOccurrences->isChecked(),
+            .privateEntries = EntryChoices::Privacy(std::max(0, PrivateEntries->currentIndex())) },
         .status = *this,
         .refuseInitials =
             [this] {

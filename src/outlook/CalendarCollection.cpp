@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <cmath>
 
 namespace {
 
@@ -107,6 +108,37 @@ std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollecti
     return a;
 }
 
+// Every occurrence search returns one item per occurrence; an all-day one of
+// several days is recorded on each of its dates within the range, each a copy
+// on its own date. A timed one crossing midnight stays one record.
+void addOccurrenceRecords(TAppointmentList& appointments, const OutlookItem& item, std::unique_ptr<TAppointment> a,
+    TDateTime firstDay, TDateTime lastDay, DateTexts& texts)
+{
+    const TDateTime start = a->Start;
+    const qint64 endSecond = std::llround(item.dateTime(QStringLiteral("End")) * kSecondsPerDay);
+    const bool severalDays = a->AllDayEvent && endSecond > std::llround((dateOf(start) + 1) * kSecondsPerDay);
+    const TAppointment entry = *a;
+    appointments.Add(std::move(a));
+    if (!severalDays)
+        return;
+    for (TDateTime day = dateOf(start) + 1; std::llround(day * kSecondsPerDay) < endSecond && day <= lastDay;
+         day += 1) {
+        if (day < firstDay)
+            continue;
+        auto copy = std::make_unique<TAppointment>(entry);
+        copy->Start = day;
+        fillTexts(*copy, texts);
+        appointments.Add(std::move(copy));
+    }
+}
+
+// A private or confidential entry shown only as busy keeps its times alone.
+void hidePrivateTexts(TAppointment& a)
+{
+    a.Subject = EntryChoices::busySubject();
+    a.Location.clear();
+}
+
 void showProgress(StatusSink& status, const QString& text)
 {
     showStatus(status, StatusSink::ProgressPanel, text);
@@ -180,26 +212,41 @@ bool collectOutlookData(CollectionContext& c)
     if (!c.outlook)
         throw Error(QStringLiteral("Outlook is not available: the program is attached to no Outlook.Application"));
     OutlookCollectionObjects& o = c.objects;
+    c.outlook->setPrivateTextsHidden(c.choices.privateEntries != EntryChoices::PublishAsTheyAre);
     o.nameSpace = c.outlook->GetNameSpace(QStringLiteral("MAPI"));
     o.calendarFolder = o.nameSpace->GetDefaultFolder(olFolderCalendar);
     o.calendarItems = o.calendarFolder->Items();
-    o.calendarItem = o.calendarItems->Find(filter);
+    const EntryChoices& choices = c.choices;
+    o.calendarItem
+        = choices.showAllOccurrences ? o.calendarItems->FindOccurrences(filter) : o.calendarItems->Find(filter);
 
     c.searchMade();
 
     if (o.calendarItem) {
-        showProgress(
-            c.status, QStringLiteral("Getting Appointment : ") + o.calendarItem->text(QStringLiteral("Subject")));
+        showProgress(c.status, QStringLiteral("Getting Appointment : ") + choices.shownSubject(*o.calendarItem));
         processMessages();
         // No messages are processed while the appointments are read.
         DateTexts texts;
         do {
             OutlookItem& item = *o.calendarItem;
-            showProgress(c.status, QStringLiteral("Appointment :") + item.text(QStringLiteral("Subject")));
-            if (item.boolean(QStringLiteral("IsRecurring")))
-                c.appointments.Add(recurringRecord(item, o, texts));
+            showProgress(c.status, QStringLiteral("Appointment :") + choices.shownSubject(item));
+            std::unique_ptr<TAppointment> a;
+            if (choices.showAllOccurrences)
+                a = singleRecord(item, texts);
+            else if (item.boolean(QStringLiteral("IsRecurring")))
+                a = recurringRecord(item, o, texts);
             else
-                c.appointments.Add(singleRecord(item, texts));
+                a = singleRecord(item, texts);
+            if (choices.hidesTexts(a->Sensitivity))
+                hidePrivateTexts(*a);
+            // An entry left out is read like every other one and recorded nowhere.
+            if (choices.leavesOut(a->Sensitivity))
+                a.reset();
+            else if (choices.showAllOccurrences)
+                addOccurrenceRecords(
+                    c.appointments, item, std::move(a), dateOf(c.rangeStart), dateOf(c.rangeEnd), texts);
+            else
+                c.appointments.Add(std::move(a));
             o.calendarItem = o.calendarItems->FindNext();
         } while (o.calendarItem && !c.terminationRequested());
     }

@@ -3,6 +3,7 @@
 #include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookContactItem.h"
 #include "outlook/OutlookContactMapping.h"
+#include "outlook/OutlookOccurrences.h"
 #include "outlook/OutlookSubstituteItems.h"
 #include "platform/Error.h"
 #include "platform/ICalendarFile.h"
@@ -20,10 +21,21 @@ void logWarnings(const QString& file, const QStringList& warnings)
         LogMessage(name + QStringLiteral(": ") + w, LogWarning);
 }
 
+std::vector<std::shared_ptr<OutlookItem>> appointmentItems(
+    const std::vector<std::shared_ptr<const CalendarEntry>>& entries)
+{
+    std::vector<std::shared_ptr<OutlookItem>> items;
+    items.reserve(entries.size());
+    for (const std::shared_ptr<const CalendarEntry>& e : entries)
+        items.push_back(std::make_shared<OutlookAppointmentItem>(e));
+    return items;
+}
+
 class CalendarFolder : public OutlookFolder {
 public:
-    explicit CalendarFolder(OutlookDataFolder folder)
+    CalendarFolder(OutlookDataFolder folder, bool privateTextsHidden)
         : m_folder(std::move(folder))
+        , m_privateTextsHidden(privateTextsHidden)
     {
     }
 
@@ -32,18 +44,27 @@ public:
         ICalendarFile::Options options;
         options.moveToToday = m_folder.isSample;
         options.today = now();
+        options.privateTextsHidden = m_privateTextsHidden;
         CalendarContents contents = ICalendarFile::read(m_folder.calendarFile(), options);
         logWarnings(m_folder.calendarFile(), contents.warnings);
-        std::vector<std::shared_ptr<OutlookItem>> items;
-        items.reserve(contents.entries.size());
+        auto entries = std::make_shared<std::vector<std::shared_ptr<const CalendarEntry>>>();
+        entries->reserve(contents.entries.size());
         for (CalendarEntry& e : contents.entries)
-            items.push_back(
-                std::make_shared<OutlookAppointmentItem>(std::make_shared<const CalendarEntry>(std::move(e))));
-        return std::make_shared<OutlookSubstituteItems>(std::move(items), OutlookAppointmentItem::schema());
+            entries->push_back(std::make_shared<const CalendarEntry>(std::move(e)));
+        // Every occurrence search works the series out anew, as far as it reaches.
+        auto occurrences = [entries](TDateTime from, TDateTime to) {
+            std::vector<std::shared_ptr<const CalendarEntry>> found;
+            for (CalendarEntry& e : OutlookOccurrences::between(*entries, from, to))
+                found.push_back(std::make_shared<const CalendarEntry>(std::move(e)));
+            return appointmentItems(found);
+        };
+        return std::make_shared<OutlookSubstituteItems>(
+            appointmentItems(*entries), OutlookAppointmentItem::schema(), occurrences);
     }
 
 private:
     OutlookDataFolder m_folder;
+    bool m_privateTextsHidden;
 };
 
 class ContactsFolder : public OutlookFolder {
@@ -73,15 +94,16 @@ private:
 
 class NameSpace : public OutlookNameSpace {
 public:
-    explicit NameSpace(OutlookDataFolder folder)
+    NameSpace(OutlookDataFolder folder, bool privateTextsHidden)
         : m_folder(std::move(folder))
+        , m_privateTextsHidden(privateTextsHidden)
     {
     }
 
     std::shared_ptr<OutlookFolder> GetDefaultFolder(int folderType) override
     {
         if (folderType == olFolderCalendar)
-            return std::make_shared<CalendarFolder>(m_folder);
+            return std::make_shared<CalendarFolder>(m_folder, m_privateTextsHidden);
         if (folderType == olFolderContacts)
             return std::make_shared<ContactsFolder>(m_folder);
         throw Error(QStringLiteral("The default folder %1 is not available").arg(folderType));
@@ -89,6 +111,7 @@ public:
 
 private:
     OutlookDataFolder m_folder;
+    bool m_privateTextsHidden;
 };
 
 } // namespace
@@ -103,5 +126,5 @@ std::shared_ptr<OutlookNameSpace> OutlookSubstituteApplication::GetNameSpace(con
 {
     if (type.compare(QLatin1String("MAPI"), Qt::CaseInsensitive) != 0)
         throw Error(QStringLiteral("The namespace \"%1\" is not available").arg(type));
-    return std::make_shared<NameSpace>(m_folder);
+    return std::make_shared<NameSpace>(m_folder, m_privateTextsHidden);
 }

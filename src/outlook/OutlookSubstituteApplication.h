@@ -13,9 +13,11 @@ public:
     explicit OutlookSubstituteApplication(OutlookDataFolder folder);
 
     std::shared_ptr<OutlookNameSpace> GetNameSpace(const QString& type) override;
+    void setPrivateTextsHidden(bool hidden) override { m_privateTextsHidden = hidden; }
 
     const OutlookDataFolder& dataFolder() const { return m_folder; }
 
 private:
     OutlookDataFolder m_folder;
+    bool m_privateTextsHidden = false;
 };

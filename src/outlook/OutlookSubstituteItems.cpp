@@ -2,9 +2,11 @@
 
 #include "platform/Error.h"
 
-OutlookSubstituteItems::OutlookSubstituteItems(std::vector<std::shared_ptr<OutlookItem>> items, OutlookSchema schema)
+OutlookSubstituteItems::OutlookSubstituteItems(
+    std::vector<std::shared_ptr<OutlookItem>> items, OutlookSchema schema, OccurrenceLister occurrences)
     : m_items(std::move(items))
     , m_schema(std::move(schema))
+    , m_occurrences(std::move(occurrences))
 {
 }
 
@@ -12,6 +14,35 @@ std::shared_ptr<OutlookItem> OutlookSubstituteItems::Find(const QString& filter)
 {
     // The date format is the one in effect when the search is made.
     m_filter = OutlookFilter::parse(filter, m_schema, processFormatSettings());
+    m_walked = &m_items;
+    m_listed.clear();
+    m_next = 0;
+    return nextMatch();
+}
+
+std::shared_ptr<OutlookItem> OutlookSubstituteItems::FindOccurrences(const QString& filter)
+{
+    if (!m_occurrences)
+        return OutlookItems::FindOccurrences(filter);
+    OutlookFilter parsed = OutlookFilter::parse(filter, m_schema, processFormatSettings());
+    // The occurrences are worked out between the bounds the filter sets on the
+    // start; each is then held against the whole filter, as Find holds the items.
+    std::optional<TDateTime> from;
+    std::optional<TDateTime> to;
+    for (const OutlookFilter::Condition& c : parsed.conditions()) {
+        if (c.property.name.compare(QLatin1String("Start"), Qt::CaseInsensitive) != 0)
+            continue;
+        const TDateTime value = c.value.toDouble();
+        if (c.op == OutlookFilter::Greater || c.op == OutlookFilter::GreaterEqual || c.op == OutlookFilter::Equal)
+            from = from ? std::max(*from, value) : value;
+        if (c.op == OutlookFilter::Less || c.op == OutlookFilter::LessEqual || c.op == OutlookFilter::Equal)
+            to = to ? std::min(*to, value) : value;
+    }
+    if (!to)
+        throw Error(QStringLiteral("Cannot list the occurrences of \"%1\": the search sets no last start").arg(filter));
+    m_listed = m_occurrences(from.value_or(*to - 36525), *to);
+    m_filter = std::move(parsed);
+    m_walked = &m_listed;
     m_next = 0;
     return nextMatch();
 }
@@ -25,8 +56,8 @@ std::shared_ptr<OutlookItem> OutlookSubstituteItems::FindNext()
 
 std::shared_ptr<OutlookItem> OutlookSubstituteItems::nextMatch()
 {
-    while (m_next < m_items.size()) {
-        const std::shared_ptr<OutlookItem>& item = m_items[m_next++];
+    while (m_next < m_walked->size()) {
+        const std::shared_ptr<OutlookItem>& item = (*m_walked)[m_next++];
         if (m_filter->matches(*item))
             return item;
     }

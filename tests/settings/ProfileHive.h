@@ -19,7 +19,8 @@ inline const QStringList kReadOrder = { "FTPHostName", "FTPUserName", "FTPPasswo
     "IntranetServer", "UploadIntranet", "ProxyAddress", "ProxyPort", "Upload", "UseProxy", "DurationDay",
     "TimeInterval", "FromTime", "ToTime", "IncludeCalendar", "IncludeContacts", "Interval", "UseDefaultCalendar",
     "UseDefaultContacts", "OutlookCalendar", "OutlookCalendar.Text", "OutlookContacts", "OutlookContacts.Text",
-    "AutoRun", "WebPassword", "UseAutoPublish", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections" };
+    "AutoRun", "WebPassword", "UseAutoPublish", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections",
+    "ShowAllOccurrences", "PrivateEntries" };
 
 // A profile "fs" as an earlier version stored it (its password still plain
 // text), every value differing from what a new window's controls hold.
@@ -51,12 +52,15 @@ inline const QByteArray kStoredProfileValues = "\"FTPHostName\"=\"ftp.example.or
                                                "\"WebPassword\"=\"geheim7\"\r\n"
                                                "\"UseAutoPublish\"=dword:00000001\r\n";
 
-// What the controls show once that profile is loaded, in reading order.
+// What the controls show once that profile is loaded, in reading order: the
+// values it was stored without take their start values.
 inline const QStringList kStoredProfileShown = { "ftp.example.org", "fred", "plain-pw", "/web/", "1", "/srv/share/",
     "1", "10.0.0.1", "8080", "1", "1", "14", "60", "08:15:00.000", "18:30:00.000", "0", "0", "15", "0", "0",
     "Kalender|Privat Kalender", "Privat Kalender", "Kontakte", "Kontakte", "1", "geheim7", "1",
     // Stored before secure connections: plain FTP, no keys, two connections.
-    "0", "", "", "2" };
+    "0", "", "", "2",
+    // Stored before the calendar choices: every entry as the search returns it.
+    "0", "0" };
 
 inline QByteArray hiveText(const QByteArray& rootValues, const QByteArray& profileSections)
 {
@@ -121,7 +125,8 @@ inline QStringList controlsShown(const TZUNMainForm& f)
         f.OutlookCalendar->currentText(), itemsText(f.OutlookContacts), f.OutlookContacts->currentText(),
         flagText(f.Autorun), f.WebPassword->text(), flagText(f.UseAutoPublish),
         QString::number(f.cbSecureConnection->currentIndex()), f.edServerKey->text(), f.edKeyFile->text(),
-        QString::number(f.seConnections->value()) };
+        QString::number(f.seConnections->value()), flagText(f.ShowAllOccurrences),
+        QString::number(f.PrivateEntries->currentIndex()) };
 }
 
 // "name=shown" lines, for readable differences.
