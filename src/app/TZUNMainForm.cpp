@@ -52,6 +52,9 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     m_setup.programDir = AddTrailingBackslash(m_setup.programDir);
     m_setup.stagingRoot
         = m_setup.stagingRoot.isEmpty() ? m_setup.programDir : AddTrailingBackslash(m_setup.stagingRoot);
+    m_setup.relativeServerRootBase = m_setup.relativeServerRootBase.isEmpty()
+        ? m_setup.programDir
+        : AddTrailingBackslash(m_setup.relativeServerRootBase);
 
     buildMainMenu(*this);
     buildToolBar(*this);

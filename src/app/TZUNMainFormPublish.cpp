@@ -110,6 +110,7 @@ void TZUNMainForm::CopyToFileServer()
     const PassNames names = passNames();
     FileServerCopy copy;
     copy.programDir = ProgramDir;
+    copy.relativeBase = m_setup.relativeServerRootBase;
     copy.stagingFolder = names.stagingFolder;
     copy.serverRoot = names.fileServerRoot;
     copy.userFolder = names.fileServerFolder;

@@ -218,6 +218,14 @@ TEST_F(HeadlessPublish, HelpListsTheExitStatus)
     const QString manPage = QString::fromUtf8(readFile(VELLORA_SOURCE_DIR "/packaging/vellora-publish.1"));
     const QString manSection = manPage.section(".SH EXIT STATUS", 1).section("\n.SH ", 0, 0);
     EXPECT_EQ(numbers(manSection, "^\\.TP\\n\\.B (\\d+)$"), listed);
+    // Its options too, but Qt's own --help-all.
+    const QString manOptions = manPage.section(".SH OPTIONS", 1).section("\n.SH ", 0, 0);
+    QStringList options = numbers(help.section("Options:", 1), "^ +(?:-\\w, )?--([a-z-]+)");
+    options.removeAll("help-all");
+    QStringList manOptionNames = numbers(manOptions, "^\\.BI? \\\\-\\\\-([a-z-]+)");
+    options.sort();
+    manOptionNames.sort();
+    EXPECT_EQ(manOptionNames, options);
     const QString readme = QString::fromUtf8(readFile(VELLORA_SOURCE_DIR "/README.md"));
     const QString readmeTable = readme.section("\nExit status:\n", 1).section("\n\n", 0, 0);
     EXPECT_EQ(numbers(readmeTable, "^\\| (\\d+) \\|"), listed);
