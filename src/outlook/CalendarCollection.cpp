@@ -108,23 +108,24 @@ std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollecti
     return a;
 }
 
-// Every occurrence search returns one item per occurrence; an all-day one of
+// The occurrence search returns one item per occurrence. An all-day one of
 // several days is recorded on each of its dates within the range, each a copy
-// on its own date. A timed one crossing midnight stays one record.
+// on its own date, also when it began before the range. Any other occurrence
+// is one record on its start date, a timed one crossing midnight too; begun
+// before the range, it is not recorded.
 void addOccurrenceRecords(TAppointmentList& appointments, const OutlookItem& item, std::unique_ptr<TAppointment> a,
     TDateTime firstDay, TDateTime lastDay, DateTexts& texts)
 {
-    const TDateTime start = a->Start;
+    const TDateTime startDay = dateOf(a->Start);
     const qint64 endSecond = std::llround(item.dateTime(QStringLiteral("End")) * kSecondsPerDay);
-    const bool severalDays = a->AllDayEvent && endSecond > std::llround((dateOf(start) + 1) * kSecondsPerDay);
+    const bool severalDays = a->AllDayEvent && endSecond > std::llround((startDay + 1) * kSecondsPerDay);
     const TAppointment entry = *a;
-    appointments.Add(std::move(a));
+    if (startDay >= firstDay)
+        appointments.Add(std::move(a));
     if (!severalDays)
         return;
-    for (TDateTime day = dateOf(start) + 1; std::llround(day * kSecondsPerDay) < endSecond && day <= lastDay;
-         day += 1) {
-        if (day < firstDay)
-            continue;
+    for (TDateTime day = std::max(startDay + 1, firstDay);
+         std::llround(day * kSecondsPerDay) < endSecond && day <= lastDay; day += 1) {
         auto copy = std::make_unique<TAppointment>(entry);
         copy->Start = day;
         fillTexts(*copy, texts);
@@ -168,6 +169,14 @@ QString CalendarCollection::calendarFilter(TDateTime rangeStart, TDateTime range
         + formatDateTime(settings.shortDateFormat, rangeEnd, settings) + quote;
 }
 
+QString CalendarCollection::occurrenceFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings)
+{
+    const QChar quote = QLatin1Char('"');
+    return QStringLiteral("[Start] <= ") + quote + formatDateTime(settings.shortDateFormat, rangeEnd, settings) + quote
+        + QStringLiteral(" and [End] >= ") + quote + formatDateTime(settings.shortDateFormat, rangeStart, settings)
+        + quote;
+}
+
 bool CalendarCollection::HasOccurrenceAt(OutlookRecurrencePattern& pattern, TDateTime start) noexcept
 {
     try {
@@ -207,7 +216,10 @@ bool collectOutlookData(CollectionContext& c)
     // A folder that cannot be made is said with its reason, before any page is written.
     makeFolders(c.stagingFolder, 0755);
 
-    const QString filter = CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
+    const EntryChoices& choices = c.choices;
+    const QString filter = choices.showAllOccurrences
+        ? CalendarCollection::occurrenceFilter(c.rangeStart, c.rangeEnd, processFormatSettings())
+        : CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
 
     if (!c.outlook)
         throw Error(QStringLiteral("Outlook is not available: the program is attached to no Outlook.Application"));
@@ -216,7 +228,6 @@ bool collectOutlookData(CollectionContext& c)
     o.nameSpace = c.outlook->GetNameSpace(QStringLiteral("MAPI"));
     o.calendarFolder = o.nameSpace->GetDefaultFolder(olFolderCalendar);
     o.calendarItems = o.calendarFolder->Items();
-    const EntryChoices& choices = c.choices;
     o.calendarItem
         = choices.showAllOccurrences ? o.calendarItems->FindOccurrences(filter) : o.calendarItems->Find(filter);
 

@@ -69,6 +69,10 @@ bool initialsRefused(const QString& initialsText);
 int dayCount(const QString& dayDurationText);
 // [Start] >= "<start>" and [Start] <= "<end>", both in the short date format.
 QString calendarFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings);
+// The occurrence search of "Show every occurrence": [Start] <= "<end>" and
+// [End] >= "<start>", so that an entry of several days begun before the range is
+// found on the dates it still covers.
+QString occurrenceFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings);
 // Whether the pattern has an occurrence starting at that moment; any failure of
 // the question means no.
 bool HasOccurrenceAt(OutlookRecurrencePattern& pattern, TDateTime start) noexcept;

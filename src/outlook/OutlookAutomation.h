@@ -52,11 +52,12 @@ public:
     virtual std::shared_ptr<OutlookItem> Find(const QString& filter) = 0;
     // The next item matching the last Find or FindOccurrences, or nullptr at the end.
     virtual std::shared_ptr<OutlookItem> FindNext() = 0;
-    // Every occurrence whose start matches the filter as an item of its own, by
-    // start (equal starts in the items' order): an occurrence of a series with its
-    // own Start and End, a changed one with its own texts, a single entry as it is.
+    // Every occurrence that matches the filter as an item of its own, by start
+    // (equal starts in the items' order): an occurrence of a series with its own
+    // Start and End, a changed one with its own texts, a single entry as it is.
     // Outlook gives the same for items sorted by [Start] with IncludeRecurrences
-    // set. The filter must bound [Start] from above. Items that cannot list
+    // set. The filter must bound [Start] from above; a lower bound on [End]
+    // finds the occurrences still running then. Items that cannot list
     // occurrences throw.
     virtual std::shared_ptr<OutlookItem> FindOccurrences(const QString& filter);
 };

@@ -52,9 +52,9 @@ public:
         for (CalendarEntry& e : contents.entries)
             entries->push_back(std::make_shared<const CalendarEntry>(std::move(e)));
         // Every occurrence search works the series out anew, as far as it reaches.
-        auto occurrences = [entries](TDateTime from, TDateTime to) {
+        auto occurrences = [entries](const OccurrenceBounds& bounds) {
             std::vector<std::shared_ptr<const CalendarEntry>> found;
-            for (CalendarEntry& e : OutlookOccurrences::between(*entries, from, to))
+            for (CalendarEntry& e : OutlookOccurrences::between(*entries, bounds))
                 found.push_back(std::make_shared<const CalendarEntry>(std::move(e)));
             return appointmentItems(found);
         };

@@ -25,22 +25,32 @@ std::shared_ptr<OutlookItem> OutlookSubstituteItems::FindOccurrences(const QStri
     if (!m_occurrences)
         return OutlookItems::FindOccurrences(filter);
     OutlookFilter parsed = OutlookFilter::parse(filter, m_schema, processFormatSettings());
-    // The occurrences are worked out between the bounds the filter sets on the
-    // start; each is then held against the whole filter, as Find holds the items.
-    std::optional<TDateTime> from;
-    std::optional<TDateTime> to;
+    // The occurrences are worked out within the bounds the filter sets on the
+    // start and the end; each is then held against the whole filter, as Find
+    // holds the items.
+    std::optional<TDateTime> lastStart;
+    OccurrenceBounds bounds;
+    const auto raise
+        = [](std::optional<TDateTime>& bound, TDateTime value) { bound = bound ? std::max(*bound, value) : value; };
     for (const OutlookFilter::Condition& c : parsed.conditions()) {
-        if (c.property.name.compare(QLatin1String("Start"), Qt::CaseInsensitive) != 0)
-            continue;
+        const bool isStart = c.property.name.compare(QLatin1String("Start"), Qt::CaseInsensitive) == 0;
+        const bool isEnd = c.property.name.compare(QLatin1String("End"), Qt::CaseInsensitive) == 0;
         const TDateTime value = c.value.toDouble();
-        if (c.op == OutlookFilter::Greater || c.op == OutlookFilter::GreaterEqual || c.op == OutlookFilter::Equal)
-            from = from ? std::max(*from, value) : value;
-        if (c.op == OutlookFilter::Less || c.op == OutlookFilter::LessEqual || c.op == OutlookFilter::Equal)
-            to = to ? std::min(*to, value) : value;
+        const bool lower
+            = c.op == OutlookFilter::Greater || c.op == OutlookFilter::GreaterEqual || c.op == OutlookFilter::Equal;
+        const bool upper
+            = c.op == OutlookFilter::Less || c.op == OutlookFilter::LessEqual || c.op == OutlookFilter::Equal;
+        if (isStart && lower)
+            raise(bounds.firstStart, value);
+        if (isStart && upper)
+            lastStart = lastStart ? std::min(*lastStart, value) : value;
+        if (isEnd && lower)
+            raise(bounds.firstEnd, value);
     }
-    if (!to)
+    if (!lastStart)
         throw Error(QStringLiteral("Cannot list the occurrences of \"%1\": the search sets no last start").arg(filter));
-    m_listed = m_occurrences(from.value_or(*to - 36525), *to);
+    bounds.lastStart = *lastStart;
+    m_listed = m_occurrences(bounds);
     m_filter = std::move(parsed);
     m_walked = &m_listed;
     m_next = 0;

@@ -2,6 +2,7 @@
 
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookFilter.h"
+#include "outlook/OutlookOccurrences.h"
 
 #include <functional>
 #include <optional>
@@ -11,8 +12,8 @@
 // items in file order; FindOccurrences walks the occurrences a lister gives.
 class OutlookSubstituteItems : public OutlookItems {
 public:
-    // Every occurrence whose start lies between the two date-times, by start.
-    using OccurrenceLister = std::function<std::vector<std::shared_ptr<OutlookItem>>(TDateTime, TDateTime)>;
+    // Every occurrence within the bounds, by start.
+    using OccurrenceLister = std::function<std::vector<std::shared_ptr<OutlookItem>>(const OccurrenceBounds&)>;
 
     OutlookSubstituteItems(
         std::vector<std::shared_ptr<OutlookItem>> items, OutlookSchema schema, OccurrenceLister occurrences = {});

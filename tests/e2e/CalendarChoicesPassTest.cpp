@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include "PublishFixture.h"
@@ -48,6 +49,34 @@ protected:
     }
 
     QString today() const { return QString::fromLatin1(readFile(staging() + "pw_today.htm")); }
+
+    // The today page's rows: "<weekday> | <time or All day event> | <subject>".
+    QStringList todayRows() const
+    {
+        static const QRegularExpression cell(
+            "<td (bgcolor=\"#CECF9C\" )?width=\"\\d+\"><(?:b><)?font[^>]*>(.*)</font>");
+        QStringList rows;
+        QString weekday;
+        QStringList entry;
+        bool afterHeading = false;
+        for (const QString& line : today().split("\r\n")) {
+            const QRegularExpressionMatch m = cell.match(line);
+            if (!m.hasMatch())
+                continue;
+            const bool heading = !m.captured(1).isEmpty();
+            if (heading && !afterHeading)
+                weekday = m.captured(2); // the date follows in the heading's second cell
+            else if (!heading) {
+                entry << m.captured(2);
+                if (entry.size() == 2) {
+                    rows << weekday + " | " + entry.join(" | ");
+                    entry.clear();
+                }
+            }
+            afterHeading = heading;
+        }
+        return rows;
+    }
 };
 
 } // namespace
@@ -106,6 +135,78 @@ TEST_F(CalendarChoicesPass, PrivateEntriesOnTheTodayAndDayPages)
         EXPECT_EQ(day.contains("Private appointment"), c.choice == 1);
         EXPECT_EQ(day.contains("Doctor Meyer"), c.own);
         EXPECT_FALSE(f.panelText(1).contains("Doctor"));
+    }
+}
+
+// An office week, Monday 1 to Sunday 7 January 2001: a daily stand-up since
+// last year, weekly one-to-ones (Anna's moved, Ben's cancelled this week), a
+// fortnightly review, a monthly all-hands, a private doctor's appointment, a
+// public holiday and single meetings. The person has 18 entries; the search as
+// it comes shows the 8 single ones.
+TEST_F(CalendarChoicesPass, AnOfficeWeekOfEighteenEntries)
+{
+    setClockForTesting([] { return encodeDateTime(2001, 1, 1, 8, 0, 0); });
+    QFile::remove(path("outlook/calendar.ics"));
+    ASSERT_TRUE(QFile::copy(VELLORA_FIXTURES_DIR "/collect/office-week/calendar.ics", path("outlook/calendar.ics")));
+    const QStringList asTheyCome = {
+        "Monday | All day event | New Year's Day",
+        "Tuesday | 10:00 - 11:00 | Budget meeting",
+        "Tuesday | 14:00 - 14:30 | Call with the Oslo office",
+        "Wednesday | 11:00 - 11:45 | Doctor Meyer",
+        "Wednesday | 13:00 - 14:00 | Project kick-off",
+        "Thursday | 10:00 - 11:00 | Interview",
+        "Friday | 12:00 - 13:00 | Lunch with Carla",
+        "Saturday | 19:00 - 22:00 | Dinner with friends",
+    };
+    const QStringList everyOccurrence = {
+        "Monday | All day event | New Year's Day",
+        "Monday | 09:30 - 09:45 | Stand-up",
+        "Tuesday | 09:30 - 09:45 | Stand-up",
+        "Tuesday | 10:00 - 11:00 | Budget meeting",
+        "Tuesday | 14:00 - 14:30 | Call with the Oslo office",
+        "Wednesday | 09:30 - 09:45 | Stand-up",
+        "Wednesday | 11:00 - 11:45 | Doctor Meyer",
+        "Wednesday | 13:00 - 14:00 | Project kick-off",
+        "Wednesday | 15:00 - 15:30 | One-to-one with Anna (moved)",
+        "Thursday | 09:30 - 09:45 | Stand-up",
+        "Thursday | 10:00 - 11:00 | Interview",
+        "Thursday | 16:00 - 17:00 | All-hands",
+        "Friday | 09:30 - 09:45 | Stand-up",
+        "Friday | 12:00 - 13:00 | Lunch with Carla",
+        "Friday | 14:00 - 15:00 | Sprint review",
+        "Saturday | 09:30 - 09:45 | Stand-up",
+        "Saturday | 19:00 - 22:00 | Dinner with friends",
+        "Sunday | 09:30 - 09:45 | Stand-up",
+    };
+    QStringList busy = everyOccurrence;
+    busy.replaceInStrings("Doctor Meyer", "Private appointment");
+    QStringList leftOut = everyOccurrence;
+    leftOut.removeAll("Wednesday | 11:00 - 11:45 | Doctor Meyer");
+    const struct {
+        bool every;
+        int privateEntries;
+        const QStringList& rows;
+    } cases[] = { { false, 0, asTheyCome }, { true, 0, everyOccurrence }, { true, 1, busy }, { true, 2, leftOut } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.every) + " " + std::to_string(c.privateEntries));
+        TZUNMainForm& f = ready();
+        f.DayDuration->setValue(7);
+        f.ShowAllOccurrences->setChecked(c.every);
+        f.PrivateEntries->setCurrentIndex(c.privateEntries);
+        f.SpeedButtonBrowseLocal->click();
+        EXPECT_EQ(todayRows(), c.rows);
+        if (!c.every)
+            continue;
+        // The stand-up on the day page of every one of the seven dates.
+        for (const char* page : { "pw_calendar.htm", "pw_2001-01-02.htm", "pw_2001-01-03.htm", "pw_2001-01-04.htm",
+                 "pw_2001-01-05.htm", "pw_2001-01-06.htm", "pw_2001-01-07.htm" })
+            EXPECT_TRUE(readFile(staging() + page).contains("Stand-up")) << page;
+        const QByteArray wednesday = readFile(staging() + "pw_2001-01-03.htm");
+        EXPECT_TRUE(wednesday.contains("One-to-one with Anna (moved)"));
+        EXPECT_FALSE(readFile(staging() + "pw_2001-01-02.htm").contains("Anna"));
+        EXPECT_FALSE(readFile(staging() + "pw_2001-01-04.htm").contains("Ben"));
+        EXPECT_EQ(wednesday.contains("Doctor Meyer"), c.privateEntries == 0);
+        EXPECT_EQ(wednesday.contains("Private appointment"), c.privateEntries == 1);
     }
 }
 

@@ -28,12 +28,16 @@ TEST_F(CollectOccurrences, EveryOccurrenceInTheRangeAtItsOwnTime)
     choices.showAllOccurrences = true;
     ASSERT_TRUE(collect());
     const QStringList expected = {
+        // Begun two days before the range, the fair is on the two dates it still
+        // covers; the night flight, begun the evening before, is not recorded.
+        "2000-12-21,00:00:00 | Trade fair | 00:00:00 |  | all day",
         // Equal starts stand in file order: the single entry comes first here.
         "2000-12-21,09:00:00 | Early call | 09:10:00 | ",
         // Begun the year before, the daily series is on every date but the
         // excluded 22nd and the cancelled 27th.
         "2000-12-21,09:00:00 | Stand-up | 09:15:00 | Room 1",
         "2000-12-21,14:00:00 | One-to-one | 15:00:00 | ",
+        "2000-12-22,00:00:00 | Trade fair | 00:00:00 |  | all day",
         "2000-12-23,09:00:00 | Stand-up | 09:15:00 | Room 1",
         // Crossing midnight, it stays one record on its start date.
         "2000-12-23,22:00:00 | Late show | 02:00:00 | ",
@@ -52,7 +56,7 @@ TEST_F(CollectOccurrences, EveryOccurrenceInTheRangeAtItsOwnTime)
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->Duration, 30);
     EXPECT_EQ(moved->LongDateText, "Wednesday 27. December 2000");
-    EXPECT_EQ(status.panelText(1), "Sorting 12 Appointments");
+    EXPECT_EQ(status.panelText(1), "Sorting 14 Appointments");
 }
 
 TEST_F(CollectOccurrences, LeftAsTheyComeTheSearchGivesEachEntryOnce)
@@ -61,7 +65,8 @@ TEST_F(CollectOccurrences, LeftAsTheyComeTheSearchGivesEachEntryOnce)
     days = "7";
     ASSERT_TRUE(collect());
     // The series begun before the range is not found; the weekly one began in
-    // November, before the range too; the holidays show on their first date.
+    // November, before the range too; the holidays show on their first date,
+    // the fair begun before the range not at all.
     const QStringList expected = {
         "2000-12-21,09:00:00 | Early call | 09:10:00 | ",
         "2000-12-23,22:00:00 | Late show | 02:00:00 | ",
@@ -168,7 +173,7 @@ TEST_F(CollectOccurrences, AsTheyComeTheSameCallsAreMade)
     log->calls.clear();
     choices.showAllOccurrences = true;
     ASSERT_TRUE(collect());
-    EXPECT_TRUE(log->calls.contains("FindOccurrences([Start] >= \"21-12-2000\" and [Start] <= \"28-12-2000\")"))
+    EXPECT_TRUE(log->calls.contains("FindOccurrences([Start] <= \"28-12-2000\" and [End] >= \"21-12-2000\")"))
         << log->calls.join('\n').toStdString();
     EXPECT_FALSE(log->calls.join('\n').contains("GetOccurrence")) << "no probing";
 }
