@@ -1,17 +1,21 @@
 // vellora-publish as cron runs it: a copy of the executable in a temporary
 // program folder, its settings in a profile stored there by the window.
+#include "app/CalendarSourceGroup.h"
 #include "publish/StagingLock.h"
 #include "settings/ProfileStore.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QThread>
 
 #include "PublishFixture.h"
 #include "QtPrinters.h"
 #include "settings/TempHome.h"
+#include "support/LiveFixture.h"
 #include "support/LoopbackPort.h"
+#include "support/RadicaleTestServer.h"
 #include "support/SecureTestServers.h"
 
 #include <csignal>
@@ -180,6 +184,10 @@ TEST_F(HeadlessPublish, SaysWarningsErrorsAndASummaryOnly)
                     .match(lines[0])
                     .hasMatch())
         << lines[0].toStdString();
+    // --verbose says the whole stream: every status text as the window shows it.
+    EXPECT_EQ(run({ "--verbose" }), 0) << said.toStdString();
+    for (const char* status : { "status: Generating Today Page", "status: Generating Contact Page" })
+        EXPECT_TRUE(said.contains(QString::fromUtf8(status))) << said.toStdString();
 
     const char withNul[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-NOTE:a\0b\r\nEND:VCALENDAR\r\n";
     writeFile(path("outlook/calendar.ics"), QByteArray(withNul, sizeof withNul - 1));
@@ -193,6 +201,10 @@ TEST_F(HeadlessPublish, SaysWarningsErrorsAndASummaryOnly)
         "Error: " + path("outlook/calendar.ics") + " is not an iCalendar file: it holds no BEGIN:VCALENDAR line"))
         << said.toStdString();
     EXPECT_TRUE(said.contains("vellora-publish: a step failed")) << said.toStdString();
+    // The log keeps both reasons as well.
+    const QByteArray log = readFile(programDir() + "Log.txt");
+    EXPECT_TRUE(log.contains("Warning: calendar.ics: line 3 passed over: it holds a NUL byte")) << log.toStdString();
+    EXPECT_TRUE(log.contains("is not an iCalendar file: it holds no BEGIN:VCALENDAR line")) << log.toStdString();
 }
 
 TEST_F(HeadlessPublish, HelpListsTheExitStatus)
@@ -204,6 +216,7 @@ TEST_F(HeadlessPublish, HelpListsTheExitStatus)
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(help.contains("Exit status:"));
     EXPECT_TRUE(help.contains("8  another pass kept the staging folder locked"));
+    EXPECT_TRUE(help.contains("10 the calendar source could not be read"));
 
     // The man page and the README list the very same statuses.
     const auto numbers = [](const QString& text, const QString& pattern) {
@@ -441,4 +454,34 @@ TEST_F(HeadlessPublish, RefusesAServerItCannotVerify)
         EXPECT_FALSE(QFileInfo::exists(c.remoteTree));
     }
     EXPECT_EQ(tls.loginCount(), 0);
+}
+
+// The cron example with a CalDAV source: the server's cards are published; a
+// server that cannot be read ends with its own status and leaves the staged
+// pages as they were.
+TEST_F(HeadlessPublish, ACalendarSourceThatCannotBeReadEndsWithStatus10)
+{
+    RadicaleTestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    ASSERT_TRUE(livefixture::seed(server)) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.SourceGroup->ServerSource->setChecked(true);
+        f.SourceGroup->edSourceServer->setText(server.rootUrl() + "/");
+        f.SourceGroup->edSourceUserName->setText(server.user());
+        f.SourceGroup->edSourcePassword->setText(server.password());
+    });
+    ASSERT_EQ(run(), 0) << said.toStdString();
+    const QByteArray contacts = readFile(staging() + "pw_contacts.htm");
+    EXPECT_TRUE(contacts.contains("Jo Lind"));
+    EXPECT_TRUE(QFileInfo::exists(path("home/.cache/vellora/sources/ab/calendar.cache")));
+
+    server.stop();
+    EXPECT_EQ(run(), 10) << said.toStdString();
+    // Without --verbose the status texts stay unsaid; the log line says why.
+    EXPECT_TRUE(said.contains(
+        "Error: Calendar source not read: The calendar server " + server.rootUrl() + " cannot be reached"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: the calendar source could not be read")) << said.toStdString();
+    EXPECT_FALSE(said.contains(server.password()));
+    EXPECT_EQ(readFile(staging() + "pw_contacts.htm"), contacts);
 }
