@@ -1,4 +1,6 @@
 #include "app/CalendarSettingsTab.h"
+
+#include "app/CalendarSourceGroup.h"
 #include "app/ControlFactory.h"
 #include "app/TZUNMainForm.h"
 
@@ -28,19 +30,22 @@ QWidget* buildCalendarSettingsTab(TZUNMainForm& form)
         { QStringLiteral("Publish as they are"), QStringLiteral("Show only as busy"), QStringLiteral("Leave out") });
     form.PrivateEntries->setCurrentIndex(0);
 
+    // One row, so that the "Source" group below fits the window's size too.
     auto* grid = new QGridLayout(entries);
-    grid->addWidget(form.ShowAllOccurrences, 0, 0, 1, 2);
+    grid->addWidget(form.ShowAllOccurrences, 0, 0);
     QLabel* privateCaption = makeLabel(entries, QStringLiteral("Private entries:"));
     privateCaption->setBuddy(form.PrivateEntries);
-    grid->addWidget(privateCaption, 1, 0);
-    grid->addWidget(form.PrivateEntries, 1, 1);
-    grid->setColumnStretch(2, 1);
+    grid->addWidget(privateCaption, 0, 2);
+    grid->addWidget(form.PrivateEntries, 0, 3);
+    grid->setColumnMinimumWidth(1, 12);
+    grid->setColumnStretch(4, 1);
 
     // One group box under the other; later groups go below these.
     auto* column = new QVBoxLayout(tab);
     column->setObjectName(QStringLiteral("CalendarTabColumn"));
     column->setContentsMargins(6, 6, 6, 6);
     column->addWidget(entries);
+    addCalendarSourceGroup(form, column);
     column->addStretch(1);
     return tab;
 }

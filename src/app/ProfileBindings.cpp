@@ -1,5 +1,7 @@
 #include "app/ProfileBindings.h"
 
+#include "app/CalendarSourceBindings.h"
+#include "app/CalendarSourceGroup.h"
 #include "app/TZUNMainForm.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileListText.h"
@@ -180,6 +182,23 @@ const std::vector<ProfileBinding>& profileBindings()
         // returns as it is. An unknown choice for private entries leaves them out.
         { "ShowAllOccurrences", flag(&F::ShowAllOccurrences), nullptr, before(Kind::Flag, 0) },
         { "PrivateEntries", comboIndex(&F::PrivateEntries, 2), nullptr, before(Kind::Integer, 0) },
+        // Where the calendar is read from (CalendarSourceKind): a profile stored
+        // before it read the folder's files.
+        { "CalendarSource", calendarsource::kind(), nullptr, before(Kind::Integer, 0) },
+        { "CalendarFolder", calendarsource::text(&CalendarSourceGroup::edCalendarFolder), nullptr,
+            before(Kind::Text, 0) },
+        { "CalendarAddress", calendarsource::secret(&CalendarSourceGroup::edCalendarAddress), nullptr,
+            before(Kind::Password, 0) },
+        { "ContactsAddress", calendarsource::secret(&CalendarSourceGroup::edContactsAddress), nullptr,
+            before(Kind::Password, 0) },
+        { "SourceServer", calendarsource::text(&CalendarSourceGroup::edSourceServer), nullptr, before(Kind::Text, 0) },
+        { "SourceUserName", calendarsource::text(&CalendarSourceGroup::edSourceUserName), nullptr,
+            before(Kind::Text, 0) },
+        { "SourcePassword", calendarsource::secret(&CalendarSourceGroup::edSourcePassword), nullptr,
+            before(Kind::Password, 0) },
+        { "SourceCalendar", calendarsource::calendarHref(), nullptr, before(Kind::Text, 0) },
+        { "SourceAddressBook", calendarsource::addressBookHref(), nullptr, before(Kind::Text, 0) },
+        { "SourceCAFile", calendarsource::text(&CalendarSourceGroup::edSourceCAFile), nullptr, before(Kind::Text, 0) },
     };
     return table;
 }

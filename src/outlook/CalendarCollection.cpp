@@ -207,6 +207,8 @@ bool collectOutlookData(CollectionContext& c)
         c.refuseInitials();
         return false;
     }
+    if (c.readSource)
+        c.readSource();
     c.appointments.Clear();
 
     c.rangeStart = now();

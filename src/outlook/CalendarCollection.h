@@ -47,6 +47,10 @@ struct CollectionContext {
     // Deletes every file of the mask (the staging folder + "/*.*"); the copier's
     // own way, so that a file that cannot go asks as it does everywhere else.
     std::function<void(const QString& mask)> deleteFiles;
+    // Reads a live calendar source before anything is emptied; throws
+    // SourceError when it cannot, which ends the collection with the staging
+    // folder and the lists as they were. May be empty.
+    std::function<void()> readSource = {};
 };
 
 // Fills the appointments from the default calendar and then the contacts from

@@ -33,20 +33,28 @@ std::vector<std::shared_ptr<OutlookItem>> appointmentItems(
 
 class CalendarFolder : public OutlookFolder {
 public:
-    CalendarFolder(OutlookDataFolder folder, bool privateTextsHidden)
+    CalendarFolder(OutlookDataFolder folder, bool privateTextsHidden, std::shared_ptr<const LiveSourceData> live)
         : m_folder(std::move(folder))
         , m_privateTextsHidden(privateTextsHidden)
+        , m_live(std::move(live))
     {
     }
 
     std::shared_ptr<OutlookItems> Items() override
     {
-        ICalendarFile::Options options;
-        options.moveToToday = m_folder.isSample;
-        options.today = now();
-        options.privateTextsHidden = m_privateTextsHidden;
-        CalendarContents contents = ICalendarFile::read(m_folder.calendarFile(), options);
-        logWarnings(m_folder.calendarFile(), contents.warnings);
+        CalendarContents contents;
+        if (m_live) {
+            // Read when the source was, with the same choice for private entries.
+            contents = m_live->calendar;
+            logWarnings(QStringLiteral("calendar.ics"), contents.warnings);
+        } else {
+            ICalendarFile::Options options;
+            options.moveToToday = m_folder.isSample;
+            options.today = now();
+            options.privateTextsHidden = m_privateTextsHidden;
+            contents = ICalendarFile::read(m_folder.calendarFile(), options);
+            logWarnings(m_folder.calendarFile(), contents.warnings);
+        }
         auto entries = std::make_shared<std::vector<std::shared_ptr<const CalendarEntry>>>();
         entries->reserve(contents.entries.size());
         for (CalendarEntry& e : contents.entries)
@@ -71,19 +79,21 @@ public:
 private:
     OutlookDataFolder m_folder;
     bool m_privateTextsHidden;
+    std::shared_ptr<const LiveSourceData> m_live;
 };
 
 class ContactsFolder : public OutlookFolder {
 public:
-    explicit ContactsFolder(OutlookDataFolder folder)
+    ContactsFolder(OutlookDataFolder folder, std::shared_ptr<const LiveSourceData> live)
         : m_folder(std::move(folder))
+        , m_live(std::move(live))
     {
     }
 
     std::shared_ptr<OutlookItems> Items() override
     {
-        VCardBook book = VCardParser::read(m_folder.contactsFile());
-        logWarnings(m_folder.contactsFile(), book.warnings);
+        VCardBook book = m_live ? m_live->contacts : VCardParser::read(m_folder.contactsFile());
+        logWarnings(m_live ? QStringLiteral("contacts.vcf") : m_folder.contactsFile(), book.warnings);
         std::vector<std::shared_ptr<OutlookItem>> items;
         items.reserve(book.cards.size());
         for (VCard& card : book.cards) {
@@ -96,28 +106,31 @@ public:
 
 private:
     OutlookDataFolder m_folder;
+    std::shared_ptr<const LiveSourceData> m_live;
 };
 
 class NameSpace : public OutlookNameSpace {
 public:
-    NameSpace(OutlookDataFolder folder, bool privateTextsHidden)
+    NameSpace(OutlookDataFolder folder, bool privateTextsHidden, std::shared_ptr<const LiveSourceData> live)
         : m_folder(std::move(folder))
         , m_privateTextsHidden(privateTextsHidden)
+        , m_live(std::move(live))
     {
     }
 
     std::shared_ptr<OutlookFolder> GetDefaultFolder(int folderType) override
     {
         if (folderType == olFolderCalendar)
-            return std::make_shared<CalendarFolder>(m_folder, m_privateTextsHidden);
+            return std::make_shared<CalendarFolder>(m_folder, m_privateTextsHidden, m_live);
         if (folderType == olFolderContacts)
-            return std::make_shared<ContactsFolder>(m_folder);
+            return std::make_shared<ContactsFolder>(m_folder, m_live);
         throw Error(QStringLiteral("The default folder %1 is not available").arg(folderType));
     }
 
 private:
     OutlookDataFolder m_folder;
     bool m_privateTextsHidden;
+    std::shared_ptr<const LiveSourceData> m_live;
 };
 
 } // namespace
@@ -132,5 +145,5 @@ std::shared_ptr<OutlookNameSpace> OutlookSubstituteApplication::GetNameSpace(con
 {
     if (type.compare(QLatin1String("MAPI"), Qt::CaseInsensitive) != 0)
         throw Error(QStringLiteral("The namespace \"%1\" is not available").arg(type));
-    return std::make_shared<NameSpace>(m_folder, m_privateTextsHidden);
+    return std::make_shared<NameSpace>(m_folder, m_privateTextsHidden, m_live);
 }

@@ -198,8 +198,9 @@ TEST_F(ProfileWindow, CalendarValuesReadLast)
 }
 
 // Once a choice differs from what a profile stored before it reads as, the
-// values added later are all written, the calendar choices last; back as they
-// came, they are taken out again, so that the profile loads as it was saved.
+// values added later are all written, the calendar choices and then the
+// calendar source last; back as they came, they are taken out again, so that
+// the profile loads as it was saved.
 TEST_F(ProfileWindow, CalendarChoicesAreWrittenAfterEveryOtherValue)
 {
     fillControls(f());
@@ -214,8 +215,9 @@ TEST_F(ProfileWindow, CalendarChoicesAreWrittenAfterEveryOtherValue)
                                "\"FTPConnections\"=dword:00000002\r\n"
                                "\"ShowAllOccurrences\"=dword:00000001\r\n"
                                "\"PrivateEntries\"=dword:00000001\r\n"
-                               "\r\n"))
+                               "\"CalendarSource\"=dword:00000000\r\n"))
         << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n\r\n")) << saved.toStdString();
     auto next = freshWindow();
     next->LoadProfile("fs");
     EXPECT_TRUE(next->ShowAllOccurrences->isChecked());

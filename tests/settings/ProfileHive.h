@@ -20,7 +20,8 @@ inline const QStringList kReadOrder = { "FTPHostName", "FTPUserName", "FTPPasswo
     "TimeInterval", "FromTime", "ToTime", "IncludeCalendar", "IncludeContacts", "Interval", "UseDefaultCalendar",
     "UseDefaultContacts", "OutlookCalendar", "OutlookCalendar.Text", "OutlookContacts", "OutlookContacts.Text",
     "AutoRun", "WebPassword", "UseAutoPublish", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections",
-    "ShowAllOccurrences", "PrivateEntries" };
+    "ShowAllOccurrences", "PrivateEntries", "CalendarSource", "CalendarFolder", "CalendarAddress", "ContactsAddress",
+    "SourceServer", "SourceUserName", "SourcePassword", "SourceCalendar", "SourceAddressBook", "SourceCAFile" };
 
 // A profile "fs" as an earlier version stored it (its password still plain
 // text), every value differing from what a new window's controls hold.
