@@ -60,11 +60,17 @@ public:
         for (CalendarEntry& e : contents.entries)
             entries->push_back(std::make_shared<const CalendarEntry>(std::move(e)));
         // Every occurrence search works the series out anew, as far as it reaches.
-        auto occurrences = [entries](const OccurrenceBounds& bounds) {
-            std::vector<std::shared_ptr<const CalendarEntry>> found;
-            for (CalendarEntry& e : OutlookOccurrences::between(*entries, bounds))
-                found.push_back(std::make_shared<const CalendarEntry>(std::move(e)));
-            return appointmentItems(found);
+        auto occurrences = [entries](const OccurrenceBounds& bounds) -> OutlookSubstituteItems::OccurrenceCursor {
+            auto found = std::make_shared<std::vector<CalendarEntry>>(OutlookOccurrences::between(*entries, bounds));
+            return [found, next = size_t(0)]() mutable -> std::shared_ptr<OutlookItem> {
+                if (next == found->size()) {
+                    found->clear();
+                    found->shrink_to_fit();
+                    return nullptr;
+                }
+                return std::make_shared<OutlookAppointmentItem>(
+                    std::make_shared<const CalendarEntry>(std::move((*found)[next++])));
+            };
         };
         return std::make_shared<OutlookSubstituteItems>(
             appointmentItems(*entries), OutlookAppointmentItem::schema(), occurrences);
