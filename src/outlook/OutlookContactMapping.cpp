@@ -65,29 +65,29 @@ void mapTelephone(Properties& p, const VCardProperty& tel)
     const QString number = telephoneText(tel);
     if (number.isEmpty())
         return;
-    auto has = [&](const char* type) { return tel.hasType(QLatin1String(type)); };
-    if (has("fax")) {
-        if (has("work"))
+    auto has = [&](const char16_t* type) { return tel.hasType(type); };
+    if (has(u"fax")) {
+        if (has(u"work"))
             fillFirstFree(p, { BusinessFaxNumber }, number);
-        else if (has("home"))
+        else if (has(u"home"))
             fillFirstFree(p, { HomeFaxNumber }, number);
         else
             fillFirstFree(p, { OtherFaxNumber }, number);
-    } else if (has("cell")) {
+    } else if (has(u"cell")) {
         fillFirstFree(p, { MobileTelephoneNumber }, number);
-    } else if (has("car")) {
+    } else if (has(u"car")) {
         fillFirstFree(p, { CarTelephoneNumber }, number);
-    } else if (has("isdn")) {
+    } else if (has(u"isdn")) {
         fillFirstFree(p, { ISDNNumber }, number);
-    } else if (has("x-assistant")) {
+    } else if (has(u"x-assistant")) {
         fillFirstFree(p, { AssistantTelephoneNumber }, number);
-    } else if (has("x-callback")) {
+    } else if (has(u"x-callback")) {
         fillFirstFree(p, { CallbackTelephoneNumber }, number);
-    } else if (has("x-companymain")) {
+    } else if (has(u"x-companymain")) {
         fillFirstFree(p, { CompanyMainTelephoneNumber }, number);
-    } else if (has("work")) {
+    } else if (has(u"work")) {
         fillFirstFree(p, { BusinessTelephoneNumber, Business2TelephoneNumber }, number);
-    } else if (has("home")) {
+    } else if (has(u"home")) {
         fillFirstFree(p, { HomeTelephoneNumber, Home2TelephoneNumber }, number);
     } else {
         fillFirstFree(p, { OtherTelephoneNumber }, number);
@@ -104,18 +104,27 @@ Address addressOf(const VCardProperty& adr)
     const QStringList c = adr.components();
     const QString street = c.value(2), locality = c.value(3).trimmed(), region = c.value(4).trimmed(),
                   code = c.value(5).trimmed(), country = c.value(6).trimmed();
-    QStringList lines;
+    // The lines that are not empty, joined with CR LF.
+    QString text;
+    auto add = [&text](QStringView line) {
+        if (line.isEmpty())
+            return;
+        if (!text.isEmpty())
+            text += QLatin1String("\r\n");
+        text += line;
+    };
     QString normalized = street;
     normalized.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& line : normalized.split(QLatin1Char('\n')))
-        lines.append(line.trimmed());
+    for (const QStringView line : QStringView(normalized).split(QLatin1Char('\n')))
+        add(line.trimmed());
     QString place = code;
     if (!code.isEmpty() && !locality.isEmpty())
         place += QLatin1Char(' ');
     place += locality;
-    lines << place << region << country;
-    lines.removeAll(QString());
-    return { lines.join(QLatin1String("\r\n")), locality, code };
+    add(place);
+    add(region);
+    add(country);
+    return { text, locality, code };
 }
 
 QString joinedWithBlank(const QString& a, const QString& b)
@@ -204,7 +213,7 @@ QStringList OutlookContactMapping::valuesOf(const VCard& card)
             mapTelephone(p, prop);
         } else if (prop.name == u"ADR") {
             const Address a = addressOf(prop);
-            if (prop.hasType(QStringLiteral("work"))) {
+            if (prop.hasType(u"work")) {
                 if (!businessSet) {
                     p[BusinessAddress] = a.text;
                     p[BusinessAddressCity] = a.locality;
@@ -212,7 +221,7 @@ QStringList OutlookContactMapping::valuesOf(const VCard& card)
                 }
             } else {
                 // A typed home address takes the place of an untyped one, not of another home one.
-                const bool typedHome = prop.hasType(QStringLiteral("home"));
+                const bool typedHome = prop.hasType(u"home");
                 if (typedHome ? !homeTyped : !homeSet) {
                     p[HomeAddress] = a.text;
                     p[HomeAddressCity] = a.locality;

@@ -17,7 +17,7 @@ struct VCardProperty {
     QStringList types; // lower case: TYPE values and the bare types of 2.1
     QString value;
 
-    bool hasType(const QString& lowerCaseType) const { return types.contains(lowerCaseType); }
+    bool hasType(QStringView lowerCaseType) const { return types.contains(lowerCaseType); }
     QString param(const QString& upperCaseName) const;
     void addParam(const QString& upperCaseName, const QStringList& values);
     // The whole value with \n \, \; \\ undone.
