@@ -101,9 +101,8 @@ struct Address {
 
 Address addressOf(const VCardProperty& adr)
 {
-    const QStringList c = adr.components();
-    const QString street = c.value(2), locality = c.value(3).trimmed(), region = c.value(4).trimmed(),
-                  code = c.value(5).trimmed(), country = c.value(6).trimmed();
+    const QString street = adr.component(2), locality = adr.component(3).trimmed(), region = adr.component(4).trimmed(),
+                  code = adr.component(5).trimmed(), country = adr.component(6).trimmed();
     // The lines that are not empty, joined with CR LF.
     QString text;
     auto add = [&text](QStringView line) {
@@ -193,12 +192,11 @@ QStringList OutlookContactMapping::valuesOf(const VCard& card)
     if (const VCardProperty* fn = card.first(u"FN"))
         p[FullName] = fn->text().trimmed();
     if (const VCardProperty* n = card.first(u"N")) {
-        const QStringList parts = n->components();
-        p[LastName] = parts.value(0).trimmed();
-        p[FirstName] = parts.value(1).trimmed();
+        p[LastName] = n->component(0).trimmed();
+        p[FirstName] = n->component(1).trimmed();
     }
     if (const VCardProperty* org = card.first(u"ORG"))
-        p[CompanyName] = org->components().value(0).trimmed();
+        p[CompanyName] = org->component(0).trimmed();
     if (const VCardProperty* title = card.first(u"TITLE"))
         p[JobTitle] = title->text().trimmed();
 

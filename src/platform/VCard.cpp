@@ -60,6 +60,21 @@ QStringList VCardProperty::components() const
     return parts;
 }
 
+QString VCardProperty::component(qsizetype index) const
+{
+    if (value.contains(QLatin1Char('\\')))
+        return components().value(index);
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < index; ++i) {
+        from = value.indexOf(QLatin1Char(';'), from);
+        if (from < 0)
+            return {};
+        ++from;
+    }
+    const qsizetype to = value.indexOf(QLatin1Char(';'), from);
+    return value.mid(from, to < 0 ? -1 : to - from);
+}
+
 const VCardProperty* VCard::first(QStringView name) const
 {
     for (const VCardProperty& p : properties)

@@ -24,6 +24,8 @@ struct VCardProperty {
     QString text() const;
     // The parts of a structured value, split on unescaped ";" and unescaped.
     QStringList components() const;
+    // components().value(index), without making the others.
+    QString component(qsizetype index) const;
 };
 
 struct VCard {
