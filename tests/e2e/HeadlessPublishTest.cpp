@@ -409,29 +409,51 @@ TEST_F(HeadlessPublish, ASignalStopsThePassAndReleasesTheLock)
     EXPECT_EQ(p.exitCode(), 9) << p.readAllStandardError().toStdString();
 }
 
-// A server that cannot be verified: nothing asked, nothing sent, its own
+// A server that cannot be verified, a TLS certificate no authority vouches
+// for or an SSH host key never seen: nothing asked, nothing sent, its own
 // exit status, and what to do about it.
 TEST_F(HeadlessPublish, RefusesAServerItCannotVerify)
 {
-    ProftpdServer server({ ProftpdServer::ExplicitTls });
-    if (!server.skipReason().isEmpty())
-        GTEST_SKIP() << server.skipReason().toStdString();
-    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
-    storeProfile([&server](TZUNMainForm& f) {
-        f.Upload->setChecked(true);
-        f.edHostName->setText(server.host());
-        f.edUserName->setText(server.userName());
-        f.edPassword->setText(server.password());
-        f.ProxyPort->setText(QString::number(server.port()));
-        f.cbSecureConnection->setCurrentIndex(1); // explicit TLS, no key pinned
-    });
-    EXPECT_EQ(run(), 11) << said.toStdString();
-    EXPECT_TRUE(said.contains("the key it shows is " + server.pin())) << said.toStdString();
-    EXPECT_TRUE(said.contains("vellora-publish: the FTP server could not be verified")) << said.toStdString();
-    EXPECT_TRUE(said.contains("to trust the server")) << said.toStdString();
-    EXPECT_FALSE(said.contains("message: ")) << "nobody is asked";
-    EXPECT_FALSE(QFileInfo::exists(server.localPath("/zun")));
-    EXPECT_EQ(server.loginCount(), 0);
+    ProftpdServer tls({ ProftpdServer::ExplicitTls });
+    if (!tls.skipReason().isEmpty())
+        GTEST_SKIP() << tls.skipReason().toStdString();
+    ASSERT_TRUE(tls.isRunning()) << tls.errorText().toStdString();
+    SshdServer sshd;
+    if (!sshd.skipReason().isEmpty())
+        GTEST_SKIP() << sshd.skipReason().toStdString();
+    ASSERT_TRUE(sshd.isRunning()) << sshd.errorText().toStdString();
+    const struct {
+        const char* what;
+        int security; // the item of "Secure connection"
+        QString host, user, password, uploadDir;
+        int port;
+        QString shown;
+        QString remoteTree;
+    } cases[] = {
+        { "explicit TLS, no key pinned", 1, tls.host(), tls.userName(), tls.password(), "/", tls.port(), tls.pin(),
+            tls.localPath("/zun") },
+        { "SFTP, host key never seen", 3, sshd.host(), sshd.userName(), sshd.password(), sshd.rootPath(), sshd.port(),
+            sshd.hostKeyFingerprint(), sshd.rootPath() + "zun" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeProfile([&c](TZUNMainForm& f) {
+            f.Upload->setChecked(true);
+            f.edHostName->setText(c.host);
+            f.edUserName->setText(c.user);
+            f.edPassword->setText(c.password);
+            f.edUploadDir->setText(c.uploadDir);
+            f.ProxyPort->setText(QString::number(c.port));
+            f.cbSecureConnection->setCurrentIndex(c.security);
+        });
+        EXPECT_EQ(run(), 11) << said.toStdString();
+        EXPECT_TRUE(said.contains("the key it shows is " + c.shown)) << said.toStdString();
+        EXPECT_TRUE(said.contains("vellora-publish: the FTP server could not be verified")) << said.toStdString();
+        EXPECT_TRUE(said.contains("to trust the server")) << said.toStdString();
+        EXPECT_FALSE(said.contains("message: ")) << "nobody is asked";
+        EXPECT_FALSE(QFileInfo::exists(c.remoteTree));
+    }
+    EXPECT_EQ(tls.loginCount(), 0);
 }
 
 // The cron example with a CalDAV source: the server's cards are published; a
