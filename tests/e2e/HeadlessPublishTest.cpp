@@ -485,3 +485,34 @@ TEST_F(HeadlessPublish, ACalendarSourceThatCannotBeReadEndsWithStatus10)
     EXPECT_FALSE(said.contains(server.password()));
     EXPECT_EQ(readFile(staging() + "pw_contacts.htm"), contacts);
 }
+
+// The connection is lost after files went up and the server stays away: the
+// exit status is that of files not sent, not that of no connection.
+TEST_F(HeadlessPublish, ALostConnectionAfterFilesWereSentExitsWithFilesNotSent)
+{
+    FtpTestServer::Options options;
+    options.closeAtStor = 2;
+    options.closeOnce = true;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.Upload->setChecked(true);
+        f.edHostName->setText(server.host());
+        f.edUserName->setText("user");
+        f.edPassword->setText("secret");
+        f.ProxyPort->setText(QString::number(server.port()));
+    });
+    QProcess p;
+    start(p);
+    bool stopped = false;
+    QDeadlineTimer deadline(60000);
+    while (!p.waitForFinished(10) && !deadline.hasExpired()) {
+        if (!stopped && !server.events("DROP").isEmpty()) {
+            server.stop();
+            stopped = true;
+        }
+    }
+    said = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(p.exitCode(), 6) << said.toStdString();
+}
