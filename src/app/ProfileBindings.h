@@ -23,7 +23,7 @@ struct ProfileBinding {
         // Takes the control's value into `value` (its name and kind already set).
         std::function<void(const TZUNMainForm& form, ProfileValue& value)> take;
         // Text: what an absent or empty string loads as.
-        QString whenEmpty;
+        QString whenEmpty {};
     };
 
     const char* name = nullptr;

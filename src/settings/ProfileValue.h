@@ -18,7 +18,7 @@ enum class ProfileValueKind {
 struct ProfileValue {
     QString name;
     ProfileValueKind kind = ProfileValueKind::Text;
-    QString text; // Text, Password
+    QString text {}; // Text, Password
     qint32 integer = 0; // Flag (0 or 1), Integer
     TDateTime dateTime = 0; // Time
 };
@@ -27,5 +27,5 @@ struct ProfileValue {
 struct ProfileValueSpec {
     QString name;
     ProfileValueKind kind = ProfileValueKind::Text;
-    QString whenEmpty; // Text: what an absent or empty string reads as
+    QString whenEmpty {}; // Text: what an absent or empty string reads as
 };
