@@ -26,8 +26,8 @@ QWidget* buildGeneralSettingsTab(TZUNMainForm& form)
                        "ex. calendar"));
     forceLowerCase(form.WebPassword);
     showStarsForPassword(form.WebPassword);
-    form.Autorun = makeCheckBox(tab, "Autorun", QStringLiteral("Run Vellora automatically when Windows starts"), false,
-        QStringLiteral("Check if you want to start Vellora for Outlook when Windows starts"));
+    form.Autorun = makeCheckBox(tab, "Autorun", QStringLiteral("Run Vellora automatically when you log in"), false,
+        QStringLiteral("Check if you want to start Vellora for Outlook when you log in"));
 
     auto* grid = new QGridLayout(tab);
     grid->setContentsMargins(10, 10, 10, 10);

@@ -113,6 +113,27 @@ Binder comboText(QComboBox* F::*combo)
         [=](const F& f, ProfileValue& v) { v.text = (f.*combo)->currentText(); } };
 }
 
+// A list's chosen item by its number; a number the list does not have shows
+// `otherwise`.
+Binder comboIndex(QComboBox* F::*combo, int otherwise)
+{
+    return { Kind::Integer,
+        [=](F& f, const ProfileValue& v) {
+            (f.*combo)->setCurrentIndex(v.integer >= 0 && v.integer < (f.*combo)->count() ? v.integer : otherwise);
+        },
+        [=](const F& f, ProfileValue& v) { v.integer = qMax(0, (f.*combo)->currentIndex()); } };
+}
+
+ProfileValue before(Kind kind, qint32 integer, const QString& text = QString())
+{
+    return ProfileValue { .kind = kind, .text = text, .integer = integer };
+}
+
+bool sameValue(const ProfileValue& a, const ProfileValue& b)
+{
+    return a.kind == Kind::Integer || a.kind == Kind::Flag ? a.integer == b.integer : a.text == b.text;
+}
+
 } // namespace
 
 const std::vector<ProfileBinding>& profileBindings()
@@ -120,23 +141,41 @@ const std::vector<ProfileBinding>& profileBindings()
     // Reading order. The first value that cannot be read ends the reading: it
     // and every value after it keep what their controls held.
     static const std::vector<ProfileBinding> table = {
-        { "FTPHostName", text(&F::edHostName) }, { "FTPUserName", text(&F::edUserName) },
-        { "FTPPassword", password(&F::edPassword) }, { "FTPUploadDir", text(&F::edUploadDir) },
-        { "UploadPreview", flag(&F::UploadPreview) }, { "IntranetServer", text(&F::edIntranetServerRoot) },
-        { "UploadIntranet", flag(&F::UploadIntranet) }, { "ProxyAddress", text(&F::edProxy) },
-        { "ProxyPort", text(&F::ProxyPort) }, { "Upload", flag(&F::Upload) }, { "UseProxy", flag(&F::UseProxy) },
+        { "FTPHostName", text(&F::edHostName) },
+        { "FTPUserName", text(&F::edUserName) },
+        { "FTPPassword", password(&F::edPassword) },
+        { "FTPUploadDir", text(&F::edUploadDir) },
+        { "UploadPreview", flag(&F::UploadPreview) },
+        { "IntranetServer", text(&F::edIntranetServerRoot) },
+        { "UploadIntranet", flag(&F::UploadIntranet) },
+        { "ProxyAddress", text(&F::edProxy) },
+        { "ProxyPort", text(&F::ProxyPort) },
+        { "Upload", flag(&F::Upload) },
+        { "UseProxy", flag(&F::UseProxy) },
         { "DurationDay", spinText(&F::DayDuration) },
-        { "TimeInterval", spinText(&F::TimeInterval, QStringLiteral("30")) }, { "FromTime", time(&F::FromTime) },
-        { "ToTime", time(&F::ToTime) }, { "IncludeCalendar", flag(&F::IncludeCalendar) },
-        { "IncludeContacts", flag(&F::IncludeContacts) }, { "Interval", integer(&F::Interval) },
-        { "UseDefaultCalendar", flag(&F::UseDefaultCalendar) }, { "UseDefaultContacts", flag(&F::UseDefaultContacts) },
+        { "TimeInterval", spinText(&F::TimeInterval, QStringLiteral("30")) },
+        { "FromTime", time(&F::FromTime) },
+        { "ToTime", time(&F::ToTime) },
+        { "IncludeCalendar", flag(&F::IncludeCalendar) },
+        { "IncludeContacts", flag(&F::IncludeContacts) },
+        { "Interval", integer(&F::Interval) },
+        { "UseDefaultCalendar", flag(&F::UseDefaultCalendar) },
+        { "UseDefaultContacts", flag(&F::UseDefaultContacts) },
         { "OutlookCalendar", comboItems(&F::OutlookCalendar) },
         { "OutlookCalendar.Text", comboText(&F::OutlookCalendar) },
         { "OutlookContacts", comboItems(&F::OutlookContacts) },
-        { "OutlookContacts.Text", comboText(&F::OutlookContacts) }, { "AutoRun", flag(&F::Autorun) },
+        { "OutlookContacts.Text", comboText(&F::OutlookContacts) },
+        { "AutoRun", flag(&F::Autorun) },
         { "WebPassword", cleanedText(&F::WebPassword) },
         { "UseAutoPublish", flag(&F::UseAutoPublish), "IncludeContacts" },
         // New values go here, after every existing one.
+        // The upload's transport (FtpClient::TSecurity): a profile stored
+        // before it used plain FTP; an unknown number is taken as explicit
+        // TLS, which sends nothing in clear.
+        { "FTPSecurity", comboIndex(&F::cbSecureConnection, 1), nullptr, before(Kind::Integer, 0) },
+        { "FTPServerKey", text(&F::edServerKey), nullptr, before(Kind::Text, 0) },
+        { "FTPKeyFile", text(&F::edKeyFile), nullptr, before(Kind::Text, 0) },
+        { "FTPConnections", integer(&F::seConnections), nullptr, before(Kind::Integer, 2) },
     };
     return table;
 }
@@ -154,6 +193,12 @@ void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& valu
     const std::vector<ProfileBinding>& table = profileBindings();
     for (std::size_t i = 0; i < values.size() && i < table.size(); ++i)
         table[i].binder.show(form, values[i]);
+    // Stopped at a value added later: the profile was stored before it.
+    if (values.size() < table.size() && table[values.size()].storedBefore) {
+        for (std::size_t i = values.size(); i < table.size(); ++i)
+            if (table[i].storedBefore)
+                table[i].binder.show(form, *table[i].storedBefore);
+    }
 }
 
 std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
@@ -165,8 +210,16 @@ std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
         row.binder.take(form, v);
         values.push_back(std::move(v));
     };
+    bool laterValuesChanged = false;
     for (const ProfileBinding& row : table) {
-        if (row.writtenAfter)
+        if (!row.storedBefore)
+            continue;
+        ProfileValue v { .kind = row.binder.kind };
+        row.binder.take(form, v);
+        laterValuesChanged = laterValuesChanged || !sameValue(v, *row.storedBefore);
+    }
+    for (const ProfileBinding& row : table) {
+        if (row.writtenAfter || (row.storedBefore && !laterValuesChanged))
             continue;
         take(row);
         for (const ProfileBinding& later : table) {

@@ -3,6 +3,7 @@
 #include "settings/ProfileValue.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TZUNMainForm;
@@ -13,7 +14,7 @@ class TZUNMainForm;
 // A new value is one new row at the end of the table, so that profiles stored
 // before it load unchanged: its stored name, and a binder for its control and
 // kind (text, cleanedText, password, flag, integer, spinText, time,
-// comboItems, comboText). A value written out of reading order names the row
+// comboItems, comboText, comboIndex). A value written out of reading order names the row
 // it is written after.
 struct ProfileBinding {
     struct Binder {
@@ -30,6 +31,11 @@ struct ProfileBinding {
     Binder binder;
     // Written right after the value of this name instead of in reading order.
     const char* writtenAfter = nullptr;
+    // A value added later: what a profile stored before it reads as. Such a
+    // profile shows it (its reading stopped at the first of them); the values
+    // added later are written only once one differs from it, so that such a
+    // profile's stored file stays as it was.
+    std::optional<ProfileValue> storedBefore;
 };
 
 // Every profile value, in reading order.

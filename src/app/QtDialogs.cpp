@@ -56,6 +56,14 @@ DialogAnswer QtDialogs::askAbortRetryIgnore(const QString& caption, const QStrin
     return toAnswer(box.exec());
 }
 
+DialogAnswer QtDialogs::askOkCancel(const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, caption.isEmpty() ? applicationTitle() : caption, text,
+        QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
+    box.setDefaultButton(QMessageBox::Cancel);
+    return toAnswer(box.exec());
+}
+
 QString QtDialogs::chooseFolder(const QString& caption, const QString& startFolder)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);

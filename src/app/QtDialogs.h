@@ -10,6 +10,7 @@ public:
     void showMessage(const QString& text) override;
     DialogAnswer askCancelRetryIgnore(const QString& caption, const QString& text) override;
     DialogAnswer askAbortRetryIgnore(const QString& caption, const QString& text) override;
+    DialogAnswer askOkCancel(const QString& caption, const QString& text) override;
     QString chooseFolder(const QString& caption, const QString& startFolder) override;
     // Shows the chooser the program entry installed; none installed, none chosen.
     QString chooseProfile(const QStringList& profiles) override;

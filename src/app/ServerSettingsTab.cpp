@@ -4,11 +4,13 @@
 #include "app/TZUNMainForm.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QStyle>
 #include <QToolButton>
 
@@ -43,7 +45,7 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
         QStringLiteral("Check if your use a proxy server to communicate through"));
     form.edProxy = makeEdit(proxy, "edProxy",
         QStringLiteral("IP address or servername on Proxyserver\n"
-                       "ex. wingate if your are using WinGate as proxy"));
+                       "ex. squid if your are using Squid as proxy"));
     form.ProxyPort = makeEdit(proxy, "ProxyPort", QStringLiteral("FTP site connection port\nex. 21 (standard)"));
     form.ProxyPort->setMaxLength(5);
     form.ProxyPort->setValidator(
@@ -104,9 +106,30 @@ QGroupBox* buildUploadOptionGroup(TZUNMainForm& form, QWidget* tab)
     form.UploadPreview = makeCheckBox(group, "UploadPreview", QStringLiteral("Preview after upload"), false,
         QStringLiteral("Check if you want to look at the final pages on the web or your server.\n"
                        "Please disable if you using AutoPublish"));
+    form.cbSecureConnection = makeDropDownList(
+        group, "cbSecureConnection", QStringLiteral("How the password and the pages travel to the server"));
+    form.cbSecureConnection->addItems({ QStringLiteral("None (FTP)"), QStringLiteral("FTP over TLS (explicit)"),
+        QStringLiteral("FTP over TLS (implicit)"), QStringLiteral("SFTP (SSH)") });
+    // A new profile travels encrypted; a stored one keeps what it had.
+    form.cbSecureConnection->setCurrentIndex(1);
+    form.edServerKey = makeEdit(group, "edServerKey",
+        QStringLiteral("The server's trusted key: sha256//... (TLS) or SHA256:... (SSH).\n"
+                       "Empty: the certificate must be signed by a known authority"));
+    form.edKeyFile = makeEdit(group, "edKeyFile", QStringLiteral("An SSH private key file (ed25519) to log in with"));
+    form.seConnections = makeSpinEdit(group, "seConnections", 1, 8, 1, 2);
+    form.seConnections->setToolTip(QStringLiteral("Logged-in connections that send files at the same time"));
     auto* grid = new QGridLayout(group);
-    grid->addWidget(form.UploadPreview, 0, 0);
-    grid->setRowStretch(1, 1);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(form.UploadPreview, 0, 0, 1, 2);
+    grid->addWidget(makeLabel(group, QStringLiteral("Secure connection")), 1, 0);
+    grid->addWidget(form.cbSecureConnection, 1, 1);
+    grid->addWidget(makeLabel(group, QStringLiteral("Server key")), 2, 0);
+    grid->addWidget(form.edServerKey, 2, 1);
+    grid->addWidget(makeLabel(group, QStringLiteral("SSH key file")), 3, 0);
+    grid->addWidget(form.edKeyFile, 3, 1);
+    grid->addWidget(makeLabel(group, QStringLiteral("Connections")), 4, 0);
+    grid->addWidget(form.seConnections, 4, 1);
+    grid->setRowStretch(5, 1);
     return group;
 }
 

@@ -140,10 +140,10 @@ void TZUNMainForm::attachOutlook()
 {
     markStep(PassStep::AttachOutlook);
     try {
-        OutlookApp = GetActiveOutlookApplication();
+        OutlookApp = GetActiveOutlookApplication(ProgramDir);
         return;
     } catch (const std::exception&) {
-        // Outlook is not running: say so in the log and start it.
+        // Outlook is not running (its data is out of reach): say so in the log and start it.
     }
     LogExceptionLocation();
     try {

@@ -12,6 +12,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class FileListWidget;
@@ -140,6 +141,11 @@ public:
     QToolButton* BrowseIntranet = nullptr;
     QLabel* lbFinalServerDir = nullptr;
     QCheckBox* UploadPreview = nullptr;
+    // "Secure connection": FtpClient::TSecurity in the order of its items.
+    QComboBox* cbSecureConnection = nullptr;
+    QLineEdit* edServerKey = nullptr; // the pinned certificate key or host key
+    QLineEdit* edKeyFile = nullptr; // an SSH private key file
+    QSpinBox* seConnections = nullptr;
 
     // "General settings"
     QLabel* lbUserInfo = nullptr;
@@ -195,19 +201,33 @@ public:
     void StageImages();
     void CopyToFileServer();
     FtpUploadOutcome UploadByFtp();
+    // Asked when the upload server cannot be verified: whether to trust the
+    // key it shows. The window asks the user; the answer is pinned in the
+    // profile's server key.
+    virtual bool askTrustServer(const QString& host, const QString& key);
     // How the last pass ended (the headless publisher reports it).
     PassEnd lastPassEnd() const { return m_lastPassEnd; }
+    // Files the last pass's FTP upload sent (0 without one).
+    int lastPassFilesSent() const { return m_lastPassFilesSent; }
+    // What went wrong when an error ended the last pass (passwords masked); empty otherwise.
+    QString lastPassError() const { return m_lastPassError; }
     // How long a pass waits for another pass's lock on the staging folder.
     void setStagingLockWait(int milliseconds) { m_stagingLockWait = milliseconds; }
     // Whether a pass stores the settings first. Initials given for one headless
     // pass must not become a profile of their own, nor the last one used.
     void setPassSavesProfile(bool saves) { m_passSavesProfile = saves; }
+    // Asked at the safe points of a pass whether the process is to end (the
+    // headless publisher's signals); the window ends through closeForReal.
+    void setEndRequested(std::function<bool()> asked) { m_endRequested = std::move(asked); }
 
 private:
     FtpUploadHooks uploadHooks();
     PassEnd m_lastPassEnd = PassEnd::Normal;
+    int m_lastPassFilesSent = 0;
+    QString m_lastPassError;
     int m_stagingLockWait = 0;
     bool m_passSavesProfile = true;
+    std::function<bool()> m_endRequested;
     // ---- end of publishing ----
 
 protected:

@@ -44,7 +44,7 @@ bool TZUNMainForm::terminationRequested() const
 {
     // A real close handled while the pass let messages through ends the program
     // once the pass returns; the pass stops early rather than read on.
-    return m_ended || QCoreApplication::closingDown();
+    return m_ended || QCoreApplication::closingDown() || (m_endRequested && m_endRequested());
 }
 
 void TZUNMainForm::bringActiveWindowToFront()

@@ -7,6 +7,8 @@
 #include "app/TZUNMainForm.h"
 #include "pages/PageNames.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/Dialogs.h"
+#include "platform/FolderPath.h"
 #include "platform/FtpClient.h"
 #include "platform/Log.h"
 #include "platform/NumberText.h"
@@ -15,8 +17,10 @@
 #include "publish/StagingLock.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QSpinBox>
 
 namespace {
 
@@ -60,6 +64,7 @@ PassNames TZUNMainForm::passNames() const
 
 void TZUNMainForm::PublishNow()
 {
+    m_lastPassFilesSent = 0;
     PublishPassSteps steps;
     steps.stagingFolder = stagingFolder();
     steps.lockWaitMilliseconds = m_stagingLockWait;
@@ -67,6 +72,10 @@ void TZUNMainForm::PublishNow()
         showStatus(*this, StatePanel, text);
         LogMessage(text, LogError);
     };
+    steps.secrets = { edPassword->text(), WebPassword->text() };
+    steps.failed = [this](const QString& text) { m_lastPassError = text; };
+    m_lastPassError.clear();
+    steps.interrupted = [this] { return m_endRequested && m_endRequested(); };
     steps.saveProfile = [this] {
         if (m_passSavesProfile)
             SaveProfile();
@@ -80,7 +89,11 @@ void TZUNMainForm::PublishNow()
     steps.copyToFileServer = [this] { CopyToFileServer(); };
     steps.ftpWanted = [this] { return Upload->isChecked(); };
     steps.validateFtpSettings = [this] { return validateSettings(*this, ValidationScope::ServerRules); };
-    steps.uploadByFtp = [this] { return UploadByFtp(); };
+    steps.uploadByFtp = [this] {
+        const FtpUploadOutcome outcome = UploadByFtp();
+        m_lastPassFilesSent = outcome.filesListed - outcome.filesNotSent;
+        return outcome;
+    };
     const FolderFieldsHeld held { edInitials, WebPassword, edUploadDir, edIntranetServerRoot };
     const PassEnd end = runPublishPass(FPublishing, steps);
     if (end != PassEnd::AlreadyRunning)
@@ -113,7 +126,7 @@ FtpUploadHooks TZUNMainForm::uploadHooks()
         FileListBox->refresh();
         return FileListBox->fileNames();
     };
-    hooks.programEnding = [this] { return ended() || QCoreApplication::closingDown(); };
+    hooks.programEnding = [this] { return terminationRequested(); };
     return hooks;
 }
 
@@ -137,8 +150,38 @@ FtpUploadOutcome TZUNMainForm::UploadByFtp()
     s.programDir = ProgramDir;
     s.uploadPreview = UploadPreview->isChecked();
     s.versionText = VersionText;
-    const FtpUploadHooks hooks = uploadHooks();
+    s.security = qMax(0, cbSecureConnection->currentIndex());
+    s.serverKey = edServerKey->text().trimmed();
+    s.keyFile = edKeyFile->text().trimmed();
+    s.connections = seConnections->value();
+    // Tests shorten the bounds that keep a silent server from holding a pass.
+    const auto milliseconds = [](const char* name, int fallback) {
+        bool ok = false;
+        const int value = qEnvironmentVariableIntValue(name, &ok);
+        return ok && value > 0 ? value : fallback;
+    };
+    s.replyTimeoutMilliseconds = milliseconds("VELLORA_FTP_TIMEOUT_MS", s.replyTimeoutMilliseconds);
+    s.retryWaitMilliseconds = milliseconds("VELLORA_FTP_RETRY_WAIT_MS", s.retryWaitMilliseconds);
+    s.passLimitMilliseconds = milliseconds("VELLORA_FTP_PASS_LIMIT_MS", s.passLimitMilliseconds);
+    FtpUploadHooks hooks = uploadHooks();
+    hooks.trustServer = [this](const QString& host, const QString& key) {
+        if (!askTrustServer(host, key))
+            return false;
+        edServerKey->setText(key);
+        if (m_passSavesProfile)
+            SaveProfile();
+        return true;
+    };
     return ::UploadByFtp(*SimpleFTP, s, *this, hooks);
+}
+
+bool TZUNMainForm::askTrustServer(const QString& host, const QString& key)
+{
+    return dialogs().askOkCancel(QStringLiteral("Secure connection"),
+               QStringLiteral("The server %1 could not be verified. The key it shows is\n%2\n\n"
+                              "Trust this server from now on?")
+                   .arg(host, key))
+        == DialogAnswer::Ok;
 }
 
 void TZUNMainForm::PreviewNow()

@@ -6,8 +6,10 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
@@ -37,6 +39,19 @@ int main(int argc, char* argv[])
     form.FormCreate();
     if (form.ended())
         return 0; // attaching to Outlook failed and the user was told
+    // From here on kill, Ctrl+C or a closed terminal end the program as File >
+    // Exit does: the profile is saved, and the single-instance files go with the
+    // guard. Before, there is nothing of the user's to save yet.
+    std::unique_ptr<TerminationSignals> endSignals;
+    try {
+        endSignals = std::make_unique<TerminationSignals>();
+        QObject::connect(endSignals.get(), &TerminationSignals::arrived, &form, [&form] {
+            if (!form.ended())
+                form.Exit1Click();
+        });
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("Signals not handled: ") + errorText(e), LogError);
+    }
     form.show();
     return app.exec();
 }

@@ -1,23 +1,26 @@
 // vellora-publish: one publish pass without a window, for servers and cron.
 // The same main window runs the pass, built but never shown, on Qt's
-// offscreen platform; what it would show goes to standard error.
+// offscreen platform. On standard error it says its warnings, errors, boxes and
+// a summary line; with --verbose also every status text and log line, as they come.
 #include "app/GetMailAccountInfo.h"
 #include "app/MainFormSetup.h"
 #include "app/ProcessSetup.h"
 #include "app/ProgramValues.h"
 #include "app/TZUNMainForm.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/ScriptedDialogs.h"
+#include "platform/TerminationSignals.h"
 #include "publish/PassEnd.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileStore.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -34,6 +37,8 @@ enum ExitStatus {
     kExitIncomplete = 6,
     kExitStep = 7,
     kExitBusy = 8,
+    kExitInterrupted = 9,
+    kExitUnverified = 11,
 };
 
 const char* const kExitHelp = "Exit status:\n"
@@ -45,7 +50,9 @@ const char* const kExitHelp = "Exit status:\n"
                               "  5  no FTP connection\n"
                               "  6  the FTP upload left files unsent\n"
                               "  7  another step failed (see the log line with its step number)\n"
-                              "  8  another pass kept the staging folder locked\n";
+                              "  8  another pass kept the staging folder locked\n"
+                              "  9  interrupted by SIGTERM, SIGINT or SIGHUP (the staging folder's lock released)\n"
+                              "  11 the FTP server could not be verified (its certificate or host key)\n";
 
 int exitStatusOf(PassEnd end)
 {
@@ -65,8 +72,12 @@ int exitStatusOf(PassEnd end)
         return kExitConnect;
     case PassEnd::UploadIncomplete:
         return kExitIncomplete;
+    case PassEnd::ServerUnverified:
+        return kExitUnverified;
     case PassEnd::StepFailed:
         return kExitStep;
+    case PassEnd::Interrupted:
+        return kExitInterrupted;
     }
     return kExitStep;
 }
@@ -77,35 +88,29 @@ void say(const QString& text)
     std::fflush(stderr);
 }
 
-// The log is a file; the lines written since the start are echoed as they come.
+// Says the log's lines as they are made: with verbose those written to the log
+// file, else the warnings and errors only (whether or not a log file is written).
 class LogEcho {
 public:
-    LogEcho()
+    explicit LogEcho(bool verbose)
     {
-        QFile f(LogFile);
-        m_offset = f.exists() ? f.size() : 0;
+        setLogListener([verbose](const QString& line, int level, bool written) {
+            if (verbose ? !written : level != LogWarning && level != LogError)
+                return;
+            for (const QString& part : line.split(QLatin1Char('\n'))) {
+                const QString trimmed = part.trimmed();
+                if (!trimmed.isEmpty())
+                    say(QStringLiteral("log: ") + trimmed);
+            }
+        });
     }
-    void flush()
-    {
-        QFile f(LogFile);
-        if (!f.open(QIODevice::ReadOnly) || f.size() <= m_offset)
-            return;
-        f.seek(m_offset);
-        const QByteArray bytes = f.readAll();
-        m_offset += bytes.size();
-        for (const QByteArray& line : bytes.split('\n')) {
-            const QByteArray trimmed = line.trimmed();
-            if (!trimmed.isEmpty())
-                say(QStringLiteral("log: ") + QString::fromLocal8Bit(trimmed));
-        }
-    }
-
-private:
-    qint64 m_offset = 0;
+    ~LogEcho() { setLogListener({}); }
+    LogEcho(const LogEcho&) = delete;
+    LogEcho& operator=(const LogEcho&) = delete;
 };
 
-// The window of every pass; it also says on standard error what its status
-// bar would show.
+// The window of every pass; with verbose it also says on standard error what
+// its status bar would show.
 class HeadlessMainForm : public TZUNMainForm {
 public:
     using TZUNMainForm::TZUNMainForm;
@@ -113,16 +118,23 @@ public:
     void setPanelText(int panel, const QString& text) override
     {
         TZUNMainForm::setPanelText(panel, text);
-        if (!text.isEmpty())
+        if (m_verbose && !text.isEmpty())
             say(QStringLiteral("status: ") + text);
-        if (m_echo)
-            m_echo->flush();
     }
-    void setEcho(LogEcho* echo) { m_echo = echo; }
+    void setVerbose(bool verbose) { m_verbose = verbose; }
+
+    // Nobody to ask: a server that cannot be verified is refused.
+    bool askTrustServer(const QString&, const QString&) override { return false; }
 
 private:
-    LogEcho* m_echo = nullptr;
+    bool m_verbose = false;
 };
+
+// The pages a pass left in the staging folder.
+int pagesIn(const QString& folder)
+{
+    return int(QDir(folder).entryList({ QStringLiteral("*.htm") }, QDir::Files).size());
+}
 
 // The previews would open a browser; here they say what they would open.
 class PrintingBrowserLauncher : public BrowserLauncher {
@@ -151,8 +163,11 @@ int main(int argc, char* argv[])
         QStringLiteral("seconds"), QStringLiteral("60"));
     const QCommandLineOption initials(QStringLiteral("initials"),
         QStringLiteral("Initials to publish under, in place of the profile's."), QStringLiteral("initials"));
+    const QCommandLineOption verbose(QStringLiteral("verbose"),
+        QStringLiteral("Say every status text and log line of the pass, not only warnings, errors and a summary."));
     parser.addOption(wait);
     parser.addOption(initials);
+    parser.addOption(verbose);
     if (!parser.parse(QCoreApplication::arguments())) {
         say(parser.errorText());
         return kExitNotStarted;
@@ -169,6 +184,13 @@ int main(int argc, char* argv[])
     }
 
     prepareProcess();
+    // kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
+    std::unique_ptr<TerminationSignals> endSignals;
+    try {
+        endSignals = std::make_unique<TerminationSignals>();
+    } catch (const std::exception& e) {
+        say(QStringLiteral("vellora-publish: ") + errorText(e));
+    }
     // Every box is said and answered at once: Cancel, or Abort where the box has it.
     ScriptedDialogs boxes;
     boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
@@ -178,19 +200,18 @@ int main(int argc, char* argv[])
     });
     PrintingBrowserLauncher browser;
     setBrowserLauncher(&browser);
-    LogEcho echo;
+    const LogEcho echo(parser.isSet(verbose));
 
     MainFormSetup setup = MainFormSetup::fromProcess();
     setup.arguments.clear(); // neither "/ShortCut" nor "/Minimize"
     // A profile's "AutoRun" writes the log-on entry: it starts the window, not this.
     setup.windowProgram = setup.programDir + QStringLiteral("vellora");
     HeadlessMainForm form(setup);
-    form.setEcho(&echo);
+    form.setVerbose(parser.isSet(verbose));
+    form.setEndRequested([] { return TerminationSignals::received(); });
     form.FormCreate();
-    if (form.ended()) {
-        echo.flush();
+    if (form.ended())
         return kExitNotStarted;
-    }
     if (!parser.positionalArguments().isEmpty()) {
         const QString name = parser.positionalArguments().constFirst();
         bool stored = false;
@@ -210,18 +231,29 @@ int main(int argc, char* argv[])
     VersionText = versionTextFrom(fileVersionText());
     GetMailAccountInfo(form.currentUser(), form.FMailDisplayName, form.FMailAddress);
 
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&echo] { echo.flush(); });
-    poll.start(100);
     form.setStagingLockWait(waitSeconds * 1000);
-    form.PublishNow();
-    poll.stop();
-    echo.flush();
+    QElapsedTimer passTime;
+    passTime.start();
+    {
+        const LogSession logOpenedOnce;
+        form.PublishNow();
+    }
 
     const PassEnd end = form.lastPassEnd();
+    const QString summary = QStringLiteral(" (%1 pages written, %2 files sent, %3 s)")
+                                .arg(pagesIn(form.stagingFolder()))
+                                .arg(form.lastPassFilesSent())
+                                .arg(double(passTime.elapsed()) / 1000, 0, 'f', 2);
     if (end == PassEnd::Normal)
-        say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder());
-    else
-        say(QStringLiteral("vellora-publish: ") + passEndName(end));
+        say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder() + summary);
+    else {
+        // What went wrong, so that the user can tell what to change.
+        if (!form.lastPassError().isEmpty())
+            say(QStringLiteral("vellora-publish: ") + form.lastPassError());
+        say(QStringLiteral("vellora-publish: ") + passEndName(end) + summary);
+    }
+    if (end == PassEnd::ServerUnverified)
+        say(QStringLiteral("vellora-publish: to trust the server, publish once from the window and answer OK, "
+                           "or enter the key shown above as the profile's server key"));
     return exitStatusOf(end);
 }

@@ -14,12 +14,19 @@ const QString kDateFormat = QStringLiteral("yyyy-mm-dd");
 const QString kLongDateFormat = QStringLiteral("dddd dd. mmmm yyyy");
 const QString kTimeFormat = QStringLiteral("hh:mm:ss");
 
-// Probes run from D + 13:00 in half hours; the running value starts half an
-// hour earlier and grows before each probe.
-constexpr double kHalfHour = 1.0 / 48;
-constexpr double kFirstProbeBase = 12.5 / 24;
-// The probe at D + kProbeDays, 00:00 is the last: probe n stands at D + (25 + n) / 48.
+// Probes run from D + 13:00 in half hours. The probe at D + kProbeDays, 00:00
+// is the last: probe n stands at D + (26 + n) half hours.
+constexpr int kFirstProbeHalfHours = 26;
 constexpr int kMaxProbes = CalendarCollection::kProbeDays * 48 - 25;
+
+// Probe n as the whole second it stands for, built from its count as any other
+// date-time is, so that a record at a probed start equals the occurrence's
+// start: a running sum of forty-eighths drifts in its last digits.
+TDateTime probeAt(TDateTime date, int n)
+{
+    const int halfHours = kFirstProbeHalfHours + n;
+    return date + halfHours / 48 + encodeTime(halfHours % 48 / 2, halfHours % 2 * 30, 0, 0);
+}
 
 void fillDateTexts(TAppointment& a)
 {
@@ -111,9 +118,9 @@ TDateTime CalendarCollection::occurrenceStart(OutlookRecurrencePattern& pattern,
 {
     if (HasOccurrenceAt(pattern, itemStart))
         return itemStart;
-    TDateTime probe = dateOf(itemStart) + kFirstProbeBase;
+    const TDateTime date = dateOf(itemStart);
     for (int n = 0; n < kMaxProbes; ++n) {
-        probe += kHalfHour;
+        const TDateTime probe = probeAt(date, n);
         if (HasOccurrenceAt(pattern, probe))
             return probe;
     }

@@ -93,9 +93,9 @@ bool OutlookOccurrencePattern::hasOccurrenceAt(TDateTime start)
 {
     // Probe times are sums of 1/48 of a day and carry floating-point error.
     const qint64 second = localSecondOf(start);
-    const std::vector<qint64>& starts = m_entry->occurrences;
-    return m_entry->recurring ? std::binary_search(starts.begin(), starts.end(), second)
-                              : second == localSecondOf(m_entry->start);
+    if (m_entry->recurring)
+        return m_entry->series && m_entry->series->contains(second);
+    return second == localSecondOf(m_entry->start);
 }
 
 void OutlookOccurrencePattern::GetOccurrence(TDateTime start)

@@ -72,9 +72,10 @@ public:
     virtual std::shared_ptr<OutlookNameSpace> GetNameSpace(const QString& type) = 0;
 };
 
-// The running instance of "Outlook.Application"; throws when none runs (always, on
-// this platform).
-std::shared_ptr<OutlookApplication> GetActiveOutlookApplication();
+// The running instance of "Outlook.Application": here the calendar-file substitute
+// when its data folder (see OutlookDataFolder) is there and readable; throws
+// otherwise. The program folder as for CreateOutlookApplication.
+std::shared_ptr<OutlookApplication> GetActiveOutlookApplication(const QString& programDir = QString());
 // A new instance of "Outlook.Application": the calendar-file substitute on the data
 // folder (see OutlookDataFolder); throws when that folder is given but unreadable.
 // The bundled sample lies in the program folder (ending in "/"); empty means

@@ -1,5 +1,6 @@
 #include "outlook/OutlookFilter.h"
 
+#include "outlook/ShortDateReading.h"
 #include "platform/Error.h"
 
 #include <QRegularExpression>
@@ -10,18 +11,6 @@ namespace {
 [[noreturn]] void cannotParse(const QString& filter, const QString& why)
 {
     throw Error(QStringLiteral("Cannot parse condition \"%1\": %2").arg(filter, why));
-}
-
-int twoDigitYear(int yy)
-{
-    // Within fifty years of this year, as the regional date reading does.
-    const int thisYear = decodeDate(now()).year;
-    int year = (thisYear / 100) * 100 + yy;
-    if (year < thisYear - 50)
-        year += 100;
-    else if (year >= thisYear + 50)
-        year -= 100;
-    return year;
 }
 
 int monthNamed(const QString& word, const FormatSettings& settings)
@@ -65,6 +54,10 @@ OutlookSchema makeOutlookSchema(std::initializer_list<OutlookPropertyInfo> prope
 TDateTime parseShortDateTime(const QString& input, const FormatSettings& settings)
 {
     const QString text = input.trimmed();
+    // What the short date format writes reads back as it was written, whatever
+    // its separators and literal text; other texts get the lenient reading below.
+    if (const std::optional<TDateTime> exact = readShortDate(text, settings))
+        return *exact;
     // The order of day, month and year in the short date format.
     QString order;
     for (const QChar c : settings.shortDateFormat) {
@@ -131,7 +124,7 @@ TDateTime parseShortDateTime(const QString& input, const FormatSettings& setting
     if (next != numbers.size())
         throw Error(QStringLiteral("\"%1\" is not a date").arg(input));
     if (yearHasTwoDigits)
-        year = twoDigitYear(year);
+        year = widenTwoDigitYear(year);
     TDateTime value;
     try {
         value = encodeDate(year, month, day);

@@ -20,7 +20,8 @@ OutlookSchema makeOutlookSchema(std::initializer_list<OutlookPropertyInfo> prope
 
 // A Find filter of the forms `[Prop] op "value"`, joined by `and`, with the
 // operators = <> < <= > >=. Dates are read in the short date format given (a date
-// alone is its midnight, a time may follow); texts compare case-insensitively.
+// alone is its midnight, a time may follow); a date exactly as that format writes
+// it always reads back. Texts compare case-insensitively.
 class OutlookFilter {
 public:
     enum Op { Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual };

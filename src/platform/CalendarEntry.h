@@ -3,7 +3,20 @@
 #include "platform/DateTime.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
+
+// The occurrence starts of one series as local second numbers (seconds since
+// 30 December 1899 on the local clock). Whether the first start is one is known
+// at once; the whole list is worked out when first asked for, since most series
+// are only ever asked about their first start.
+class OccurrenceStarts {
+public:
+    virtual ~OccurrenceStarts() = default;
+    // Ascending and without repeats.
+    virtual const std::vector<qint64>& all() const = 0;
+    virtual bool contains(qint64 second) const = 0;
+};
 
 // One calendar entry of a calendar file as the automation interface serves it:
 // every date-time already on the local clock.
@@ -15,10 +28,11 @@ struct CalendarEntry {
     bool allDay = false;
     qint32 sensitivity = 0; // 0 normal, 2 private, 3 confidential
     bool recurring = false;
-    // Local second numbers (seconds since 30 December 1899 on the local clock) of
-    // the series' occurrence starts, ascending and without repeats; empty for a
-    // single entry.
-    std::vector<qint64> occurrences;
+    // Set for a series (recurring) only.
+    std::shared_ptr<const OccurrenceStarts> series;
+
+    // The series' occurrence starts; empty for a single entry.
+    const std::vector<qint64>& occurrences() const;
 };
 
 // The local second number of a date-time value, rounded to the nearest second.

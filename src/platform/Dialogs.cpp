@@ -8,6 +8,7 @@ public:
     void showMessage(const QString&) override { }
     DialogAnswer askCancelRetryIgnore(const QString&, const QString&) override { return DialogAnswer::Cancel; }
     DialogAnswer askAbortRetryIgnore(const QString&, const QString&) override { return DialogAnswer::Abort; }
+    DialogAnswer askOkCancel(const QString&, const QString&) override { return DialogAnswer::Cancel; }
     QString chooseFolder(const QString&, const QString&) override { return QString(); }
     QString chooseProfile(const QStringList&) override { return QString(); }
 };

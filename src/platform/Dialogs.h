@@ -18,6 +18,8 @@ public:
     virtual DialogAnswer askCancelRetryIgnore(const QString& caption, const QString& text) = 0;
     // A box with Abort, Retry and Ignore; the copier asks this for a failed delete.
     virtual DialogAnswer askAbortRetryIgnore(const QString& caption, const QString& text) = 0;
+    // A question with OK and Cancel; the server-trust question asks this.
+    virtual DialogAnswer askOkCancel(const QString& caption, const QString& text) = 0;
     // A folder chooser starting at the given folder; empty when the user cancels.
     virtual QString chooseFolder(const QString& caption, const QString& startFolder) = 0;
     // The profile selection dialog with these names in this order, none

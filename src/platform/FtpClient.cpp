@@ -4,16 +4,22 @@
 
 #include "platform/Error.h"
 #include "platform/FolderPath.h"
+#include "platform/FtpListing.h"
+#include "platform/ServerKeys.h"
 #include "platform/StatusSink.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
+
+#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 #include <cstdio>
 #include <mutex>
 #include <netinet/in.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -47,6 +53,12 @@ bool hasLineBreak(const QByteArray& text)
     return text.contains('\r') || text.contains('\n') || text.contains('\0');
 }
 
+// A libcurl path quoted for an SFTP command: the text between double quotes.
+QByteArray sftpQuoted(const QByteArray& path)
+{
+    return '"' + path + '"';
+}
+
 int socketPort(const curl_sockaddr* address)
 {
     if (address->family == AF_INET)
@@ -66,9 +78,50 @@ FtpClient::FtpClient()
 
 FtpClient::~FtpClient()
 {
+    if (m_running) {
+        m_running = false;
+        m_exchangeCode = CURLE_ABORTED_BY_CALLBACK;
+        try {
+            FinishPutFile();
+        } catch (const std::exception&) {
+            // The transfer of a client going away is of no interest.
+        }
+    }
     Disconnect();
     if (m_curl)
         curl_easy_cleanup(m_curl);
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+}
+
+void FtpClient::copySettingsFrom(const FtpClient& other)
+{
+    m_hostName = other.m_hostName;
+    m_userName = other.m_userName;
+    m_password = other.m_password;
+    m_port = other.m_port;
+    m_resolveNames = other.m_resolveNames;
+    m_passive = other.m_passive;
+    m_transferType = other.m_transferType;
+    m_connectRetries = other.m_connectRetries;
+    m_connectTimeout = other.m_connectTimeout;
+    m_retryWait = other.m_retryWait;
+    m_deadline = other.m_deadline;
+    m_security = other.m_security;
+    m_serverKey = other.m_serverKey;
+    m_keyFile = other.m_keyFile;
+    m_replaceByRename = other.m_replaceByRename;
+}
+
+void FtpClient::copyFoldersFrom(const FtpClient& other)
+{
+    m_localDir = other.m_localDir;
+    m_remoteDir = other.m_remoteDir;
+}
+
+QString FtpClient::temporaryName(const QString& name)
+{
+    return QStringLiteral(".in.") + name;
 }
 
 std::function<void(const QString&)> FtpClient::statusPanelHandler(StatusSink& sink)
@@ -136,18 +189,30 @@ int FtpClient::onDebug(CURL*, curl_infotype type, char* data, size_t size, void*
     return 0;
 }
 
-int FtpClient::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow)
+int FtpClient::onSshKey(CURL*, const curl_khkey*, const curl_khkey* foundKey, enum curl_khmatch, void* self)
 {
     auto* client = static_cast<FtpClient*>(self);
-    if (client->m_progressHandler) {
-        client->m_progressHandler(qint64(ulNow), qint64(ulTotal));
-    } else if (!client->m_pumpedOnce || client->m_sincePump.hasExpired(10)) {
-        // libcurl calls this very often; the window needs it only now and then.
-        client->m_pumpedOnce = true;
-        client->m_sincePump.start();
-        processMessages();
-    }
-    return client->m_disconnectRequested ? 1 : 0;
+    client->m_presentedKey = sshHostKeyFingerprint(foundKey);
+    if (!client->m_serverKey.isEmpty() && client->m_presentedKey == client->m_serverKey)
+        return CURLKHSTAT_FINE;
+    client->m_serverUnverified = true;
+    return CURLKHSTAT_REJECT;
+}
+
+CURLcode FtpClient::onSslContext(CURL*, void* sslContext, void* self)
+{
+    // The usual check, noting on the way the key the server shows, so that a
+    // server that fails it can be shown to the user.
+    SSL_CTX_set_cert_verify_callback(
+        static_cast<SSL_CTX*>(sslContext),
+        [](X509_STORE_CTX* store, void* arg) {
+            auto* client = static_cast<FtpClient*>(arg);
+            if (X509* certificate = X509_STORE_CTX_get0_cert(store))
+                client->m_presentedKey = tlsPublicKeyPin(certificate);
+            return X509_verify_cert(store);
+        },
+        self);
+    return CURLE_OK;
 }
 
 size_t FtpClient::onListData(char* data, size_t size, size_t count, void* target)
@@ -183,6 +248,15 @@ int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& 
 {
     if (m_busy || !m_curl)
         return CURLE_FAILED_INIT; // called again from within a transfer's message pumping
+    beginExchange(url, setup, trackCommands);
+    while (m_running)
+        RunTransfers({ this });
+    return finishExchange();
+}
+
+void FtpClient::beginExchange(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands)
+{
+    m_running = false;
     m_busy = true;
     m_newConnectionRefused = false;
     m_lastCommand.clear();
@@ -216,18 +290,201 @@ int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& 
     curl_easy_setopt(m_curl, CURLOPT_VERBOSE, trackCommands ? 1L : 0L);
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, &FtpClient::openSocket);
     curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &FtpClient::onProgress);
-    curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+    setSecurityOptions();
     if (setup)
         setup(m_curl);
-    const CURLcode code = curl_easy_perform(m_curl);
+    if (m_deadline.hasExpired()) {
+        m_exchangeCode = CURLE_OPERATION_TIMEDOUT;
+        return;
+    }
+    if (!m_multi)
+        m_multi = curl_multi_init();
+    if (!m_multi || curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) {
+        m_exchangeCode = CURLE_FAILED_INIT;
+        return;
+    }
+    m_exchangeCode = CURLE_OK;
+    m_running = true;
+}
+
+bool FtpClient::stepExchange()
+{
+    int running = 0;
+    if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+        m_exchangeCode = CURLE_FAILED_INIT;
+        m_running = false;
+        return true;
+    }
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl) {
+            m_exchangeCode = message->data.result;
+            m_running = false;
+        }
+    }
+    if (m_running && !running) {
+        m_exchangeCode = CURLE_FAILED_INIT;
+        m_running = false;
+    }
+    return !m_running;
+}
+
+void FtpClient::reportProgress()
+{
+    curl_off_t sent = 0;
+    curl_off_t total = 0;
+    curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &sent);
+    curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
+    m_progressHandler(qint64(sent), qint64(qMax<curl_off_t>(0, total)));
+}
+
+void FtpClient::RunTransfers(const QList<FtpClient*>& clients)
+{
+    QList<FtpClient*> running;
+    for (FtpClient* client : clients)
+        if (client->m_running)
+            running.append(client);
+    while (!running.isEmpty()) {
+        bool ended = false;
+        for (FtpClient* client : std::as_const(running))
+            ended = client->stepExchange() || ended;
+        if (ended)
+            return;
+        FtpClient* first = running.first();
+        if (first->m_progressHandler) {
+            for (FtpClient* client : std::as_const(running))
+                if (client->m_progressHandler)
+                    client->reportProgress();
+        } else if (!first->m_pumpedOnce || first->m_sincePump.hasExpired(10)) {
+            first->m_pumpedOnce = true;
+            first->m_sincePump.start();
+            processMessages();
+        }
+        for (FtpClient* client : std::as_const(running)) {
+            if (client->m_disconnectRequested || client->m_deadline.hasExpired()) {
+                client->m_exchangeCode
+                    = client->m_disconnectRequested ? CURLE_ABORTED_BY_CALLBACK : CURLE_OPERATION_TIMEDOUT;
+                client->m_running = false;
+                ended = true;
+            }
+        }
+        if (ended)
+            return;
+        // Never longer than 10 ms: libcurl's own waits can stall a second.
+        if (running.size() == 1) {
+            curl_multi_poll(first->m_multi, nullptr, 0, 10, nullptr);
+            continue;
+        }
+        fd_set read, write, error;
+        FD_ZERO(&read);
+        FD_ZERO(&write);
+        FD_ZERO(&error);
+        int highest = -1;
+        long wait = 10;
+        for (FtpClient* client : std::as_const(running)) {
+            int fd = -1;
+            curl_multi_fdset(client->m_multi, &read, &write, &error, &fd);
+            highest = qMax(highest, fd);
+            long due = -1;
+            curl_multi_timeout(client->m_multi, &due);
+            if (due >= 0)
+                wait = qMin(wait, due);
+        }
+        timeval timeout { 0, wait * 1000 };
+        if (highest >= 0)
+            ::select(highest + 1, &read, &write, &error, &timeout);
+        else if (wait > 0)
+            QThread::msleep(quint32(wait));
+    }
+}
+
+int FtpClient::finishExchange()
+{
+    const int code = m_exchangeCode;
+    if (m_progressHandler && code == CURLE_OK)
+        reportProgress();
+    if (m_multi) {
+        // Only while the handle belongs to the multi handle does libcurl know its connection.
+        m_lastSocket = CURL_SOCKET_BAD;
+        curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &m_lastSocket);
+        curl_multi_remove_handle(m_multi, m_curl);
+    }
     m_busy = false;
     if (m_disconnectRequested) {
         m_disconnectRequested = false;
         Disconnect();
+    } else if (code != CURLE_OK && m_deadline.hasExpired() && m_connected) {
+        // The pass's time is up: nothing more goes over this connection.
+        m_connected = false;
+        closeHandle();
+        setState(QStringLiteral("No connection"));
     }
-    return int(code);
+    return code;
+}
+
+void FtpClient::setSecurityOptions()
+{
+    switch (m_security) {
+    case secNone:
+        return;
+    case secExplicitTls:
+    case secImplicitTls:
+        curl_easy_setopt(m_curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(m_curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        // With TLS 1.3 this libcurl fails to resume the session on data connections.
+        curl_easy_setopt(m_curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+        curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_FUNCTION, &FtpClient::onSslContext);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, this);
+        if (m_serverKey.isEmpty()) {
+            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        } else {
+            // The pin is the check; a self-signed certificate has no authority.
+            const QByteArray pin = m_serverKey.toLatin1();
+            curl_easy_setopt(m_curl, CURLOPT_PINNEDPUBLICKEY, pin.constData());
+            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
+        return;
+    case secSftp:
+        // Without a known-hosts file libcurl checks no host key at all; the
+        // key function compares it with the pin.
+        curl_easy_setopt(m_curl, CURLOPT_SSH_KNOWNHOSTS, "/dev/null");
+        curl_easy_setopt(m_curl, CURLOPT_SSH_KEYFUNCTION, &FtpClient::onSshKey);
+        curl_easy_setopt(m_curl, CURLOPT_SSH_KEYDATA, this);
+        if (m_keyFile.isEmpty()) {
+            curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD));
+        } else {
+            const QByteArray keyFile = QFile::encodeName(m_keyFile);
+            curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PUBLICKEY));
+            curl_easy_setopt(m_curl, CURLOPT_SSH_PRIVATE_KEYFILE, keyFile.constData());
+        }
+        return;
+    }
+}
+
+QByteArray FtpClient::folderCommand(const char* ftpVerb, const char* sftpVerb, const QByteArray& path) const
+{
+    return isSftp() ? QByteArray(sftpVerb) + ' ' + sftpQuoted(path) : QByteArray(ftpVerb) + ' ' + path;
+}
+
+QList<QByteArray> FtpClient::renameCommands(const QByteArray& from, const QByteArray& to) const
+{
+    if (!isSftp())
+        return { "RNFR " + from, "RNTO " + to };
+    // OpenSSH's plain rename refuses an existing target: the old file goes first.
+    return { "*rm " + sftpQuoted(to), "rename " + sftpQuoted(from) + ' ' + sftpQuoted(to) };
+}
+
+bool FtpClient::folderExists(const QString& absoluteFolder)
+{
+    const QByteArray bytes = absoluteFolder.toUtf8();
+    if (hasLineBreak(bytes) || (isSftp() && bytes.contains('"')))
+        return false;
+    if (!isSftp())
+        return runCommands({ "CWD " + bytes }) < 0;
+    QList<QByteArray> names;
+    return listNames(absoluteFolder, names) && m_connected;
 }
 
 int FtpClient::runCommands(const QList<QByteArray>& commands)
@@ -263,19 +520,12 @@ bool FtpClient::listNames(const QString& absoluteFolder, QList<QByteArray>& name
     });
     names.clear();
     if (code != CURLE_OK) {
-        if (m_lastCode == 450) // "no files": an empty folder
+        if (!isSftp() && m_lastCode == 450) // "no files": an empty folder
             return true;
         noteFailure();
         return false;
     }
-    for (QByteArray line : data.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        // Some servers list "folder/name".
-        line = line.mid(line.lastIndexOf('/') + 1);
-        if (!line.isEmpty() && line != "." && line != "..")
-            names.append(line);
-    }
+    names = listedNames(data);
     return true;
 }
 
@@ -289,9 +539,7 @@ void FtpClient::noteFailure()
 {
     if (!m_connected)
         return;
-    curl_socket_t socket = CURL_SOCKET_BAD;
-    curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &socket);
-    if (m_newConnectionRefused || socket == CURL_SOCKET_BAD) {
+    if (m_newConnectionRefused || m_lastSocket == CURL_SOCKET_BAD) {
         m_connected = false;
         setState(QStringLiteral("No connection"));
     }
@@ -306,7 +554,10 @@ QString FtpClient::absolutePath(const QString& path) const
 
 QByteArray FtpClient::urlFor(const QString& absolutePath) const
 {
-    QByteArray url = "ftp://" + urlHost(m_hostName) + ':' + QByteArray::number(m_port) + "/%2F";
+    static const char* const schemes[] = { "ftp://", "ftp://", "ftps://", "sftp://" };
+    // "%2F" keeps an FTP path absolute; an SFTP path is absolute as it stands.
+    QByteArray url
+        = schemes[m_security] + urlHost(m_hostName) + ':' + QByteArray::number(m_port) + (isSftp() ? "/" : "/%2F");
     const QStringList segments = absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QList<QByteArray> encoded;
     for (const QString& segment : segments)
@@ -351,9 +602,13 @@ void FtpClient::closeHandle() noexcept
 {
     if (!m_curl)
         return;
-    // Freeing the handle closes its cached connection, with QUIT when it is alive.
+    // Freeing the multi handle closes the cached connection, with QUIT when it is alive.
     curl_easy_cleanup(m_curl);
+    if (m_multi)
+        curl_multi_cleanup(m_multi);
+    m_multi = nullptr;
     m_curl = curl_easy_init();
+    m_lastSocket = CURL_SOCKET_BAD;
 }
 
 bool FtpClient::Connect()
@@ -369,6 +624,8 @@ bool FtpClient::Connect()
     m_lastResponse.clear();
     m_lastCode = 0;
     m_replyLines.clear();
+    m_serverUnverified = false;
+    m_presentedKey.clear();
 
     // Texts that cannot be sent as they are go no further than this.
     QString refusal;
@@ -387,6 +644,10 @@ bool FtpClient::Connect()
     int code = CURLE_OK;
     const int attempts = qMax(1, m_connectRetries);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (m_deadline.hasExpired()) {
+            code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         m_announcedConnect = false;
         m_awaitingGreeting = false;
         m_lastCommandVerb.clear();
@@ -405,15 +666,46 @@ bool FtpClient::Connect()
             curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry);
             if (entry && *entry == '/')
                 m_entryPath = QString::fromUtf8(entry);
+            if (m_awaitingGreeting) {
+                // SSH has no greeting line to notice it by.
+                m_awaitingGreeting = false;
+                setState(QStringLiteral("Connected to %1").arg(m_hostName));
+            }
             m_connected = true;
             return true;
         }
         closeHandle();
-        if (code != CURLE_COULDNT_CONNECT && code != CURLE_OPERATION_TIMEDOUT)
+        if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
+            m_serverUnverified = true;
             break;
+        }
+        if (code == CURLE_OPERATION_TIMEDOUT)
+            continue; // the time-out has waited already
+        // A refused or dropped connection: the server may be restarting.
+        if ((code != CURLE_COULDNT_CONNECT && code != CURLE_GOT_NOTHING && code != CURLE_RECV_ERROR
+                && code != CURLE_SEND_ERROR)
+            || attempt == attempts)
+            break;
+        waitBeforeRetry();
     }
     setState(QStringLiteral("No connection"));
+    if (m_serverUnverified)
+        throw Error(QStringLiteral("The server %1 could not be verified; the key it shows is %2")
+                        .arg(m_hostName, m_presentedKey.isEmpty() ? QStringLiteral("unknown") : m_presentedKey));
     throw Error(connectErrorText(code));
+}
+
+void FtpClient::waitBeforeRetry()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(m_retryWait) && !m_deadline.hasExpired()) {
+        if (m_progressHandler)
+            m_progressHandler(0, 0);
+        else
+            processMessages();
+        QThread::msleep(10);
+    }
 }
 
 void FtpClient::Disconnect() noexcept
@@ -442,7 +734,7 @@ void FtpClient::MakeRemoteDir(const QString& path)
 {
     requireConnected();
     const QByteArray folder = absolutePath(path).toUtf8();
-    if (hasLineBreak(folder) || runCommands({ "MKD " + folder }) >= 0)
+    if (hasLineBreak(folder) || runCommands({ folderCommand("MKD", "mkdir", folder) }) >= 0)
         throw Error(QStringLiteral("Error creating directory %1").arg(path));
 }
 
@@ -456,9 +748,9 @@ void FtpClient::MakeRemotePath(const QString& path)
         const QByteArray folder = level.toUtf8();
         if (hasLineBreak(folder))
             throw Error(QStringLiteral("Error creating directory %1").arg(level));
-        if (runCommands({ "CWD " + folder }) < 0)
+        if (folderExists(level))
             continue; // the level is there already
-        if (!m_connected || runCommands({ "MKD " + folder }) >= 0)
+        if (!m_connected || runCommands({ folderCommand("MKD", "mkdir", folder) }) >= 0)
             throw Error(m_connected ? QStringLiteral("Error creating directory %1").arg(level)
                                     : QStringLiteral("Not connected!"));
     }
@@ -468,8 +760,7 @@ void FtpClient::setRemoteDir(const QString& path)
 {
     requireConnected();
     const QString folder = absolutePath(path);
-    const QByteArray bytes = folder.toUtf8();
-    if (hasLineBreak(bytes) || runCommands({ "CWD " + bytes }) >= 0)
+    if (!folderExists(folder))
         throw Error(QStringLiteral("Couldn't change to directory %1").arg(path));
     m_remoteDir = EnsureTrailingSlash(folder); // an absolute path: never empty
 }
@@ -488,7 +779,7 @@ void FtpClient::DeleteRemoteFiles(const QString& mask)
             continue;
         if (hasLineBreak(name))
             throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(name)));
-        commands.append("DELE " + m_remoteDir.toUtf8() + name);
+        commands.append(folderCommand("DELE", "rm", m_remoteDir.toUtf8() + name));
         chosen.append(name);
     }
     if (commands.isEmpty())
@@ -499,7 +790,70 @@ void FtpClient::DeleteRemoteFiles(const QString& mask)
         throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(chosen[failed])));
 }
 
+QStringList FtpClient::ListRemoteNames()
+{
+    requireConnected();
+    const auto listing = [this](const char* request, bool namesOnly, QByteArray& data) {
+        const int code = perform(urlFor(m_remoteDir), [&data, request, namesOnly](CURL* curl) {
+            curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, namesOnly ? 1L : 0L);
+            if (request)
+                curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request);
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpClient::onListData);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
+        });
+        if (code == CURLE_OK || (!isSftp() && m_lastCode == 450)) // 450 "no files": an empty folder
+            return true;
+        noteFailure();
+        return false;
+    };
+    // "-a" first: servers that hide dot files (a broken pass's temporary
+    // names) show them so; servers that take no options get the plain verb.
+    const auto list = [&](const char* withAll, const char* plain, bool namesOnly) {
+        QByteArray data;
+        if (!isSftp() && listing(withAll, namesOnly, data))
+            return data;
+        data.clear();
+        if (!m_connected || !listing(isSftp() ? nullptr : plain, namesOnly, data))
+            throw Error(QStringLiteral("Error deleting %1").arg(m_remoteDir));
+        return data;
+    };
+    const QByteArray names = list("NLST -a", nullptr, true);
+    const QByteArray details = list("LIST -a", nullptr, false);
+    const QList<QByteArray> folders = listedFolders(details);
+    if (!folders.isEmpty())
+        throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(folders.first())));
+    QStringList result;
+    for (const QByteArray& name : listedNames(names))
+        result.append(QString::fromUtf8(name));
+    return result;
+}
+
+void FtpClient::DeleteRemoteNames(const QStringList& names)
+{
+    requireConnected();
+    QList<QByteArray> commands;
+    for (const QString& name : names) {
+        const QByteArray bytes = name.toUtf8();
+        if (hasLineBreak(bytes) || (isSftp() && bytes.contains('"')))
+            throw Error(QStringLiteral("Error deleting %1").arg(name));
+        commands.append(folderCommand("DELE", "rm", m_remoteDir.toUtf8() + bytes));
+    }
+    if (commands.isEmpty())
+        return;
+    const int failed = runCommands(commands);
+    if (failed >= 0)
+        throw Error(QStringLiteral("Error deleting %1").arg(names[failed]));
+}
+
 void FtpClient::PutFile(const QString& name)
+{
+    StartPutFile(name);
+    while (m_running)
+        RunTransfers({ this });
+    FinishPutFile();
+}
+
+void FtpClient::StartPutFile(const QString& name)
 {
     const QString local = AddTrailingBackslash(m_localDir) + name;
     const QString remote = m_remoteDir + name;
@@ -511,14 +865,47 @@ void FtpClient::PutFile(const QString& name)
             std::fclose(file);
         throw Error(QStringLiteral("Error putting %1 to %2: local file not found").arg(local, remote));
     }
-    const int code = perform(urlFor(remote), [file, &st](CURL* curl) {
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READDATA, file);
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(st.st_size));
-    });
-    std::fclose(file);
+    curl_slist* renames = nullptr;
+    QString target = remote;
+    if (m_replaceByRename) {
+        // Sent beside the old file and renamed over it once complete.
+        target = m_remoteDir + temporaryName(name);
+        const QByteArray from = target.toUtf8();
+        const QByteArray to = remote.toUtf8();
+        if (hasLineBreak(to) || (isSftp() && to.contains('"'))) {
+            std::fclose(file);
+            throw Error(QStringLiteral("Error putting %1 to %2").arg(local, remote));
+        }
+        for (const QByteArray& command : renameCommands(from, to))
+            renames = curl_slist_append(renames, command.constData());
+    }
+    m_putFile = file;
+    m_putCommands = renames;
+    m_putLocal = local;
+    m_putRemote = remote;
+    const curl_off_t size = st.st_size;
+    beginExchange(
+        urlFor(target),
+        [file, size, renames](CURL* curl) {
+            curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(curl, CURLOPT_READDATA, file);
+            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, size);
+            if (renames)
+                curl_easy_setopt(curl, CURLOPT_POSTQUOTE, renames);
+        },
+        false);
+}
+
+void FtpClient::FinishPutFile()
+{
+    const int code = finishExchange();
+    curl_slist_free_all(m_putCommands);
+    m_putCommands = nullptr;
+    if (m_putFile)
+        std::fclose(m_putFile);
+    m_putFile = nullptr;
     if (code != CURLE_OK) {
         noteFailure();
-        throw Error(QStringLiteral("Error putting %1 to %2").arg(local, remote));
+        throw Error(QStringLiteral("Error putting %1 to %2").arg(m_putLocal, m_putRemote));
     }
 }

@@ -1,19 +1,22 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
 #include <curl/curl.h>
 #include <functional>
 
 class StatusSink;
 
 // The FTP client of the upload: the operations and texts the upload relies
-// on, over libcurl. One easy handle lives as long as the client, so one
-// control connection (one login) serves a whole pass; every operation after
+// on, over libcurl, as plain FTP, FTP over TLS or SFTP. One easy handle lives
+// as long as the client, so one control connection (one login, one TLS
+// session) serves a whole pass; every operation after
 // Connect reuses it, and a connection that was lost is never silently
 // replaced: the next operation says "Not connected!" until Connect is called
 // again. Remote paths are absolute ("/" first); a path without the leading
@@ -23,6 +26,8 @@ class FtpClient {
 public:
     enum TResolveNames { rnLocal, rnProxy };
     enum TTransferType { ttBinary, ttAscii };
+    // How the connection is made; the numbers are those kept in a profile.
+    enum TSecurity { secNone = 0, secExplicitTls = 1, secImplicitTls = 2, secSftp = 3 };
 
     FtpClient();
     ~FtpClient();
@@ -56,6 +61,48 @@ public:
     // for a transfer in which no byte moves.
     int ConnectTimeout() const { return m_connectTimeout; }
     void setConnectTimeout(int milliseconds) { m_connectTimeout = milliseconds; }
+    // Milliseconds Connect waits before another attempt after a refused or
+    // dropped connection (a time-out has waited already), so that a server
+    // that restarts is ridden out.
+    int RetryWait() const { return m_retryWait; }
+    void setRetryWait(int milliseconds) { m_retryWait = milliseconds; }
+    // When it expires, the running exchange stops and every later one fails
+    // at once: the bound of a whole pass. Forever by default.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+    bool DeadlineExpired() const { return m_deadline.hasExpired(); }
+
+    // The transport. TLS is required for the control and the data connections
+    // (never a fall-back to clear text) and capped at 1.2, with which data
+    // connections reuse the control connection's session as servers demand.
+    TSecurity Security() const { return m_security; }
+    void setSecurity(TSecurity security) { m_security = security; }
+    // The server's pinned key: "sha256//" + the base64 SHA-256 of the
+    // certificate's public key (TLS), or "SHA256:" + the host key's
+    // fingerprint (SSH). Empty: a TLS certificate is checked against the
+    // system's authorities and its host name; an SSH host key is refused.
+    QString ServerKey() const { return m_serverKey; }
+    void setServerKey(const QString& key) { m_serverKey = key; }
+    // An SSH private key file (ed25519) to log in with instead of the password.
+    QString KeyFile() const { return m_keyFile; }
+    void setKeyFile(const QString& path) { m_keyFile = path; }
+    // After a Connect that failed because the server could not be verified:
+    // true, and the key it showed, in the form ServerKey takes.
+    bool ServerUnverified() const { return m_serverUnverified; }
+    QString PresentedServerKey() const { return m_presentedKey; }
+
+    // When set, PutFile sends a file under a hidden temporary name beside its
+    // destination and renames it over the old one, so that a reader never
+    // finds the file missing or half-written.
+    bool ReplaceByRename() const { return m_replaceByRename; }
+    void setReplaceByRename(bool value) { m_replaceByRename = value; }
+    // The temporary name PutFile uses for a file while ReplaceByRename is set.
+    static QString temporaryName(const QString& name);
+
+    // Takes every setting of another client (the server, the login, the
+    // transport and its pin, the bounds), for a further connection of a pass.
+    void copySettingsFrom(const FtpClient& other);
+    // Takes the other client's local and remote folder, which it checked.
+    void copyFoldersFrom(const FtpClient& other);
 
     // Connects and logs in. Returns true when connected; otherwise throws
     // Error with one of the connection error texts, after the state became
@@ -68,6 +115,14 @@ public:
     // The server's last reply, or "No error description available".
     QString LastResponseText() const;
 
+    // The names in the current remote folder, hidden ones included where the
+    // server lists them. Throws "Error deleting %s" with the first subfolder
+    // when the folder holds one: such a folder cannot be made to hold
+    // exactly a set of files.
+    QStringList ListRemoteNames();
+    // Deletes these entries of the current remote folder in one exchange,
+    // stopping at the first that cannot be deleted.
+    void DeleteRemoteNames(const QStringList& names);
     // Creates every missing level of path from the top down.
     void MakeRemotePath(const QString& path);
     // Creates that one folder; its parent must exist.
@@ -84,15 +139,26 @@ public:
     // Sends LocalDir + name as an image-type transfer into RemoteDir under
     // the same name, replacing a remote file of that name.
     void PutFile(const QString& name);
+    // PutFile in two halves, so that several clients can send at once: the
+    // start (which throws what PutFile throws before anything is sent), then
+    // RunTransfers until the transfer is no longer running, then the finish,
+    // which throws what PutFile throws for a failed transfer.
+    void StartPutFile(const QString& name);
+    bool TransferRunning() const { return m_running; }
+    void FinishPutFile();
+    // Drives the running transfers of these clients until one of them ends,
+    // never waiting more than 10 ms at a time and letting the window process
+    // its messages (or calling the first client's progress handler) between.
+    static void RunTransfers(const QList<FtpClient*>& clients);
 
     // Receives every connection state text ("Resolving name %s", ...,
     // "No connection") as the state changes.
     void setStateHandler(std::function<void(const QString&)> handler) { m_stateHandler = std::move(handler); }
     // A handler that writes the state texts into the first panel of a status bar.
     static std::function<void(const QString&)> statusPanelHandler(StatusSink& sink);
-    // Called during every exchange with the server with the bytes sent so far
-    // and the file's size (0 and 0 for commands); by default it lets the
-    // window process its pending messages.
+    // Called every few milliseconds during every exchange with the server
+    // with the bytes sent so far and the file's size (0 and 0 for commands);
+    // by default it lets the window process its pending messages.
     void setProgressHandler(std::function<void(qint64 sent, qint64 total)> handler)
     {
         m_progressHandler = std::move(handler);
@@ -102,6 +168,20 @@ private:
     // One exchange with the server on the shared handle: options for url,
     // the given extra setup, then the transfer. Returns the libcurl code.
     int perform(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands = false);
+    // The halves of perform: begin leaves the handle in the multi handle and
+    // TransferRunning true (or, when it cannot start, false with the code
+    // kept); finishExchange, once it is no longer running, returns the code.
+    void beginExchange(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands);
+    // One step of the running transfer; true when it ended.
+    bool stepExchange();
+    int finishExchange();
+    void reportProgress();
+    void setSecurityOptions();
+    bool isSftp() const { return m_security == secSftp; }
+    // The protocol's command for an operation on an absolute path.
+    QByteArray folderCommand(const char* ftpVerb, const char* sftpVerb, const QByteArray& path) const;
+    QList<QByteArray> renameCommands(const QByteArray& from, const QByteArray& to) const;
+    bool folderExists(const QString& absoluteFolder);
     // Sends the commands after the connection is reused (POSTQUOTE: a failing
     // command keeps the connection). Returns -1 when all succeeded, otherwise
     // the index of the command that failed.
@@ -116,14 +196,18 @@ private:
     QByteArray urlFor(const QString& absolutePath) const;
     QString connectErrorText(int code) const;
     void closeHandle() noexcept;
+    void waitBeforeRetry();
 
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
-    static int onProgress(void* self, curl_off_t, curl_off_t, curl_off_t ulTotal, curl_off_t ulNow);
     static size_t onListData(char* data, size_t size, size_t count, void* target);
     static curl_socket_t openSocket(void* self, curlsocktype purpose, struct curl_sockaddr* address);
+    static int onSshKey(CURL*, const struct curl_khkey* knownKey, const struct curl_khkey* foundKey,
+        enum curl_khmatch match, void* self);
+    static CURLcode onSslContext(CURL*, void* sslContext, void* self);
 
     CURL* m_curl = nullptr;
+    CURLM* m_multi = nullptr;
     QString m_hostName;
     QString m_userName;
     QString m_password;
@@ -132,7 +216,23 @@ private:
     bool m_passive = true;
     TTransferType m_transferType = ttBinary;
     int m_connectRetries = 3;
-    int m_connectTimeout = 300000;
+    int m_connectTimeout = 30000;
+    int m_retryWait = 2000;
+    QDeadlineTimer m_deadline { QDeadlineTimer::Forever };
+    TSecurity m_security = secNone;
+    QString m_serverKey;
+    QString m_keyFile;
+    bool m_serverUnverified = false;
+    QString m_presentedKey;
+    bool m_replaceByRename = false;
+    curl_socket_t m_lastSocket = CURL_SOCKET_BAD;
+    bool m_running = false;
+    int m_exchangeCode = CURLE_OK;
+    // The transfer StartPutFile began.
+    FILE* m_putFile = nullptr;
+    curl_slist* m_putCommands = nullptr;
+    QString m_putLocal;
+    QString m_putRemote;
     QString m_localDir;
     QString m_remoteDir = QStringLiteral("/");
     QString m_entryPath = QStringLiteral("/");

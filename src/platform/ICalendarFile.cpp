@@ -5,11 +5,13 @@
 #include "platform/ICalendarRecurrence.h"
 #include "platform/ICalendarZones.h"
 
-#include <QFile>
 #include <QHash>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -99,12 +101,21 @@ TDateTime valueOfSecond(qint64 second)
     return double(second) / kSecondsPerDay;
 }
 
+// A calendar of the file as far as its entries need it: the VCALENDAR with its
+// own VTIMEZONEs and nothing else. Entries are parsed one at a time under it, so
+// that libical finds their zones as it would in the whole file.
+struct ZoneCalendar {
+    ComponentPtr calendar;
+    std::unique_ptr<ICalendarZones> zones;
+};
+
 struct Series {
     CalendarEntry entry;
     ICalendarZone zone;
+    std::shared_ptr<ICalendarRecurrence> recurrence;
 };
 
-Series entryOf(const EventRef& ref, int dayShift, QStringList* warnings)
+Series entryOf(const EventRef& ref, int dayShift, const std::shared_ptr<const void>& zoneKeeper, QStringList* warnings)
 {
     icalcomponent* event = ref.event;
     icalproperty* dtstart = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
@@ -138,110 +149,208 @@ Series entryOf(const EventRef& ref, int dayShift, QStringList* warnings)
         || icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
     if (e.recurring) {
         QStringList notes;
-        e.occurrences = ICalendarRecurrence::expand(event, start.value, start.zone, *ref.zones, dayShift, &notes);
+        series.recurrence = std::make_shared<ICalendarRecurrence>(
+            event, start.value, start.zone, *ref.zones, dayShift, zoneKeeper, &notes);
+        e.series = series.recurrence;
         for (const QString& note : std::as_const(notes))
             warnings->append(describe(ref) + QStringLiteral(": ") + note);
     }
     return series;
 }
 
-// The earliest start's day as written; the sample is moved so that it becomes today.
-int dayShiftFor(const std::vector<EventRef>& events, const ICalendarFile::Options& options)
-{
-    if (!options.moveToToday)
-        return 0;
-    qint64 earliest = 0;
-    bool found = false;
-    for (const EventRef& ref : events) {
-        icalproperty* p = icalcomponent_get_first_property(ref.event, ICAL_DTSTART_PROPERTY);
-        if (!p)
-            continue;
-        try {
-            const qint64 day = wallSecondNumber(icalproperty_get_dtstart(p)) / 86400;
-            if (!found || day < earliest)
-                earliest = day;
-            found = true;
-        } catch (const Error&) {
-        }
-    }
-    if (!found)
-        return 0;
-    return int(qint64(dateOf(options.today)) - earliest);
-}
-
-void collectEvents(icalcomponent* component, std::vector<EventRef>& events,
-    std::vector<std::unique_ptr<ICalendarZones>>& zones, QStringList* warnings)
-{
-    const icalcomponent_kind kind = icalcomponent_isa(component);
-    if (kind == ICAL_VEVENT_COMPONENT) {
-        // A VEVENT straight under the root has no VTIMEZONE of its own.
-        if (zones.empty())
-            zones.push_back(std::make_unique<ICalendarZones>(nullptr, warnings));
-        events.push_back({ component, zones.front().get(), int(events.size()) + 1 });
-        return;
-    }
-    if (kind != ICAL_VCALENDAR_COMPONENT && kind != ICAL_XROOT_COMPONENT)
-        return;
-    ICalendarZones* own = nullptr;
-    if (kind == ICAL_VCALENDAR_COMPONENT) {
-        zones.push_back(std::make_unique<ICalendarZones>(component, warnings));
-        own = zones.back().get();
-    }
-    for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
-        if (own && icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT)
-            events.push_back({ c, own, int(events.size()) + 1 });
-        else if (icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT)
-            collectEvents(c, events, zones, warnings);
-        else if (!own && icalcomponent_isa(c) == ICAL_VEVENT_COMPONENT)
-            collectEvents(c, events, zones, warnings);
-    }
-}
-
-void insertSorted(std::vector<qint64>& starts, qint64 s)
-{
-    const auto at = std::lower_bound(starts.begin(), starts.end(), s);
-    if (at == starts.end() || *at != s)
-        starts.insert(at, s);
-}
-
-void eraseSorted(std::vector<qint64>& starts, qint64 s)
-{
-    const auto at = std::lower_bound(starts.begin(), starts.end(), s);
-    if (at != starts.end() && *at == s)
-        starts.erase(at);
-}
-
-struct LineSource {
-    const char* next;
-    const char* end;
+// A time of an override, read while its entry is parsed and placed once the
+// series it changes is known (a time without TZID stands in the series' zone).
+struct OverrideTime {
+    icaltimetype value;
+    bool hasTzidParameter = false;
+    std::optional<QString> tzid; // the parameter's text, when it has one
+    QString error; // why the time cannot be read, when it cannot
 };
 
-// One line (with its line feed) per call, as libical's own string reader gives them.
-char* nextLine(char* out, size_t size, void* data)
+OverrideTime overrideTimeOf(icalproperty* p, int dayShift)
 {
-    auto* src = static_cast<LineSource*>(data);
-    if (src->next >= src->end || size < 2)
-        return nullptr;
-    size_t n = 0;
-    while (src->next < src->end && n + 1 < size) {
-        const char c = *src->next++;
-        out[n++] = c;
-        if (c == '\n')
-            break;
+    OverrideTime t;
+    t.value = timeOf(p);
+    if (icaltime_is_null_time(t.value)) {
+        t.error = QStringLiteral("%1 has no readable date").arg(QString::fromUtf8(icalproperty_get_property_name(p)));
+        return t;
     }
-    out[n] = '\0';
-    return out;
+    t.value = shiftedByDays(t.value, dayShift);
+    if (icalparameter* param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER)) {
+        t.hasTzidParameter = true;
+        if (const char* text = icalparameter_get_tzid(param))
+            t.tzid = QString::fromUtf8(text);
+    }
+    return t;
 }
+
+// As placeTime does it for a property.
+qint64 placedSecond(const OverrideTime& t, ICalendarZones& zones, const ICalendarZone& fallback)
+{
+    if (!t.error.isEmpty())
+        throw Error(t.error);
+    ICalendarZone zone;
+    if (t.value.is_date)
+        zone = {};
+    else if (icaltime_is_utc(t.value))
+        zone = { ICalendarZone::Utc, nullptr, {} };
+    else if (!t.hasTzidParameter)
+        zone = fallback;
+    else if (t.tzid)
+        zone = zones.zoneNamed(*t.tzid);
+    return localSecondNumber(t.value, zone);
+}
+
+struct Override {
+    QString where; // describe() of its entry
+    QString uid;
+    ICalendarZones* zones;
+    OverrideTime original;
+    std::optional<OverrideTime> moved;
+    bool cancelled;
+};
+
+Override overrideOf(const EventRef& ref, int dayShift)
+{
+    Override o { describe(ref), textOf(ref.event, ICAL_UID_PROPERTY), ref.zones,
+        overrideTimeOf(icalcomponent_get_first_property(ref.event, ICAL_RECURRENCEID_PROPERTY), dayShift), {},
+        icalcomponent_get_status(ref.event) == ICAL_STATUS_CANCELLED };
+    if (icalproperty* dtstart = icalcomponent_get_first_property(ref.event, ICAL_DTSTART_PROPERTY))
+        o.moved = overrideTimeOf(dtstart, dayShift);
+    return o;
+}
+
+// One physical line: its text without the line end, and where the next begins.
+struct PhysicalLine {
+    const char* text;
+    qsizetype size;
+    const char* next;
+};
+
+PhysicalLine physicalLineAt(const char* at, const char* end)
+{
+    const char* feed = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+    const char* lineEnd = feed ? feed : end;
+    qsizetype size = lineEnd - at;
+    if (size > 0 && at[size - 1] == '\r')
+        --size;
+    return { at, size, feed ? feed + 1 : end };
+}
+
+bool holdsNul(const PhysicalLine& line)
+{
+    return line.size > 0 && std::memchr(line.text, '\0', size_t(line.size)) != nullptr;
+}
+
+bool isContinuation(const PhysicalLine& line)
+{
+    return line.size > 0 && (line.text[0] == ' ' || line.text[0] == '\t');
+}
+
+// libical's parser slows down with the square of a content line's length (8 MB
+// take seconds, 50 MB minutes), so a longer line is cut. No property read here comes
+// near the limit; long ones are attachments and descriptions.
+constexpr qsizetype kMaxContentLine = 64 * 1024;
+
+// Cuts content lines at kMaxContentLine, one physical line after the other.
+class LineCutter {
+public:
+    // The part of the line to keep; false when nothing of it is kept.
+    bool keep(const PhysicalLine& line, qsizetype* take, bool* cut)
+    {
+        const bool continuation = isContinuation(line);
+        if (!continuation) {
+            m_logical = 0;
+            m_cutting = false;
+        }
+        *cut = false;
+        if (m_cutting)
+            return false;
+        *take = line.size;
+        if (m_logical + *take > kMaxContentLine) {
+            *take = std::max<qsizetype>(0, kMaxContentLine - m_logical);
+            m_cutting = true;
+            *cut = true;
+        }
+        m_logical += *take;
+        return *take > 0 || !continuation;
+    }
+
+private:
+    qsizetype m_logical = 0; // length of the content line so far
+    bool m_cutting = false;
+};
+
+// Hands libical the lines of one part of the text, as fgets would, each ending in
+// a line feed; lines with a NUL byte are left out (libical reads up to one) and
+// long content lines are cut.
+class LineSource {
+public:
+    LineSource(const char* from, const char* to)
+        : m_next(from)
+        , m_end(to)
+    {
+    }
+
+    static char* nextLine(char* out, size_t size, void* data)
+    {
+        return static_cast<LineSource*>(data)->fill(out, size);
+    }
+
+private:
+    char* fill(char* out, size_t size)
+    {
+        if (size < 2)
+            return nullptr;
+        if (m_piece == m_pieceEnd && !m_feedPending && !advance())
+            return nullptr;
+        const size_t n = std::min(size_t(m_pieceEnd - m_piece), size - 1);
+        std::memcpy(out, m_piece, n);
+        m_piece += n;
+        size_t written = n;
+        if (m_piece == m_pieceEnd && m_feedPending && written + 1 < size) {
+            out[written++] = '\n';
+            m_feedPending = false;
+        }
+        out[written] = '\0';
+        return out;
+    }
+
+    bool advance()
+    {
+        while (m_next < m_end) {
+            const PhysicalLine line = physicalLineAt(m_next, m_end);
+            m_next = line.next;
+            if (holdsNul(line))
+                continue;
+            qsizetype take = 0;
+            bool cut = false;
+            if (!m_cutter.keep(line, &take, &cut))
+                continue;
+            m_piece = line.text;
+            m_pieceEnd = line.text + take;
+            m_feedPending = true;
+            return true;
+        }
+        return false;
+    }
+
+    const char* m_next;
+    const char* m_end;
+    const char* m_piece = nullptr;
+    const char* m_pieceEnd = nullptr;
+    bool m_feedPending = false;
+    LineCutter m_cutter;
+};
 
 // Parses like icalparser_parse_string, but keeps the entries of a file cut short:
 // the components still open at the end are closed, not thrown away.
-icalcomponent* parseKeepingTheTail(const QByteArray& text)
+icalcomponent* parseKeepingTheTail(const char* from, const char* to)
 {
     icalparser* parser = icalparser_new();
-    LineSource source { text.constData(), text.constData() + text.size() };
+    LineSource source(from, to);
     icalparser_set_gen_data(parser, &source);
-    icalcomponent* root = icalparser_parse(parser, nextLine);
+    icalcomponent* root = icalparser_parse(parser, &LineSource::nextLine);
     // The parser keeps owning what icalparser_clean returns and frees it with itself.
     icalcomponent* cleaned = icalparser_clean(parser);
     icalcomponent* tail = cleaned ? icalcomponent_new_clone(cleaned) : nullptr;
@@ -259,54 +368,256 @@ icalcomponent* parseKeepingTheTail(const QByteArray& text)
     return root;
 }
 
-// libical's parser slows down with the square of a content line's length (8 MB
-// take seconds, 50 MB minutes), so a longer line is cut. No property read here comes
-// near the limit; long ones are attachments and descriptions.
-constexpr qsizetype kMaxContentLine = 64 * 1024;
+struct TextRange {
+    const char* from;
+    const char* to;
+};
 
-QByteArray withLongLinesCut(const QByteArray& text, int* cutLines)
+// Where the calendars, their zones and their entries stand in the text, found
+// from the BEGIN and END lines alone, nested as libical nests them.
+struct CalendarLayout {
+    struct Calendar {
+        std::vector<TextRange> zones;
+    };
+    struct Event {
+        TextRange text;
+        int calendar; // -1: an entry outside any calendar
+    };
+    std::vector<Calendar> calendars;
+    std::vector<Event> events; // in file order
+    // An entry outside any calendar uses the zones of the first calendar, unless it
+    // comes before every calendar: then it and every other such entry use none.
+    bool outsideEntriesUseNoZones = false;
+    bool hasCalendarLine = false; // a BEGIN:VCALENDAR line
+    // A calendar line followed by a readable line: a header over nothing but
+    // binary is no calendar.
+    bool hasCalendar = false;
+    int cutLines = 0;
+    QStringList damagedLines;
+    int damagedLineCount = 0;
+};
+
+enum class BoundaryKind { None, Begin, End };
+
+// "BEGIN:NAME" or "END:NAME" (any letter case, folded or not), with the name
+// trimmed and in upper case.
+BoundaryKind boundaryOf(const PhysicalLine& line, const char* end, QByteArray* name)
 {
-    QByteArray out;
-    out.reserve(text.size() + 2);
-    qsizetype logical = 0; // length of the content line so far
-    bool cutting = false;
-    qsizetype pos = 0;
-    const qsizetype n = text.size();
-    while (pos < n) {
-        qsizetype end = text.indexOf('\n', pos);
-        if (end < 0)
-            end = n;
-        qsizetype len = end - pos;
-        if (len > 0 && text[pos + len - 1] == '\r')
-            --len;
-        const bool continuation = len > 0 && (text[pos] == ' ' || text[pos] == '\t');
-        if (!continuation) {
-            logical = 0;
-            cutting = false;
-        }
-        if (!cutting) {
-            qsizetype take = len;
-            if (logical + take > kMaxContentLine) {
-                take = std::max<qsizetype>(0, kMaxContentLine - logical);
-                cutting = true;
-                ++*cutLines;
-            }
-            if (take > 0 || !continuation) {
-                out.append(text.constData() + pos, take);
-                out.append('\n');
-            }
-            logical += take;
-        }
-        pos = end + 1;
+    const QByteArrayView text(line.text, line.size);
+    qsizetype nameLength = 0;
+    while (nameLength < text.size() && text[nameLength] != ':' && text[nameLength] != ';')
+        ++nameLength;
+    const QByteArrayView property = text.first(nameLength);
+    BoundaryKind kind = BoundaryKind::None;
+    if (property.compare("BEGIN", Qt::CaseInsensitive) == 0)
+        kind = BoundaryKind::Begin;
+    else if (property.compare("END", Qt::CaseInsensitive) == 0)
+        kind = BoundaryKind::End;
+    if (kind == BoundaryKind::None)
+        return kind;
+    const qsizetype colon = text.indexOf(':', nameLength);
+    QByteArray value = colon < 0 ? QByteArray() : text.sliced(colon + 1).toByteArray();
+    for (const char* at = line.next; at < end;) {
+        const PhysicalLine more = physicalLineAt(at, end);
+        if (!isContinuation(more) || holdsNul(more))
+            break;
+        value.append(more.text + 1, more.size - 1);
+        at = more.next;
     }
-    return out;
+    *name = value.trimmed().toUpper();
+    return kind;
 }
 
-// Some Windows tools write their exports in UTF-16 with a byte-order mark.
-QByteArray utf16ToUtf8(const QByteArray& bytes)
+constexpr int kDamagedLinesNamed = 20;
+
+// Printable UTF-8 text of the form NAME[;PARAMS]:VALUE.
+bool isContentLine(const PhysicalLine& line)
 {
-    QStringDecoder decode(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-    return QString(decode(bytes.mid(2))).toUtf8();
+    const QByteArrayView text(line.text, line.size);
+    qsizetype nameLength = 0;
+    while (nameLength < text.size()
+        && (std::isalnum(static_cast<unsigned char>(text[nameLength])) || text[nameLength] == '-'))
+        ++nameLength;
+    if (nameLength == 0 || nameLength == text.size() || (text[nameLength] != ':' && text[nameLength] != ';'))
+        return false;
+    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return (u < 0x20 && u != '\t') || u == 0x7F;
+    });
+    return !control && text.isValidUtf8();
+}
+
+CalendarLayout layoutOf(const char* begin, const char* end)
+{
+    CalendarLayout layout;
+    enum class Frame { Calendar, Zone, Event, Other };
+    struct Open {
+        Frame frame;
+        int calendar;
+        const char* from;
+    };
+    std::vector<Open> open;
+    LineCutter cutter;
+    int lineNumber = 0;
+    for (const char* at = begin; at < end;) {
+        const PhysicalLine line = physicalLineAt(at, end);
+        at = line.next;
+        ++lineNumber;
+        if (holdsNul(line)) {
+            if (++layout.damagedLineCount <= kDamagedLinesNamed)
+                layout.damagedLines.append(QStringLiteral("line %1 passed over: it holds a NUL byte").arg(lineNumber));
+            continue;
+        }
+        qsizetype take = 0;
+        bool cut = false;
+        cutter.keep(line, &take, &cut);
+        if (cut)
+            ++layout.cutLines;
+        if (isContinuation(line))
+            continue;
+        if (layout.hasCalendarLine && !layout.hasCalendar)
+            layout.hasCalendar = isContentLine(line);
+        QByteArray name;
+        const BoundaryKind kind = boundaryOf(line, end, &name);
+        if (kind == BoundaryKind::Begin) {
+            const Open* parent = open.empty() ? nullptr : &open.back();
+            const bool underCalendar = parent && parent->frame == Frame::Calendar;
+            if (name == "VCALENDAR" && (!parent || underCalendar)) {
+                layout.calendars.emplace_back();
+                open.push_back({ Frame::Calendar, int(layout.calendars.size()) - 1, line.text });
+            } else if (name == "VEVENT" && (!parent || underCalendar)) {
+                if (!parent && layout.calendars.empty())
+                    layout.outsideEntriesUseNoZones = true;
+                open.push_back({ Frame::Event, parent ? parent->calendar : -1, line.text });
+            } else if (name == "VTIMEZONE" && underCalendar) {
+                open.push_back({ Frame::Zone, parent->calendar, line.text });
+            } else {
+                open.push_back({ Frame::Other, -1, line.text });
+            }
+            if (name == "VCALENDAR")
+                layout.hasCalendarLine = true;
+        } else if (kind == BoundaryKind::End && !open.empty()) {
+            // libical closes the innermost component whatever the END names.
+            const Open closed = open.back();
+            open.pop_back();
+            const PhysicalLine* last = &line;
+            PhysicalLine more = line;
+            while (more.next < end) {
+                const PhysicalLine after = physicalLineAt(more.next, end);
+                if (!isContinuation(after))
+                    break;
+                more = after;
+                last = &more;
+            }
+            const TextRange range { closed.from, last->next };
+            if (closed.frame == Frame::Event)
+                layout.events.push_back({ range, closed.calendar });
+            else if (closed.frame == Frame::Zone)
+                layout.calendars[size_t(closed.calendar)].zones.push_back(range);
+        }
+    }
+    // What is still open at the end is closed there, as the tail of a file cut short.
+    for (const Open& o : open) {
+        if (o.frame == Frame::Event)
+            layout.events.push_back({ { o.from, end }, o.calendar });
+        else if (o.frame == Frame::Zone)
+            layout.calendars[size_t(o.calendar)].zones.push_back({ o.from, end });
+    }
+    return layout;
+}
+
+ZoneCalendar zoneCalendarOf(const CalendarLayout::Calendar& layout, QStringList* warnings)
+{
+    QByteArray text = "BEGIN:VCALENDAR\n";
+    for (const TextRange& zone : layout.zones) {
+        text.append(zone.from, zone.to - zone.from);
+        if (!text.endsWith('\n'))
+            text.append('\n');
+    }
+    text.append("END:VCALENDAR\n");
+    ZoneCalendar calendar;
+    calendar.calendar.reset(parseKeepingTheTail(text.constBegin(), text.constEnd()));
+    if (!calendar.calendar || icalcomponent_isa(calendar.calendar.get()) != ICAL_VCALENDAR_COMPONENT)
+        calendar.calendar.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    calendar.zones = std::make_unique<ICalendarZones>(calendar.calendar.get(), warnings);
+    return calendar;
+}
+
+// The earliest start's day as written; the sample is moved so that it becomes today.
+int dayShiftFor(const CalendarLayout& layout, const ICalendarFile::Options& options)
+{
+    if (!options.moveToToday)
+        return 0;
+    qint64 earliest = 0;
+    bool found = false;
+    for (const CalendarLayout::Event& e : layout.events) {
+        ComponentPtr event(parseKeepingTheTail(e.text.from, e.text.to));
+        if (!event || icalcomponent_isa(event.get()) != ICAL_VEVENT_COMPONENT)
+            continue;
+        icalproperty* p = icalcomponent_get_first_property(event.get(), ICAL_DTSTART_PROPERTY);
+        if (!p)
+            continue;
+        try {
+            const qint64 day = wallSecondNumber(icalproperty_get_dtstart(p)) / 86400;
+            if (!found || day < earliest)
+                earliest = day;
+            found = true;
+        } catch (const Error&) {
+        }
+    }
+    if (!found)
+        return 0;
+    return int(qint64(dateOf(options.today)) - earliest);
+}
+
+// The text as UTF-8, without a byte-order mark; a copy only when it had to be decoded.
+struct Utf8Text {
+    QByteArray bytes;
+    qsizetype offset = 0;
+    const char* begin() const { return bytes.constData() + offset; }
+    const char* end() const { return bytes.constData() + bytes.size(); }
+};
+
+// Some Windows tools write their exports in UTF-16, with a byte-order mark or
+// without: a calendar begins with ASCII text, so every other byte of its first
+// characters is zero.
+std::optional<QStringConverter::Encoding> utf16Encoding(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringConverter::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringConverter::Utf16BE;
+    const qsizetype pairs = std::min<qsizetype>(64, bytes.size() / 2);
+    if (pairs < 4)
+        return std::nullopt;
+    int little = 0, big = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        const char a = bytes[2 * i], b = bytes[2 * i + 1];
+        little += a != 0 && b == 0;
+        big += a == 0 && b != 0;
+    }
+    if (little * 10 >= pairs * 9)
+        return QStringConverter::Utf16LE;
+    if (big * 10 >= pairs * 9)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+Utf8Text utf8TextOf(const QByteArray& input)
+{
+    if (input.startsWith("\xEF\xBB\xBF"))
+        return { input, 3 };
+    if (const auto encoding = utf16Encoding(input)) {
+        const bool marked = input.startsWith("\xFF\xFE") || input.startsWith("\xFE\xFF");
+        QStringDecoder decode(*encoding);
+        return { QString(decode(QByteArrayView(input).sliced(marked ? 2 : 0))).toUtf8(), 0 };
+    }
+    return { input, 0 };
+}
+
+bool isBlank(const char* begin, const char* end)
+{
+    return std::all_of(begin, end, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 } // namespace
@@ -322,60 +633,88 @@ CalendarContents ICalendarFile::read(const QString& path, const Options& options
 CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& options, const QString& name)
 {
     CalendarContents contents;
-    QByteArray text = input;
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    else if (text.startsWith("\xFF\xFE") || text.startsWith("\xFE\xFF"))
-        text = utf16ToUtf8(text);
-    if (text.trimmed().isEmpty())
+    const Utf8Text text = utf8TextOf(input);
+    if (isBlank(text.begin(), text.end()))
         return contents;
-    // libical reads up to the first NUL byte; a calendar holds none.
-    if (text.contains('\0') || !text.toUpper().contains("BEGIN:VCALENDAR"))
-        throw Error(QStringLiteral("%1 is not an iCalendar file").arg(name));
-
-    int cutLines = 0;
-    text = withLongLinesCut(text, &cutLines);
-    if (cutLines > 0)
+    const CalendarLayout layout = layoutOf(text.begin(), text.end());
+    if (!layout.hasCalendarLine)
+        throw Error(QStringLiteral("%1 is not an iCalendar file: it holds no BEGIN:VCALENDAR line").arg(name));
+    if (!layout.hasCalendar)
+        throw Error(
+            QStringLiteral("%1 is not an iCalendar file: nothing readable follows its BEGIN:VCALENDAR line").arg(name));
+    contents.warnings = layout.damagedLines;
+    if (layout.damagedLineCount > kDamagedLinesNamed)
+        contents.warnings.append(QStringLiteral("%1 more lines with a NUL byte passed over")
+                                     .arg(layout.damagedLineCount - kDamagedLinesNamed));
+    if (layout.cutLines > 0)
         contents.warnings.append(
-            QStringLiteral("%1 content lines longer than %2 bytes were cut").arg(cutLines).arg(kMaxContentLine));
+            QStringLiteral("%1 content lines longer than %2 bytes were cut").arg(layout.cutLines).arg(kMaxContentLine));
 
     // libical's default is to abort the process on some errors.
     icalerror_set_errors_are_fatal(0);
-    ComponentPtr root(parseKeepingTheTail(text));
-    icalerror_clear_errno();
-    if (!root)
-        throw Error(QStringLiteral("%1 is not an iCalendar file").arg(name));
 
-    std::vector<EventRef> events;
-    std::vector<std::unique_ptr<ICalendarZones>> zones;
-    collectEvents(root.get(), events, zones, &contents.warnings);
-    const int dayShift = dayShiftFor(events, options);
+    // Zones in the order the entries first ask for them, as a whole-file walk would make them.
+    std::vector<std::shared_ptr<ZoneCalendar>> calendars(layout.calendars.size());
+    std::shared_ptr<ZoneCalendar> noZones;
+    auto calendarFor = [&](int index) -> const std::shared_ptr<ZoneCalendar>& {
+        if (index < 0 && layout.outsideEntriesUseNoZones) {
+            if (!noZones) {
+                noZones = std::make_shared<ZoneCalendar>();
+                noZones->zones = std::make_unique<ICalendarZones>(nullptr, &contents.warnings);
+            }
+            return noZones;
+        }
+        std::shared_ptr<ZoneCalendar>& c = calendars[size_t(std::max(index, 0))];
+        if (!c)
+            c = std::make_shared<ZoneCalendar>(
+                zoneCalendarOf(layout.calendars[size_t(std::max(index, 0))], &contents.warnings));
+        return c;
+    };
+    const int dayShift = dayShiftFor(layout, options);
 
     std::vector<Series> series;
     QHash<QString, std::vector<size_t>> seriesByUid;
-    std::vector<const EventRef*> overrides;
-    for (const EventRef& ref : events) {
-        if (icalcomponent_get_first_property(ref.event, ICAL_RECURRENCEID_PROPERTY)) {
-            overrides.push_back(&ref);
+    std::vector<Override> overrides;
+    int ordinal = 0;
+    for (const CalendarLayout::Event& block : layout.events) {
+        ComponentPtr parsed(parseKeepingTheTail(block.text.from, block.text.to));
+        icalerror_clear_errno();
+        if (!parsed || icalcomponent_isa(parsed.get()) != ICAL_VEVENT_COMPONENT)
             continue;
+        const std::shared_ptr<ZoneCalendar>& calendar = calendarFor(block.calendar);
+        // Under its calendar while it is read, so that libical finds the calendar's zones.
+        icalcomponent* event = parsed.get();
+        if (calendar->calendar)
+            icalcomponent_add_component(calendar->calendar.get(), parsed.release());
+        const EventRef ref { event, calendar->zones.get(), ++ordinal };
+        if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
+            overrides.push_back(overrideOf(ref, dayShift));
+        } else {
+            try {
+                Series entry = entryOf(ref, dayShift, calendar, &contents.warnings);
+                // A cancelled single entry is not on, as a cancelled occurrence is not.
+                if (entry.entry.recurring || icalcomponent_get_status(event) != ICAL_STATUS_CANCELLED) {
+                    series.push_back(std::move(entry));
+                    const QString uid = textOf(event, ICAL_UID_PROPERTY);
+                    if (!uid.isEmpty())
+                        seriesByUid[uid].push_back(series.size() - 1);
+                }
+            } catch (const Error& e) {
+                contents.warnings.append(describe(ref) + QStringLiteral(" passed over: ") + e.message());
+            }
         }
-        try {
-            series.push_back(entryOf(ref, dayShift, &contents.warnings));
-            const QString uid = textOf(ref.event, ICAL_UID_PROPERTY);
-            if (!uid.isEmpty())
-                seriesByUid[uid].push_back(series.size() - 1);
-        } catch (const Error& e) {
-            contents.warnings.append(describe(ref) + QStringLiteral(" passed over: ") + e.message());
+        if (calendar->calendar) {
+            icalcomponent_remove_component(calendar->calendar.get(), event);
+            parsed.reset(event);
         }
     }
 
     // Each override takes its occurrence away from the original start and, unless
     // it cancels it, puts it at its own start.
-    for (const EventRef* ref : overrides) {
-        const auto found = seriesByUid.constFind(textOf(ref->event, ICAL_UID_PROPERTY));
+    for (const Override& o : overrides) {
+        const auto found = seriesByUid.constFind(o.uid);
         if (found == seriesByUid.constEnd()) {
-            contents.warnings.append(
-                describe(*ref) + QStringLiteral(" passed over: it changes a series that is not there"));
+            contents.warnings.append(o.where + QStringLiteral(" passed over: it changes a series that is not there"));
             continue;
         }
         for (size_t index : *found) {
@@ -383,17 +722,11 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
             if (!s.entry.recurring)
                 continue;
             try {
-                icalproperty* rid = icalcomponent_get_first_property(ref->event, ICAL_RECURRENCEID_PROPERTY);
-                const qint64 original = placeTime(rid, *ref->zones, dayShift, &s.zone).second;
-                qint64 moved = original;
-                if (icalproperty* dtstart = icalcomponent_get_first_property(ref->event, ICAL_DTSTART_PROPERTY))
-                    moved = placeTime(dtstart, *ref->zones, dayShift, &s.zone).second;
-                const bool cancelled = icalcomponent_get_status(ref->event) == ICAL_STATUS_CANCELLED;
-                eraseSorted(s.entry.occurrences, original);
-                if (!cancelled)
-                    insertSorted(s.entry.occurrences, moved);
+                const qint64 original = placedSecond(o.original, *o.zones, s.zone);
+                const qint64 moved = o.moved ? placedSecond(*o.moved, *o.zones, s.zone) : original;
+                s.recurrence->applyOverride(original, o.cancelled ? std::nullopt : std::optional<qint64>(moved));
             } catch (const Error& e) {
-                contents.warnings.append(describe(*ref) + QStringLiteral(" passed over: ") + e.message());
+                contents.warnings.append(o.where + QStringLiteral(" passed over: ") + e.message());
             }
         }
     }

@@ -26,8 +26,9 @@ public:
     };
 
     // A missing file is an empty calendar. Throws Error when the file cannot be
-    // read or is not an iCalendar file at all; a broken entry is passed over with
-    // a warning.
+    // read or holds no calendar at all; a broken entry, and a line with a NUL byte,
+    // are passed over with a warning. UTF-16 is read with or without a byte-order
+    // mark.
     static CalendarContents read(const QString& path, const Options& options);
     static CalendarContents parse(
         const QByteArray& text, const Options& options, const QString& name = QStringLiteral("calendar.ics"));

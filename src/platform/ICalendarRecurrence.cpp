@@ -3,7 +3,6 @@
 #include "platform/Error.h"
 
 #include <QDateTime>
-#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -39,14 +38,17 @@ void turnWeekdays(icalrecurrencetype& rule, int dayShift)
     }
 }
 
-void expandRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift,
-    std::vector<qint64>& out, QStringList* warnings)
+// A rule made ready for libical's iterator: UNTIL and BYDAY moved with the dates,
+// UNTIL on the series' clock and no later than the window's end; COUNT is kept
+// here, so that UNTIL can carry the window's end to libical.
+struct PreparedRule {
+    icalrecurrencetype rule;
+    icaltimetype windowEnd;
+    int count;
+};
+
+PreparedRule prepared(icalrecurrencetype rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift)
 {
-    if (rule.freq == ICAL_NO_RECURRENCE) {
-        if (warnings)
-            warnings->append(QStringLiteral("unreadable RRULE passed over"));
-        return;
-    }
     rule.until = shiftedByDays(rule.until, dayShift);
     // libical does not know a zone of the system database: the series runs on its
     // wall clock, so a UTC UNTIL is put on that clock too, or it ends an occurrence
@@ -70,22 +72,44 @@ void expandRule(icalrecurrencetype rule, const icaltimetype& dtstart, const ICal
 
     icaltimetype windowEnd = dtstart;
     icaltime_adjust(&windowEnd, windowDaysFor(rule.freq), 0, 0, 0);
-    // COUNT is counted here, so that UNTIL can carry the window's end to libical.
     const int count = rule.count > 0 ? rule.count : ICalendarRecurrence::kMaxOccurrences;
     rule.count = 0;
     if (icaltime_is_null_time(rule.until) || icaltime_compare(rule.until, windowEnd) > 0)
         rule.until = windowEnd;
+    return { rule, windowEnd, count };
+}
 
-    icalrecur_iterator* it = icalrecur_iterator_new(rule, dtstart);
+// Whether libical can iterate the rule at all; false with a warning when not.
+bool isIterable(const icalrecurrencetype& rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift,
+    QStringList* warnings)
+{
+    if (rule.freq == ICAL_NO_RECURRENCE) {
+        if (warnings)
+            warnings->append(QStringLiteral("unreadable RRULE passed over"));
+        return false;
+    }
+    const PreparedRule p = prepared(rule, dtstart, zone, dayShift);
+    icalrecur_iterator* it = icalrecur_iterator_new(p.rule, dtstart);
     if (!it) {
         if (warnings)
             warnings->append(QStringLiteral("RRULE that yields no dates passed over"));
-        return;
+        return false;
     }
+    icalrecur_iterator_free(it);
+    return true;
+}
+
+void expandRule(const icalrecurrencetype& rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift,
+    std::vector<qint64>& out)
+{
+    const PreparedRule p = prepared(rule, dtstart, zone, dayShift);
+    icalrecur_iterator* it = icalrecur_iterator_new(p.rule, dtstart);
+    if (!it)
+        return;
     int taken = 0;
-    while (taken < std::min(count, ICalendarRecurrence::kMaxOccurrences)) {
+    while (taken < std::min(p.count, ICalendarRecurrence::kMaxOccurrences)) {
         const icaltimetype next = icalrecur_iterator_next(it);
-        if (icaltime_is_null_time(next) || icaltime_compare(next, windowEnd) > 0)
+        if (icaltime_is_null_time(next) || icaltime_compare(next, p.windowEnd) > 0)
             break;
         ++taken;
         try {
@@ -112,27 +136,35 @@ ICalendarZone zoneWithin(icalproperty* p, const icaltimetype& t, const ICalendar
 
 } // namespace
 
-std::vector<qint64> ICalendarRecurrence::expand(icalcomponent* event, const icaltimetype& dtstart,
-    const ICalendarZone& zone, ICalendarZones& zones, int dayShift, QStringList* warnings)
+ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetype& dtstart, const ICalendarZone& zone,
+    ICalendarZones& zones, int dayShift, std::shared_ptr<const void> zoneKeeper, QStringList* warnings)
+    : m_first(dtstart)
+    , m_zone(zone)
+    , m_dayShift(dayShift)
+    , m_zoneKeeper(std::move(zoneKeeper))
 {
-    std::vector<qint64> starts;
-    icaltimetype first = dtstart;
     // libical compares UNTIL with the start's own zone.
     if (zone.kind == ICalendarZone::FileZone)
-        first.zone = zone.fileZone;
+        m_first.zone = zone.fileZone;
     else if (zone.kind == ICalendarZone::Utc)
-        first.zone = icaltimezone_get_utc_timezone();
+        m_first.zone = icaltimezone_get_utc_timezone();
     else
-        first.zone = nullptr;
+        m_first.zone = nullptr;
 
     // The start itself is the first instance of the set, whether the rules meet it or not.
     try {
-        starts.push_back(localSecondNumber(dtstart, zone));
+        m_startSecond = localSecondNumber(dtstart, zone);
+        m_dates.push_back(*m_startSecond);
     } catch (const Error&) {
     }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
-         p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
-        expandRule(icalproperty_get_rrule(p), first, zone, dayShift, starts, warnings);
+         p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+        if (!isIterable(icalproperty_get_rrule(p), m_first, zone, dayShift, warnings))
+            continue;
+        char* text = icalproperty_get_value_as_string_r(p);
+        m_rules.emplace_back(text);
+        icalmemory_free_buffer(text);
+    }
 
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
@@ -142,15 +174,13 @@ std::vector<qint64> ICalendarRecurrence::expand(icalcomponent* event, const ical
             continue;
         t = shiftedByDays(t, dayShift);
         try {
-            starts.push_back(localSecondNumber(t, zoneWithin(p, t, zone, zones)));
+            m_dates.push_back(localSecondNumber(t, zoneWithin(p, t, zone, zones)));
         } catch (const Error& e) {
             if (warnings)
                 warnings->append(QStringLiteral("RDATE passed over: ") + e.message());
         }
     }
 
-    QSet<qint64> excludedStarts;
-    QSet<qint64> excludedDays; // a DATE in EXDATE takes out every start on that day
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
         icaltimetype t = icalproperty_get_exdate(p);
@@ -160,21 +190,71 @@ std::vector<qint64> ICalendarRecurrence::expand(icalcomponent* event, const ical
         try {
             const qint64 s = localSecondNumber(t, zoneWithin(p, t, zone, zones));
             if (t.is_date && !dtstart.is_date)
-                excludedDays.insert(dayNumber(s));
+                m_excludedDays.push_back(dayNumber(s));
             else
-                excludedStarts.insert(s);
+                m_excludedStarts.push_back(s);
         } catch (const Error& e) {
             if (warnings)
                 warnings->append(QStringLiteral("EXDATE passed over: ") + e.message());
         }
     }
+    std::sort(m_excludedStarts.begin(), m_excludedStarts.end());
+    std::sort(m_excludedDays.begin(), m_excludedDays.end());
+    m_startIsOccurrence = m_startSecond && !isExcluded(*m_startSecond);
+}
 
+bool ICalendarRecurrence::isExcluded(qint64 s) const
+{
+    return std::binary_search(m_excludedStarts.begin(), m_excludedStarts.end(), s)
+        || std::binary_search(m_excludedDays.begin(), m_excludedDays.end(), dayNumber(s));
+}
+
+void ICalendarRecurrence::applyOverride(qint64 original, std::optional<qint64> moved)
+{
+    m_overrides.push_back({ original, moved });
+    if (m_startSecond) {
+        if (original == *m_startSecond)
+            m_startIsOccurrence = false;
+        if (moved && *moved == *m_startSecond)
+            m_startIsOccurrence = true;
+    }
+    m_all.reset();
+}
+
+std::vector<qint64> ICalendarRecurrence::expanded() const
+{
+    std::vector<qint64> starts = m_dates;
+    for (const QByteArray& text : m_rules)
+        expandRule(icalrecurrencetype_from_string(text.constData()), m_first, m_zone, m_dayShift, starts);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
-    if (!excludedStarts.isEmpty() || !excludedDays.isEmpty()) {
-        starts.erase(std::remove_if(starts.begin(), starts.end(),
-                         [&](qint64 s) { return excludedStarts.contains(s) || excludedDays.contains(dayNumber(s)); }),
-            starts.end());
+    if (!m_excludedStarts.empty() || !m_excludedDays.empty())
+        starts.erase(
+            std::remove_if(starts.begin(), starts.end(), [this](qint64 s) { return isExcluded(s); }), starts.end());
+    for (const Override& o : m_overrides) {
+        const auto at = std::lower_bound(starts.begin(), starts.end(), o.original);
+        if (at != starts.end() && *at == o.original)
+            starts.erase(at);
+        if (o.moved) {
+            const auto to = std::lower_bound(starts.begin(), starts.end(), *o.moved);
+            if (to == starts.end() || *to != *o.moved)
+                starts.insert(to, *o.moved);
+        }
     }
     return starts;
+}
+
+const std::vector<qint64>& ICalendarRecurrence::all() const
+{
+    if (!m_all)
+        m_all = expanded();
+    return *m_all;
+}
+
+bool ICalendarRecurrence::contains(qint64 second) const
+{
+    if (m_startSecond && second == *m_startSecond)
+        return m_startIsOccurrence;
+    const std::vector<qint64>& starts = all();
+    return std::binary_search(starts.begin(), starts.end(), second);
 }

@@ -5,12 +5,31 @@
 #include <QByteArray>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 QString LogFile;
 bool LogEnabled = false;
 int StepMarker = 0;
 
 namespace {
+
+std::function<void(const QString&, int, bool)>& listener()
+{
+    static std::function<void(const QString&, int, bool)> f;
+    return f;
+}
+
+// The log file a LogSession holds open, and the path it was opened for.
+struct HeldLog {
+    int fd = -1;
+    QString path;
+};
+
+HeldLog& heldLog()
+{
+    static HeldLog held;
+    return held;
+}
 
 QString& fallbackOverride()
 {
@@ -34,8 +53,17 @@ QString prefixFor(int level)
 
 // Appends with one write; never follows a link, since the fallback lies in a
 // folder every user can write to.
+int openForAppend(const QString& path)
+{
+    const QByteArray native = path.toLocal8Bit();
+    return ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
 bool appendLine(const QString& path, const QByteArray& line)
 {
+    const HeldLog& held = heldLog();
+    if (held.fd >= 0 && held.path == path)
+        return ::write(held.fd, line.constData(), size_t(line.size())) == line.size();
     const QByteArray native = path.toLocal8Bit();
     const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
@@ -57,18 +85,45 @@ void setFallbackLogPathForTesting(const QString& path)
     fallbackOverride() = path;
 }
 
+void setLogListener(std::function<void(const QString& line, int level, bool written)> f)
+{
+    listener() = std::move(f);
+}
+
+LogSession::LogSession()
+{
+    HeldLog& held = heldLog();
+    if (held.fd >= 0 || !LogEnabled || LogFile.isEmpty())
+        return;
+    held.fd = openForAppend(LogFile);
+    held.path = LogFile;
+}
+
+LogSession::~LogSession()
+{
+    HeldLog& held = heldLog();
+    if (held.fd >= 0)
+        ::close(held.fd);
+    held = {};
+}
+
 void LogMessage(const QString& text, int level) noexcept
 {
     try {
         // No external debug-message viewer exists on this platform.
-        if (!LogEnabled || LogFile.isEmpty())
+        const bool written = LogEnabled && !LogFile.isEmpty();
+        if (!written && !listener())
             return;
         const TDateTime stamp = now();
-        const QString line = formatDateTime(QStringLiteral("ddddd tt"), stamp) + QLatin1Char(' ') + prefixFor(level)
-            + text + QStringLiteral("\r\n");
-        const QByteArray bytes = line.toLocal8Bit();
-        if (!appendLine(LogFile, bytes))
-            appendLine(fallbackLogPath(), bytes);
+        const QString line
+            = formatDateTime(QStringLiteral("ddddd tt"), stamp) + QLatin1Char(' ') + prefixFor(level) + text;
+        if (written) {
+            const QByteArray bytes = (line + QStringLiteral("\r\n")).toLocal8Bit();
+            if (!appendLine(LogFile, bytes))
+                appendLine(fallbackLogPath(), bytes);
+        }
+        if (listener())
+            listener()(line, level, written);
     } catch (...) {
         // Logging must never fail its caller.
     }

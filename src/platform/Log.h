@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Levels of LogMessage; any other value writes the line without a prefix.
 enum LogLevel { LogWarning = 0, LogError = 1, LogInfo = 2 };
@@ -19,6 +20,21 @@ void LogMessage(const QString& text, int level) noexcept;
 QString fallbackLogPath();
 // Tests point the fallback elsewhere; "" restores the default.
 void setFallbackLogPathForTesting(const QString& path);
+
+// Called with each line LogMessage makes (without its line end), whether or not
+// logging is enabled: `written` says whether it went to a log file. One listener;
+// an empty function removes it.
+void setLogListener(std::function<void(const QString& line, int level, bool written)> listener);
+
+// While one lives, LogMessage appends to the log file it opened at its start,
+// instead of opening the file for every line.
+class LogSession {
+public:
+    LogSession();
+    ~LogSession();
+    LogSession(const LogSession&) = delete;
+    LogSession& operator=(const LogSession&) = delete;
+};
 
 // Logs "ExceptionLocation : #" + StepMarker at the error level.
 void LogExceptionLocation() noexcept;

@@ -48,6 +48,12 @@ DialogAnswer ScriptedDialogs::askAbortRetryIgnore(const QString& caption, const 
     return next(DialogAnswer::Abort);
 }
 
+DialogAnswer ScriptedDialogs::askOkCancel(const QString& caption, const QString& text)
+{
+    record(QStringLiteral("ok-cancel"), caption, text);
+    return next(DialogAnswer::Cancel);
+}
+
 QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& startFolder)
 {
     record(QStringLiteral("folder"), caption, startFolder);

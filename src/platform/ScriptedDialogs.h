@@ -10,7 +10,7 @@
 class ScriptedDialogs : public Dialogs {
 public:
     struct Shown {
-        QString kind; // "message", "cancel-retry-ignore", "abort-retry-ignore", "folder", "profile"
+        QString kind; // "message", "cancel-retry-ignore", "abort-retry-ignore", "ok-cancel", "folder", "profile"
         QString caption;
         QString text;
     };
@@ -34,6 +34,8 @@ public:
     void showMessage(const QString& text) override;
     DialogAnswer askCancelRetryIgnore(const QString& caption, const QString& text) override;
     DialogAnswer askAbortRetryIgnore(const QString& caption, const QString& text) override;
+    // Recorded as "ok-cancel"; the fallback answer is Cancel.
+    DialogAnswer askOkCancel(const QString& caption, const QString& text) override;
     QString chooseFolder(const QString& caption, const QString& startFolder) override;
     // Recorded as "profile" with the names one a line.
     QString chooseProfile(const QStringList& profiles) override;

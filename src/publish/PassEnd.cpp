@@ -19,8 +19,12 @@ QString passEndName(PassEnd end)
         return QStringLiteral("FTP connection failed");
     case PassEnd::UploadIncomplete:
         return QStringLiteral("FTP upload incomplete");
+    case PassEnd::ServerUnverified:
+        return QStringLiteral("the FTP server could not be verified");
     case PassEnd::StepFailed:
         return QStringLiteral("a step failed");
+    case PassEnd::Interrupted:
+        return QStringLiteral("interrupted");
     }
     return QString();
 }

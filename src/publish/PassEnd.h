@@ -13,7 +13,9 @@ enum class PassEnd {
     ValidationFailed, // an FTP setting still holds its placeholder
     ConnectFailed, // no FTP connection
     UploadIncomplete, // connected, but files were not sent
+    ServerUnverified, // the FTP server's certificate or host key could not be verified; nothing sent
     StepFailed, // an error escaped another step
+    Interrupted, // the process was asked to end; the pass stopped at a safe point
 };
 
 // A short name for messages and the headless publisher's report.

@@ -1,5 +1,6 @@
 #include "publish/PublishRun.h"
 
+#include "platform/Error.h"
 #include "platform/Log.h"
 #include "publish/PassStep.h"
 #include "publish/StagingLock.h"
@@ -20,32 +21,50 @@ private:
     bool& m_flag;
 };
 
+bool interrupted(const PublishPassSteps& steps)
+{
+    return steps.interrupted && steps.interrupted();
+}
+
+// Thrown at a safe point between steps once the process is asked to end.
+struct PassInterrupted { };
+
+// Marks the step begun, unless the pass is to stop here.
+void beginStep(const PublishPassSteps& steps, PassStep step)
+{
+    if (interrupted(steps))
+        throw PassInterrupted();
+    markStep(step);
+}
+
 PassEnd runSteps(const PublishPassSteps& steps)
 {
-    markStep(PassStep::SaveAndCollect);
+    beginStep(steps, PassStep::SaveAndCollect);
     steps.saveProfile();
     if (!steps.collect())
         return PassEnd::NoPages;
-    markStep(PassStep::CalendarPages);
+    beginStep(steps, PassStep::CalendarPages);
     if (!steps.writeCalendarPages())
         return PassEnd::NoPages;
-    markStep(PassStep::TodayPage);
+    beginStep(steps, PassStep::TodayPage);
     if (!steps.writeTodayPage())
         return PassEnd::NoPages;
-    markStep(PassStep::ContactsPage);
+    beginStep(steps, PassStep::ContactsPage);
     if (!steps.writeContactsPage())
         return PassEnd::NoPages;
-    markStep(PassStep::StageImages);
+    beginStep(steps, PassStep::StageImages);
     steps.stageImages();
-    markStep(PassStep::FileServer);
+    beginStep(steps, PassStep::FileServer);
     if (steps.fileServerWanted())
         steps.copyToFileServer();
-    markStep(PassStep::FtpWanted);
+    beginStep(steps, PassStep::FtpWanted);
     if (!steps.ftpWanted())
         return PassEnd::Normal;
-    markStep(PassStep::FtpSettings);
+    beginStep(steps, PassStep::FtpSettings);
     if (!steps.validateFtpSettings())
         return PassEnd::ValidationFailed;
+    if (interrupted(steps))
+        throw PassInterrupted();
     const FtpUploadOutcome outcome = steps.uploadByFtp();
     switch (outcome.end) {
     case FtpUploadOutcome::End::Complete:
@@ -54,8 +73,36 @@ PassEnd runSteps(const PublishPassSteps& steps)
         return PassEnd::UploadIncomplete;
     case FtpUploadOutcome::End::ConnectFailed:
         return PassEnd::ConnectFailed;
+    case FtpUploadOutcome::End::Unverified:
+        return PassEnd::ServerUnverified;
     }
     return PassEnd::Normal;
+}
+
+// The error's text as one line, each secret (of three characters or more, as
+// the FTP client masks them) replaced.
+QString failureText(QString text, const QStringList& secrets)
+{
+    for (const QString& secret : secrets)
+        if (secret.size() >= 3)
+            text.replace(secret, QStringLiteral("***"));
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+// Whatever escaped: the line with the step, then what went wrong; nothing shown.
+PassEnd endByError(const PublishPassSteps& steps, const QString& error)
+{
+    LogExceptionLocation();
+    const QString text = failureText(error, steps.secrets);
+    if (!text.isEmpty()) {
+        LogMessage(text, LogError);
+        if (steps.failed)
+            steps.failed(text);
+    }
+    return isFileServerStep(StepMarker) ? PassEnd::FileServerFailed : PassEnd::StepFailed;
 }
 
 } // namespace
@@ -67,15 +114,21 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
     PublishingFlag flag(publishing);
     try {
         StagingLock lock(steps.stagingFolder);
-        if (!lock.acquire(steps.lockWaitMilliseconds)) {
+        if (!lock.acquire(steps.lockWaitMilliseconds, [&steps] { return interrupted(steps); })) {
+            if (interrupted(steps))
+                return PassEnd::Interrupted;
             if (steps.refused)
                 steps.refused(lock.refusalText());
             return PassEnd::StagingBusy;
         }
-        return runSteps(steps);
+        const PassEnd end = runSteps(steps);
+        // A long step cut short by the request to end is not a failure of its own.
+        return end != PassEnd::Normal && interrupted(steps) ? PassEnd::Interrupted : end;
+    } catch (const PassInterrupted&) {
+        return PassEnd::Interrupted;
+    } catch (const std::exception& e) {
+        return endByError(steps, errorText(e));
     } catch (...) {
-        // Whatever escaped: one line with the step, nothing shown.
-        LogExceptionLocation();
-        return isFileServerStep(StepMarker) ? PassEnd::FileServerFailed : PassEnd::StepFailed;
+        return endByError(steps, QString());
     }
 }

@@ -4,6 +4,7 @@
 #include "publish/PassEnd.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The steps of one publish pass, in their order, as the main window provides
@@ -15,6 +16,15 @@ struct PublishPassSteps {
     int lockWaitMilliseconds = 0;
     // Told why the pass did not start when the lock stays held.
     std::function<void(const QString& text)> refused;
+    // Texts never written where a failure is told: the passwords.
+    QStringList secrets;
+    // Told the error's own text (secrets masked) when an error ends the pass.
+    std::function<void(const QString& text)> failed;
+
+    // True once the process has been asked to end: the pass stops before its
+    // next step (the long steps stop between their items), and the staging
+    // folder's lock goes.
+    std::function<bool()> interrupted;
 
     std::function<void()> saveProfile;
     std::function<bool()> collect;
@@ -35,5 +45,5 @@ struct PublishPassSteps {
 // One publish pass. Returns at once when publishing is set; otherwise sets it
 // for the length of the pass and clears it however the pass ends. An error
 // that escapes a step ends the pass with one log line naming the step
-// (StepMarker) and nothing shown.
+// (StepMarker), one more with the error's own text, and nothing shown.
 PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps);

@@ -88,7 +88,7 @@ StagingLock::Attempt StagingLock::tryOnce()
     return Attempt::Busy;
 }
 
-bool StagingLock::acquire(int waitMilliseconds)
+bool StagingLock::acquire(int waitMilliseconds, const std::function<bool()>& giveUp)
 {
     if (m_fd >= 0)
         return true;
@@ -99,7 +99,7 @@ bool StagingLock::acquire(int waitMilliseconds)
         m_busy = attempt == Attempt::Busy;
         if (attempt == Attempt::Held)
             return true;
-        if (attempt == Attempt::Failed || deadline.hasExpired())
+        if (attempt == Attempt::Failed || deadline.hasExpired() || (giveUp && giveUp()))
             return false;
         // The window stays responsive while it waits.
         processMessages();

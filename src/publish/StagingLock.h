@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // Keeps two passes, of this process or of another (the window and the
 // headless publisher), from emptying and filling one staging folder at once.
@@ -19,9 +20,10 @@ public:
     StagingLock(const StagingLock&) = delete;
     StagingLock& operator=(const StagingLock&) = delete;
 
-    // Waits up to the given milliseconds (0: one try). False when another
-    // pass holds it still, or the lock file cannot be made.
-    bool acquire(int waitMilliseconds);
+    // Waits up to the given milliseconds (0: one try), less when giveUp turns
+    // true meanwhile. False when another pass holds it still, or the lock file
+    // cannot be made.
+    bool acquire(int waitMilliseconds, const std::function<bool()>& giveUp = {});
     bool held() const { return m_fd >= 0; }
     // The reason acquire failed, for a message.
     QString refusalText() const;

@@ -155,8 +155,8 @@ TEST_F(MainFormControls, StartValuesRangesAndEnabledStates)
         { "UploadPreview", "Preview after upload", false, true,
             "Check if you want to look at the final pages on the web or your server.\n"
             "Please disable if you using AutoPublish" },
-        { "Autorun", "Run Vellora automatically when Windows starts", false, true,
-            "Check if you want to start Vellora for Outlook when Windows starts" },
+        { "Autorun", "Run Vellora automatically when you log in", false, true,
+            "Check if you want to start Vellora for Outlook when you log in" },
     };
     for (const auto& b : boxes) {
         auto* box = control<QCheckBox>(f, b.name);
@@ -180,7 +180,7 @@ TEST_F(MainFormControls, StartValuesRangesAndEnabledStates)
         QString hint;
     } edits[] = {
         { "edProxy", "000.000.000.000", false, false,
-            "IP address or servername on Proxyserver\nex. wingate if your are using WinGate as proxy" },
+            "IP address or servername on Proxyserver\nex. squid if your are using Squid as proxy" },
         { "ProxyPort", "21", false, false, "FTP site connection port\nex. 21 (standard)" },
         { "edHostName", PlaceholderHost, false, false, "" },
         { "edUserName", "UserName", false, false, "" },

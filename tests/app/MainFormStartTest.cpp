@@ -72,7 +72,8 @@ TEST_F(MainFormStart, WithoutOutlookItSaysSoAndEnds)
     EXPECT_EQ(countOf(log, "Error: ExceptionLocation : #1\r\n"), 1) << log.toStdString();
 }
 
-TEST_F(MainFormStart, WithTheSubstituteItAttachesAndLogsTheMissingInstanceOnce)
+// The substitute's data is the running instance: a normal start logs no error.
+TEST_F(MainFormStart, WithTheSubstituteItAttachesAndLogsNoError)
 {
     writeFile(
         path("outlook/calendar.ics"), "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nEND:VCALENDAR\r\n");
@@ -81,7 +82,7 @@ TEST_F(MainFormStart, WithTheSubstituteItAttachesAndLogsTheMissingInstanceOnce)
     EXPECT_FALSE(f.ended());
     ASSERT_NE(f.OutlookApp, nullptr);
     EXPECT_NE(f.OutlookApp->GetNameSpace("MAPI")->GetDefaultFolder(olFolderCalendar)->Items(), nullptr);
-    EXPECT_EQ(countOf(readAll(LogFile), "Error: ExceptionLocation : #1\r\n"), 1);
+    EXPECT_EQ(countOf(readAll(LogFile), "Error: "), 0) << readAll(LogFile).toStdString();
 }
 
 TEST_F(MainFormStart, PreparesTheRunAndTheStagingFolder)

@@ -69,6 +69,8 @@ void fillControls(TZUNMainForm& f)
     f.Autorun->setChecked(true);
     f.WebPassword->setText("geheim7");
     f.edInitials->setText("fs");
+    // A profile of plain FTP, as every profile was before secure connections.
+    f.cbSecureConnection->setCurrentIndex(0);
 }
 
 // The sealed password is new random bytes at every save: it stands as one

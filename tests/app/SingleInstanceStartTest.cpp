@@ -10,6 +10,7 @@
 #include "settings/TempHome.h"
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 // The real program started twice, on the offscreen platform, with its hives,
@@ -172,4 +173,72 @@ TEST(SingleInstanceStart, WithoutTheGuardItRunsAlone)
     const QByteArray expected = "Single instance not available, running alone: "
         + QFile::encodeName(QDir(dir.path()).filePath("run/vellora-instance")) + " is not a folder";
     EXPECT_TRUE(log.readAll().contains(expected)) << expected.toStdString();
+}
+
+// kill, Ctrl+C and a closed terminal end the program as File > Exit does: the
+// profile is saved, the single-instance lock and socket are gone, and the exit
+// is a normal one.
+TEST(SingleInstanceStart, SignalsEndItAsFileExitDoes)
+{
+    const struct {
+        const char* name;
+        int signal;
+        QStringList arguments;
+    } cases[] = {
+        { "SIGTERM", SIGTERM, {} },
+        { "SIGINT", SIGINT, {} },
+        { "SIGHUP in the tray", SIGHUP, { "/Minimize" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ProgramRun run(dir);
+        const QString hivePath = QDir(dir.path()).filePath("hives/HKLM.reg");
+        QFile hive(hivePath);
+        ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+        const QByteArray rootOnly = "Windows Registry Editor Version 5.00\r\n\r\n"
+                                    "[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora]\r\n"
+                                    "\"LastProfile\"=\"ab\"\r\n"
+                                    "\"Profiles\"=\"ab\"\r\n\r\n";
+        hive.write(rootOnly);
+        hive.close();
+        QProcess first;
+        first.setProcessEnvironment(run.environment());
+        first.start(kProgram, c.arguments);
+        ASSERT_TRUE(first.waitForStarted(5000));
+        const std::unique_ptr<QProcess, void (*)(QProcess*)> stopper(&first, [](QProcess* p) { stop(*p); });
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(run.socketPath()); }, 15000));
+        // A later start is answered from the running program's event loop: it is up.
+        QProcess later;
+        later.setProcessEnvironment(run.environment());
+        later.start(kProgram, {});
+        ASSERT_TRUE(later.waitForFinished(25000));
+        QByteArray said;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                first.waitForReadyRead(50);
+                said += first.readAllStandardError();
+                return said.contains("test hook: instance started");
+            },
+            15000))
+            << said.toStdString();
+        // Start-up may store the profile already: take it away, so that what is
+        // there after the end was saved by the end.
+        ASSERT_TRUE(hive.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        hive.write(rootOnly);
+        hive.close();
+
+        ASSERT_EQ(::kill(pid_t(first.processId()), c.signal), 0);
+        ASSERT_TRUE(first.waitForFinished(15000));
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+        QFile after(hivePath);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        const QByteArray saved = after.readAll();
+        EXPECT_TRUE(saved.contains("[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora\\Profile\\ab]"))
+            << saved.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(run.socketPath()));
+        EXPECT_EQ(QDir(QDir(dir.path()).filePath("run/vellora-instance")).entryList(QDir::Files | QDir::System),
+            QStringList {});
+    }
 }

@@ -3,13 +3,18 @@
 #include "publish/StagingLock.h"
 #include "settings/ProfileStore.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include "PublishFixture.h"
 #include "QtPrinters.h"
 #include "settings/TempHome.h"
 #include "support/LoopbackPort.h"
+#include "support/SecureTestServers.h"
+
+#include <csignal>
 
 using namespace publishtest;
 
@@ -41,10 +46,13 @@ protected:
         env.insert("XDG_CONFIG_HOME", path("config"));
         env.insert("XDG_DATA_HOME", path("home/.local/share"));
         env.insert("VELLORA_OUTLOOK_DATA", path("outlook"));
+        env.insert("VELLORA_FTP_RETRY_WAIT_MS", "100");
         env.remove("VELLORA_HKLM");
         env.remove("VELLORA_HKCU");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
+        for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
+            env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
         p.setProgram(programDir() + "vellora-publish");
         p.setArguments(arguments);
@@ -62,8 +70,33 @@ protected:
         return p.exitCode();
     }
 
+    // Reads what it says until the text appears; false when it ends first or
+    // takes longer.
+    bool waitToSay(QProcess& p, const QString& text, int milliseconds = 30000)
+    {
+        QDeadlineTimer deadline(milliseconds);
+        while (!said.contains(text)) {
+            if (deadline.hasExpired() || p.state() != QProcess::Running)
+                return false;
+            p.waitForReadyRead(50);
+            said += QString::fromLocal8Bit(p.readAllStandardError());
+        }
+        return true;
+    }
+
     QString said;
+    QMap<QString, QString> extraEnvironment;
 };
+
+// Every staged page, one after the other.
+QByteArray stagedPages(const QString& folder)
+{
+    QByteArray all;
+    for (const QString& name : filesIn(folder))
+        if (name.endsWith(".htm"))
+            all += readFile(folder + name);
+    return all;
+}
 
 } // namespace
 
@@ -111,12 +144,53 @@ TEST_F(HeadlessPublish, ExitStatusNamesTheKindOfEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeProfile(c.change);
-        EXPECT_EQ(run(), c.status) << said.toStdString();
+        EXPECT_EQ(run({ "--verbose" }), c.status) << said.toStdString();
         EXPECT_TRUE(said.contains(QString::fromUtf8(c.line))) << said.toStdString();
     }
     EXPECT_EQ(filesIn(server.localPath("/zun/ab")), expectedUserFolder());
-    // Log lines are said as well.
+    // Log lines are said as well. A start logs none of its own: a pass whose
+    // calendar cannot be read does.
+    QFile::remove(path("outlook/calendar.ics"));
+    QDir().mkpath(path("outlook/calendar.ics"));
+    EXPECT_EQ(run(), 7) << said.toStdString();
     EXPECT_TRUE(said.contains("log: ")) << said.toStdString();
+}
+
+// Without --verbose a clean pass says one line; a damaged calendar line is said
+// as its warning, and a calendar file that holds no calendar says why it failed.
+TEST_F(HeadlessPublish, SaysWarningsErrorsAndASummaryOnly)
+{
+    storeProfile([](TZUNMainForm&) {});
+    // Start-up may log a failed attach to a running Outlook (step 1), and Qt notes
+    // a missing XDG_RUNTIME_DIR: neither is the pass's.
+    auto linesSaid = [this] {
+        QStringList lines = said.split('\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString& l) {
+            return l.endsWith("Error: ExceptionLocation : #1") || l.startsWith("QStandardPaths: ");
+        });
+        return lines;
+    };
+    EXPECT_EQ(run(), 0) << said.toStdString();
+    const QStringList lines = linesSaid();
+    ASSERT_EQ(lines.size(), 1) << said.toStdString();
+    EXPECT_TRUE(QRegularExpression("^vellora-publish: pages in " + QRegularExpression::escape(staging())
+        + " \\(\\d+ pages written, 0 files sent, \\d+\\.\\d\\d s\\)$")
+                    .match(lines[0])
+                    .hasMatch())
+        << lines[0].toStdString();
+
+    const char withNul[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-NOTE:a\0b\r\nEND:VCALENDAR\r\n";
+    writeFile(path("outlook/calendar.ics"), QByteArray(withNul, sizeof withNul - 1));
+    EXPECT_EQ(run(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains("Warning: calendar.ics: line 3 passed over: it holds a NUL byte")) << said.toStdString();
+    EXPECT_EQ(linesSaid().size(), 2) << said.toStdString();
+
+    writeFile(path("outlook/calendar.ics"), QByteArray(4096, '\x01'));
+    EXPECT_EQ(run(), 7) << said.toStdString();
+    EXPECT_TRUE(said.contains(
+        "Error: " + path("outlook/calendar.ics") + " is not an iCalendar file: it holds no BEGIN:VCALENDAR line"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: a step failed")) << said.toStdString();
 }
 
 TEST_F(HeadlessPublish, HelpListsTheExitStatus)
@@ -199,4 +273,123 @@ TEST_F(HeadlessPublish, OtherInitialsAreNotStored)
     EXPECT_EQ(f.edInitials->text(), "ab");
     EXPECT_EQ(readLastProfile(f.localMachine()), std::optional<QString>("ab"));
     EXPECT_EQ(readProfileNames(f.localMachine()), QStringList { "ab" });
+}
+
+// Regional formats whose short dates carry the time separator (Danish,
+// Finnish) or literal text (Bulgarian) publish as any other, and a start
+// logs no error: the calendar's data is the running instance to attach to.
+TEST_F(HeadlessPublish, PublishesUnderRegionalFormatsWithoutAnError)
+{
+    const QByteArray today = QDate::currentDate().toString("yyyyMMdd").toLatin1();
+    writeFile(path("outlook/calendar.ics"),
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+        "BEGIN:VEVENT\r\nUID:1@test\r\nDTSTART:"
+            + today + "T100000\r\nDTEND:" + today
+            + "T110000\r\nSUMMARY:Budget meeting\r\nEND:VEVENT\r\n"
+              "END:VCALENDAR\r\n");
+    storeProfile([](TZUNMainForm&) {});
+    for (const char* locale : { "da_DK.UTF-8", "fi_FI.UTF-8", "bg_BG.UTF-8", "en_US.UTF-8" }) {
+        SCOPED_TRACE(locale);
+        extraEnvironment["LC_ALL"] = locale;
+        QFile::remove(LogFile);
+        EXPECT_EQ(run(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains("vellora-publish: pages in " + staging())) << said.toStdString();
+        EXPECT_TRUE(stagedPages(staging()).contains("Budget meeting"));
+        EXPECT_FALSE(said.contains("Error")) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(LogFile) && readFile(LogFile).contains("Error")) << readFile(LogFile).toStdString();
+    }
+}
+
+// A step that fails says why, in the log and on standard error, before the
+// kind of end; no password is said.
+TEST_F(HeadlessPublish, AFailedStepSaysWhy)
+{
+    storeProfile([](TZUNMainForm& f) {
+        f.edHostName->setText("127.0.0.1");
+        f.edUserName->setText("user");
+        f.edPassword->setText("secret");
+    });
+    // A folder where the calendar file must be: the collection cannot read it.
+    QFile::remove(path("outlook/calendar.ics"));
+    QDir().mkpath(path("outlook/calendar.ics"));
+    EXPECT_EQ(run(), 7) << said.toStdString();
+    const QString why = "Cannot read " + path("outlook/calendar.ics") + ": file to open is a directory";
+    EXPECT_TRUE(said.contains(QRegularExpression(
+        "log: [^\\n]*Error: ExceptionLocation : #2\\n[^\\n]*Error: " + QRegularExpression::escape(why) + "\\n")))
+        << said.toStdString();
+    const qsizetype told = said.indexOf("vellora-publish: " + why + "\n");
+    ASSERT_GE(told, 0) << said.toStdString();
+    EXPECT_GT(said.indexOf("vellora-publish: a step failed"), told);
+    EXPECT_FALSE(said.contains("secret"));
+}
+
+// SIGTERM or SIGINT stops the pass at its next safe point, in the upload as
+// in the wait for another pass's lock: the staging folder's lock is released
+// and the exit status says it was interrupted.
+TEST_F(HeadlessPublish, ASignalStopsThePassAndReleasesTheLock)
+{
+    FtpTestServer::Options slow;
+    slow.storDelayMilliseconds = 300;
+    FtpTestServer server(slow);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.Upload->setChecked(true);
+        f.edHostName->setText(server.host());
+        f.edUserName->setText("user");
+        f.edPassword->setText("secret");
+        f.ProxyPort->setText(QString::number(server.port()));
+    });
+    for (const int signal : { SIGTERM, SIGINT }) {
+        SCOPED_TRACE(signal);
+        QProcess p;
+        said.clear();
+        start(p, { "--verbose" }); // the status texts show where the pass is
+        ASSERT_TRUE(waitToSay(p, "status: File 2 of ")) << said.toStdString();
+        ASSERT_EQ(::kill(pid_t(p.processId()), signal), 0);
+        ASSERT_TRUE(p.waitForFinished(30000));
+        said += QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 9) << said.toStdString();
+        EXPECT_TRUE(said.contains("vellora-publish: interrupted")) << said.toStdString();
+        EXPECT_FALSE(said.contains("Upload successful")) << said.toStdString();
+        StagingLock after(staging());
+        EXPECT_TRUE(after.acquire(0));
+    }
+
+    // Waiting for the window's pass: the wait ends at once.
+    StagingLock windowPass(staging());
+    ASSERT_TRUE(windowPass.acquire(0));
+    QProcess p;
+    said.clear();
+    start(p, { "--wait", "60" });
+    QThread::msleep(1500);
+    ASSERT_EQ(p.state(), QProcess::Running);
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 9) << p.readAllStandardError().toStdString();
+}
+
+// A server that cannot be verified: nothing asked, nothing sent, its own
+// exit status, and what to do about it.
+TEST_F(HeadlessPublish, RefusesAServerItCannotVerify)
+{
+    ProftpdServer server({ ProftpdServer::ExplicitTls });
+    if (!server.skipReason().isEmpty())
+        GTEST_SKIP() << server.skipReason().toStdString();
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.Upload->setChecked(true);
+        f.edHostName->setText(server.host());
+        f.edUserName->setText(server.userName());
+        f.edPassword->setText(server.password());
+        f.ProxyPort->setText(QString::number(server.port()));
+        f.cbSecureConnection->setCurrentIndex(1); // explicit TLS, no key pinned
+    });
+    EXPECT_EQ(run(), 11) << said.toStdString();
+    EXPECT_TRUE(said.contains("the key it shows is " + server.pin())) << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: the FTP server could not be verified")) << said.toStdString();
+    EXPECT_TRUE(said.contains("to trust the server")) << said.toStdString();
+    EXPECT_FALSE(said.contains("message: ")) << "nobody is asked";
+    EXPECT_FALSE(QFileInfo::exists(server.localPath("/zun")));
+    EXPECT_EQ(server.loginCount(), 0);
 }

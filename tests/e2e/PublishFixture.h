@@ -9,6 +9,7 @@
 #include "publish/PublishTestFiles.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +63,11 @@ protected:
         f.DayDuration->setValue(3);
         f.Upload->setChecked(false);
         f.UploadIntranet->setChecked(false);
+        // These passes are of one plain connection, as the test server speaks
+        // it and their login counts say; secure and parallel passes have
+        // tests of their own.
+        f.cbSecureConnection->setCurrentIndex(0);
+        f.seConnections->setValue(1);
         return f;
     }
 

@@ -1,3 +1,4 @@
+#include "pages/DateHelpers.h"
 #include "platform/Error.h"
 
 #include "CollectFixture.h"
@@ -259,6 +260,33 @@ TEST_F(CollectCalendar, ProbingOfASeriesEndsAfter367Days)
         EXPECT_EQ(probes[i].last(), c.lastProbe);
     }
     EXPECT_EQ(appointments.Count(), 5);
+}
+
+// A start found by probing a day or a week on is the occurrence's own start,
+// to the last digit, so the day page puts the entry into its slot like any
+// entry starting there (the slot's start built as the day page builds it).
+TEST_F(CollectCalendar, AProbedStartIsTheOccurrencesStart)
+{
+    useFixture("drift");
+    recordCalls();
+    ASSERT_TRUE(collect());
+    const struct {
+        const char* subject;
+        TDateTime occurrence;
+    } cases[] = {
+        { "Daily backup", at(2000, 12, 22, 14, 30) },
+        { "Weekly call", at(2000, 12, 28, 9, 0) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subject);
+        const TAppointment* a = appointment(QString::fromUtf8(c.subject));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->Start, c.occurrence);
+        TDateTime slot = dateOf(c.occurrence);
+        while (slot < c.occurrence - kOneMinute)
+            slot = AddTimeOfDay(0, 30, 0, slot);
+        EXPECT_TRUE(SameFloatText(a->Start, slot)) << QString::number(a->Start, 'g', 17).toStdString();
+    }
 }
 
 // No entry in the range: no appointment texts, and the contact half still runs.

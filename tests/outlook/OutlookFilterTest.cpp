@@ -1,9 +1,31 @@
 #include "outlook/OutlookFilter.h"
+#include "outlook/CalendarCollection.h"
 #include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookTestSupport.h"
 #include "platform/Error.h"
 
 using namespace outlooktest;
+
+namespace {
+
+// The settings a start under that locale puts in effect.
+FormatSettings startSettings(const QLocale& locale)
+{
+    FormatSettings s = formatSettingsFromLocale(locale);
+    s.shortDateFormat = widenShortDateYear(s.shortDateFormat);
+    return s;
+}
+
+// The two dates of the collection's filter, as the filter reads them back.
+std::vector<std::string> datesReadBack(const QString& filter, const FormatSettings& s)
+{
+    std::vector<std::string> dates;
+    for (const auto& c : OutlookFilter::parse(filter, OutlookAppointmentItem::schema(), s).conditions())
+        dates.push_back(shown(c.value.toDouble()));
+    return dates;
+}
+
+} // namespace
 
 TEST(OutlookFilter, ReadsDatesInTheShortDateFormat)
 {
@@ -37,6 +59,67 @@ TEST(OutlookFilter, ReadsDatesInTheShortDateFormat)
     s.dateSeparator = QLatin1Char('-');
     for (const char* bad : { "31-02-2000", "21-12", "21-12-2000-5", "abc", "", "21-13-2000", "21-12-2000 25:00" })
         EXPECT_THROW(parseShortDateTime(QString::fromLatin1(bad), s), Error) << bad;
+}
+
+// Dates whose separator is also the time separator (Danish, Finnish) or whose
+// format carries literal text (Bulgarian) read back as they were written.
+TEST(OutlookFilter, TheCollectionsDatesReadBackUnderTheRegionalFormats)
+{
+    ScopedClock clock(at(2024, 6, 1));
+    const struct {
+        const char* locale;
+        const char* filter;
+    } cases[] = {
+        { "da_DK", "[Start] >= \"21.12.2000\" and [Start] <= \"28.12.2000\"" },
+        { "fi_FI", "[Start] >= \"21.12.2000\" and [Start] <= \"28.12.2000\"" },
+        { "bg_BG", "[Start] >= \"21.12.2000 \u0433.\" and [Start] <= \"28.12.2000 \u0433.\"" },
+        { "nb_NO", "[Start] >= \"21.12.2000\" and [Start] <= \"28.12.2000\"" },
+        { "de_DE", "[Start] >= \"21.12.2000\" and [Start] <= \"28.12.2000\"" },
+        { "en_US", "[Start] >= \"12/21/2000\" and [Start] <= \"12/28/2000\"" },
+        { "en_GB", "[Start] >= \"21/12/2000\" and [Start] <= \"28/12/2000\"" },
+        { "nl_NL", "[Start] >= \"21-12-2000\" and [Start] <= \"28-12-2000\"" },
+        { "sv_SE", "[Start] >= \"2000-12-21\" and [Start] <= \"2000-12-28\"" },
+        { "hu_HU", "[Start] >= \"2000. 12. 21.\" and [Start] <= \"2000. 12. 28.\"" },
+        { "ja_JP", "[Start] >= \"2000/12/21\" and [Start] <= \"2000/12/28\"" },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.locale);
+        const FormatSettings s = startSettings(QLocale(QString::fromLatin1(k.locale)));
+        const QString filter = CalendarCollection::calendarFilter(at(2000, 12, 21, 10, 0), at(2000, 12, 28, 10, 0), s);
+        EXPECT_EQ(filter, QString::fromUtf8(k.filter));
+        EXPECT_EQ(
+            datesReadBack(filter, s), (std::vector<std::string> { shown(at(2000, 12, 21)), shown(at(2000, 12, 28)) }));
+    }
+}
+
+// Whatever the locale, the filter the collection writes reads back to its dates.
+TEST(OutlookFilter, EveryLocalesFilterReadsBackToItsDates)
+{
+    ScopedClock clock(at(2026, 12, 22));
+    const QList<QLocale> locales
+        = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    ASSERT_GT(locales.size(), 300);
+    // Single-digit days and months, the turn of a year, a leap day.
+    const TDateTime ranges[][2] = {
+        { at(2026, 12, 22, 10, 0), at(2027, 1, 5, 10, 0) },
+        { at(2028, 2, 29, 23, 59), at(2028, 3, 1, 23, 59) },
+        { at(2001, 1, 1, 0, 0), at(2001, 1, 1, 0, 0) },
+    };
+    for (const QLocale& locale : locales) {
+        const FormatSettings s = startSettings(locale);
+        for (const auto& range : ranges) {
+            const QString filter = CalendarCollection::calendarFilter(range[0], range[1], s);
+            std::vector<std::string> read;
+            try {
+                read = datesReadBack(filter, s);
+            } catch (const Error& e) {
+                ADD_FAILURE() << locale.name().toStdString() << ": " << e.message().toStdString();
+                continue;
+            }
+            EXPECT_EQ(read, (std::vector<std::string> { shown(dateOf(range[0])), shown(dateOf(range[1])) }))
+                << locale.name().toStdString() << " " << s.shortDateFormat.toStdString() << " " << filter.toStdString();
+        }
+    }
 }
 
 class OutlookFind : public ::testing::Test {

@@ -23,9 +23,23 @@ std::shared_ptr<OutlookItem> itemNamed(const std::shared_ptr<OutlookItems>& item
 
 } // namespace
 
-TEST(OutlookAttach, TheRunningInstanceIsNeverThere)
+// The substitute's data being reachable is the running instance; a folder that
+// is not there, or is no folder, is none.
+TEST(OutlookAttach, TheRunningInstanceIsTheReachableData)
 {
-    EXPECT_THROW(GetActiveOutlookApplication(), Error);
+    DataFolder data;
+    data.putFixture(QStringLiteral("contacts.vcf"), QStringLiteral("v40.vcf"));
+    {
+        ScopedEnv env("VELLORA_OUTLOOK_DATA", data.path().toLocal8Bit());
+        auto app = GetActiveOutlookApplication();
+        ASSERT_TRUE(app);
+        EXPECT_TRUE(folderItems(app, olFolderContacts)->Find(QStringLiteral("[FullName] > \"\"")));
+    }
+    for (const QString& missing :
+        { data.path() + QStringLiteral("nothing/"), data.path() + QStringLiteral("contacts.vcf/") }) {
+        ScopedEnv env("VELLORA_OUTLOOK_DATA", missing.toLocal8Bit());
+        EXPECT_THROW(GetActiveOutlookApplication(), Error) << missing.toStdString();
+    }
 }
 
 TEST(OutlookAttach, ANewInstanceServesTheGivenFolderAndFailsWhenItCannotBeRead)
@@ -254,6 +268,24 @@ TEST(OutlookSubstitute, ProbesBuiltFromHalfHoursMeetTheirOccurrence)
             EXPECT_EQ(shown(*hit), shown(*k.expected));
         }
     }
+}
+
+// A cancelled entry is not served, as a cancelled occurrence is not; entries
+// that are only tentative or confirmed are.
+TEST(OutlookSubstitute, CancelledSingleEntriesAreNotServed)
+{
+    DataFolder data;
+    data.put(QStringLiteral("calendar.ics"),
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+        "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:Dentist\r\nSTATUS:CANCELLED\r\nDTSTART:20240304T090000\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:Lunch\r\nSTATUS:TENTATIVE\r\nDTSTART:20240304T120000\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:c\r\nSUMMARY:Review\r\nSTATUS:CONFIRMED\r\nDTSTART:20240304T140000\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n");
+    ScopedFormatSettings format(QStringLiteral("d/m/yyyy"), QLatin1Char('/'));
+    QStringList found;
+    for (const auto& item : findAll(folderItems(data.application(), olFolderCalendar), kEverything))
+        found << item->text(QStringLiteral("Subject"));
+    EXPECT_EQ(found, (QStringList { QStringLiteral("Lunch"), QStringLiteral("Review") }));
 }
 
 TEST(OutlookSubstitute, ContactsAreFoundByFullNameInFileOrder)

@@ -90,7 +90,7 @@ TEST(ICalendarFile, LineFeedAndCarriageReturnLineFeedFilesReadAlike)
         for (size_t i = 0; i < a.entries.size(); ++i) {
             EXPECT_EQ(a.entries[i].subject, b.entries[i].subject);
             EXPECT_EQ(a.entries[i].start, b.entries[i].start);
-            EXPECT_EQ(a.entries[i].occurrences, b.entries[i].occurrences);
+            EXPECT_EQ(a.entries[i].occurrences(), b.entries[i].occurrences());
         }
     }
 }
@@ -101,7 +101,7 @@ TEST(ICalendarFile, SeriesCarryTheirOccurrenceStarts)
     const CalendarContents c = readFixture(QStringLiteral("recurrence.ics"));
     auto starts = [](const CalendarEntry* e) {
         std::vector<std::string> out;
-        for (qint64 s : e->occurrences)
+        for (qint64 s : e->occurrences())
             out.push_back(shown(double(s) / kSecondsPerDay));
         return out;
     };
@@ -141,7 +141,7 @@ TEST(ICalendarFile, AnEndlessSeriesIsCutByDateBeyondAYear)
     const CalendarContents c = readFixture(QStringLiteral("recurrence.ics"));
     const CalendarEntry* endless = entryNamed(c, QStringLiteral("Endless daily"));
     ASSERT_TRUE(endless);
-    const auto& s = endless->occurrences;
+    const auto& s = endless->occurrences();
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(shown(double(s.front()) / kSecondsPerDay), "2024-03-01 08:30:00");
     // The collection probes up to 367 days after the first start.
@@ -175,7 +175,7 @@ TEST(ICalendarFile, AUtcUntilEndsASeriesInASystemZoneAtItsInstant)
         const CalendarContents c = ICalendarFile::parse(ics, {});
         ASSERT_EQ(c.entries.size(), size_t(1));
         std::vector<std::string> starts;
-        for (qint64 s : c.entries[0].occurrences)
+        for (qint64 s : c.entries[0].occurrences())
             starts.push_back(shown(double(s) / kSecondsPerDay));
         EXPECT_EQ(starts, k.starts);
     }
@@ -194,7 +194,7 @@ TEST(ICalendarFile, BrokenEntriesArePassedOverWithAWarning)
         (QStringList { QStringLiteral("Good one"), QStringLiteral("Unknown zone"), QStringLiteral("Impossible rule"),
             QStringLiteral("Good two") }));
     EXPECT_EQ(shown(c.entries[1].start), "2024-03-06 10:00:00");
-    EXPECT_EQ(c.entries[2].occurrences.size(), size_t(1)); // its start alone
+    EXPECT_EQ(c.entries[2].occurrences().size(), size_t(1)); // its start alone
     const QString warnings = c.warnings.join(QLatin1Char('\n'));
     for (const char* expected :
         { "entry 1 \"No start\" passed over: no DTSTART", "entry 3 \"Invalid date\" passed over",
@@ -209,6 +209,67 @@ TEST(ICalendarFile, ATruncatedFileKeepsItsWholeEntries)
     EXPECT_EQ(c.entries[0].subject, QStringLiteral("Whole entry"));
     for (const CalendarEntry& e : c.entries)
         EXPECT_NE(e.subject, QStringLiteral("Cut entry")) << "a start cut in the middle is no date";
+}
+
+TEST(ICalendarFile, DamagedLinesArePassedOverWithAWarningNamingThem)
+{
+    ScopedLocalZone zone;
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    const QByteArray first = "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:First\r\nDTSTART:20240305T090000\r\nEND:VEVENT\r\n";
+    const QByteArray second = "BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:Second\r\nDTSTART:20240306T090000\r\nEND:VEVENT\r\n";
+    const QByteArray tail = "END:VCALENDAR\r\n";
+    QByteArray block(4096, '\0');
+    QRandomGenerator rng(7);
+    for (char& b : block)
+        b = char(rng.bounded(256));
+    block[10] = '\0';
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* warning;
+    } cases[] = {
+        { "a NUL byte in an unknown property", head + first + QByteArray("X-NOTE:a\0b\r\n", 12) + second + tail,
+            "line 8 passed over: it holds a NUL byte" },
+        { "a NUL byte in an entry's summary",
+            head + "BEGIN:VEVENT\r\nUID:c\r\n" + QByteArray("SUMMARY:Lost\0\r\n", 15)
+                + "DTSTART:20240304T090000\r\nEND:VEVENT\r\n" + first + second + tail,
+            "line 5 passed over: it holds a NUL byte" },
+        { "a binary block between the entries", head + first + "\r\n" + block + "\r\n" + second + tail,
+            "line 9 passed over: it holds a NUL byte" },
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const CalendarContents c = ICalendarFile::parse(k.bytes, {});
+        QStringList subjects;
+        for (const CalendarEntry& e : c.entries)
+            subjects << e.subject;
+        EXPECT_TRUE(subjects.contains(QStringLiteral("First")) && subjects.contains(QStringLiteral("Second")))
+            << subjects.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(c.warnings.contains(QString::fromUtf8(k.warning))) << c.warnings.join('\n').toStdString();
+    }
+}
+
+TEST(ICalendarFile, Utf16WithoutAByteOrderMarkReadsAsUtf8Does)
+{
+    ScopedLocalZone zone;
+    const QByteArray utf8 = fixtureBytes(QStringLiteral("mapping.ics"));
+    const QString text = QString::fromUtf8(utf8);
+    QByteArray little, big;
+    for (const QChar c : text) {
+        little.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    const CalendarContents expected = ICalendarFile::parse(utf8, {});
+    ASSERT_FALSE(expected.entries.empty());
+    for (const QByteArray& bytes : { little, big }) {
+        const CalendarContents c = ICalendarFile::parse(bytes, {});
+        ASSERT_EQ(c.entries.size(), expected.entries.size());
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(c.entries[i].subject, expected.entries[i].subject);
+            EXPECT_EQ(c.entries[i].start, expected.entries[i].start);
+        }
+        EXPECT_EQ(c.warnings, expected.warnings);
+    }
 }
 
 TEST(ICalendarFile, FilesThatAreNoCalendarRaise)
@@ -230,6 +291,13 @@ TEST(ICalendarFile, FilesThatAreNoCalendarRaise)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         EXPECT_THROW(ICalendarFile::parse(k.bytes, {}), Error);
+    }
+    // The reason is in the message.
+    try {
+        ICalendarFile::parse(withCalendarAndNul, {});
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nothing readable follows its BEGIN:VCALENDAR line")))
+            << e.message().toStdString();
     }
     // Empty files are empty calendars.
     EXPECT_TRUE(ICalendarFile::parse(QByteArray(), {}).entries.empty());

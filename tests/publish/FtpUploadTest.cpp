@@ -63,6 +63,7 @@ protected:
         s.stagingFolder = program + QStringLiteral("ab/");
         s.programDir = program;
         s.versionText = QStringLiteral("1.0.6 Build 2");
+        s.retryWaitMilliseconds = 100; // a new attempt need not wait here
         return s;
     }
 

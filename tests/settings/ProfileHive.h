@@ -19,7 +19,7 @@ inline const QStringList kReadOrder = { "FTPHostName", "FTPUserName", "FTPPasswo
     "IntranetServer", "UploadIntranet", "ProxyAddress", "ProxyPort", "Upload", "UseProxy", "DurationDay",
     "TimeInterval", "FromTime", "ToTime", "IncludeCalendar", "IncludeContacts", "Interval", "UseDefaultCalendar",
     "UseDefaultContacts", "OutlookCalendar", "OutlookCalendar.Text", "OutlookContacts", "OutlookContacts.Text",
-    "AutoRun", "WebPassword", "UseAutoPublish" };
+    "AutoRun", "WebPassword", "UseAutoPublish", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections" };
 
 // A profile "fs" as an earlier version stored it (its password still plain
 // text), every value differing from what a new window's controls hold.
@@ -54,7 +54,9 @@ inline const QByteArray kStoredProfileValues = "\"FTPHostName\"=\"ftp.example.or
 // What the controls show once that profile is loaded, in reading order.
 inline const QStringList kStoredProfileShown = { "ftp.example.org", "fred", "plain-pw", "/web/", "1", "/srv/share/",
     "1", "10.0.0.1", "8080", "1", "1", "14", "60", "08:15:00.000", "18:30:00.000", "0", "0", "15", "0", "0",
-    "Kalender|Privat Kalender", "Privat Kalender", "Kontakte", "Kontakte", "1", "geheim7", "1" };
+    "Kalender|Privat Kalender", "Privat Kalender", "Kontakte", "Kontakte", "1", "geheim7", "1",
+    // Stored before secure connections: plain FTP, no keys, two connections.
+    "0", "", "", "2" };
 
 inline QByteArray hiveText(const QByteArray& rootValues, const QByteArray& profileSections)
 {
@@ -117,7 +119,9 @@ inline QStringList controlsShown(const TZUNMainForm& f)
         flagText(f.IncludeCalendar), flagText(f.IncludeContacts), QString::number(f.Interval->value()),
         flagText(f.UseDefaultCalendar), flagText(f.UseDefaultContacts), itemsText(f.OutlookCalendar),
         f.OutlookCalendar->currentText(), itemsText(f.OutlookContacts), f.OutlookContacts->currentText(),
-        flagText(f.Autorun), f.WebPassword->text(), flagText(f.UseAutoPublish) };
+        flagText(f.Autorun), f.WebPassword->text(), flagText(f.UseAutoPublish),
+        QString::number(f.cbSecureConnection->currentIndex()), f.edServerKey->text(), f.edKeyFile->text(),
+        QString::number(f.seConnections->value()) };
 }
 
 // "name=shown" lines, for readable differences.

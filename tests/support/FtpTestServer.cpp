@@ -51,12 +51,15 @@ void FtpTestServer::start()
         return;
     }
     const QString portFile = m_dir->filePath(QStringLiteral("port"));
+    QFile::remove(portFile);
     QStringList args { scriptPath(), QStringLiteral("--root"), rootPath(), QStringLiteral("--port-file"), portFile,
         QStringLiteral("--events"), m_dir->filePath(QStringLiteral("events.txt")) };
     for (const auto& user : m_options.users)
         args << QStringLiteral("--user") << user.first + QLatin1Char(':') + user.second;
     if (m_options.closeAtStor > 0)
         args << QStringLiteral("--close-at-stor") << QString::number(m_options.closeAtStor);
+    if (m_port > 0)
+        args << QStringLiteral("--port") << QString::number(m_port);
     if (m_options.closeOnce)
         args << QStringLiteral("--close-once");
     for (const QString& name : m_options.refuseStore)
@@ -65,6 +68,8 @@ void FtpTestServer::start()
         args << QStringLiteral("--refuse-user") << name;
     if (m_options.stallListing)
         args << QStringLiteral("--stall-listing");
+    if (m_options.storDelayMilliseconds > 0)
+        args << QStringLiteral("--stor-delay-ms") << QString::number(m_options.storDelayMilliseconds);
     if (!m_options.homeFolder.isEmpty())
         args << QStringLiteral("--home-folder") << m_options.homeFolder;
     if (!m_options.proxyAddress.isEmpty())
@@ -79,6 +84,7 @@ void FtpTestServer::start()
         m_error = QStringLiteral("cannot start /usr/bin/python3: ") + m_process.errorString();
         return;
     }
+    m_port = 0;
     const QDeadlineTimer deadline(15000);
     while (!deadline.hasExpired()) {
         QFile f(portFile);
@@ -95,6 +101,12 @@ void FtpTestServer::start()
     log.open(QIODevice::ReadOnly);
     m_error = QStringLiteral("the FTP server did not start: ") + QString::fromUtf8(log.readAll());
     stop();
+}
+
+void FtpTestServer::restart()
+{
+    stop();
+    start();
 }
 
 void FtpTestServer::stop()

@@ -31,6 +31,9 @@ public:
         // NLST answers and opens its data connection, then sends nothing on
         // it, like a firewall that swallows the data connection.
         bool stallListing = false;
+        // Every STOR is answered only after this many milliseconds: a slow
+        // upload that a test can interrupt.
+        int storDelayMilliseconds = 0;
         // When set (e.g. "127.0.0.2"), a proxy listens there on port(): it
         // takes "USER user@proxyHost", refuses any other host, and logs in
         // to the server as "user".
@@ -65,6 +68,8 @@ public:
 
     // Stops the server (also done by the destructor).
     void stop();
+    // Starts it again on the same port and folder, after stop().
+    void restart();
 
 private:
     void start();

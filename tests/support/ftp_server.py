@@ -19,6 +19,7 @@ import os
 import re
 import socket
 import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler
@@ -42,6 +43,7 @@ class Faults:
     refuse_users = set()    # user names refused at USER already
     home_folder = ""        # the folder a session starts in after login ("" = the root)
     stall_listing = False   # NLST answers, then sends nothing on its data connection
+    stor_delay = 0.0        # seconds every STOR waits before it is answered
 
 
 class Handler(FTPHandler):
@@ -93,10 +95,20 @@ class Handler(FTPHandler):
             event("DROP " + path)
             self.close()
             return None
+        if Faults.stor_delay:
+            time.sleep(Faults.stor_delay)
         if os.path.basename(file) in Faults.refuse_store:
             self.respond("550 Storing this file is refused.")
             return None
         return super().ftp_STOR(file, mode)
+
+    def ftp_RNTO(self, path):
+        # A name the server will not store is not taken by a rename either.
+        if os.path.basename(path) in Faults.refuse_store:
+            event("RNTO-REFUSED " + self.fs.fs2ftp(path))
+            self.respond("550 Storing this file is refused.")
+            return None
+        return super().ftp_RNTO(path)
 
 
 # --- the proxy -------------------------------------------------------------
@@ -227,12 +239,14 @@ def main():
     p.add_argument("--port-file", required=True)
     p.add_argument("--events", required=True)
     p.add_argument("--user", action="append", default=[], help="name:password")
+    p.add_argument("--port", type=int, default=0)
     p.add_argument("--close-at-stor", type=int, default=0)
     p.add_argument("--close-once", action="store_true")
     p.add_argument("--refuse-store", action="append", default=[])
     p.add_argument("--refuse-user", action="append", default=[])
     p.add_argument("--home-folder", default="")
     p.add_argument("--stall-listing", action="store_true")
+    p.add_argument("--stor-delay-ms", type=int, default=0)
     p.add_argument("--proxy-address", default="")
     p.add_argument("--proxy-host", default="")
     args = p.parse_args()
@@ -245,6 +259,7 @@ def main():
     Faults.refuse_users = set(args.refuse_user)
     Faults.home_folder = args.home_folder
     Faults.stall_listing = args.stall_listing
+    Faults.stor_delay = args.stor_delay_ms / 1000.0
 
     authorizer = DummyAuthorizer()
     for account in args.user:
@@ -252,7 +267,7 @@ def main():
         authorizer.add_user(name, password, args.root, perm="elradfmwMT")
     Handler.authorizer = authorizer
     Handler.passive_ports = None
-    server = FTPServer(("127.0.0.1", 0), Handler)
+    server = FTPServer(("127.0.0.1", args.port), Handler)
     port = server.socket.getsockname()[1]
 
     if args.proxy_address:

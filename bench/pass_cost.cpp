@@ -1,0 +1,423 @@
+// What a pass costs beside what its work costs, in one run: a 365-day pass over
+// 20,000 appointments (2,000 of them weekly series) and 5,000 contacts.
+//
+//  - reading: the collection (calendar.ics opened to the records sorted, and the
+//    contacts) beside libical's own parse of the whole file with a walk over its
+//    VEVENTs and every RRULE expanded, plus reading the .vcf;
+//  - contacts: their collection alone beside reading the .vcf;
+//  - whole pass: vellora-publish without upload, beside writing the pages it
+//    left once each;
+//  - peak memory: vellora-publish beside a process that only runs the bare
+//    libical reader, at 20,000 and 50,000 appointments.
+//
+// The two sides of each figure alternate over the rounds; medians are printed.
+// Run: build/bench/bench_pass_cost [rounds]
+#include "app/MainFormSetup.h"
+#include "app/TZUNMainForm.h"
+#include "outlook/CalendarCollection.h"
+#include "outlook/ContactCollection.h"
+#include "outlook/OutlookSubstituteApplication.h"
+#include "platform/DateTime.h"
+#include "platform/Dialogs.h"
+#include "platform/ScriptedDialogs.h"
+#include "publish/FileCopier.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <libical/ical.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+class DiscardingStatusSink : public StatusSink {
+public:
+    void setPanelText(int, const QString& text) override { benchmark::DoNotOptimize(text.size()); }
+    QString panelText(int) const override { return {}; }
+    bool windowIsNormal() const override { return true; }
+    void setTrayHint(const QString&) override { }
+};
+
+QByteArray two(int n)
+{
+    return QByteArray::number(n).rightJustified(2, '0');
+}
+
+QByteArray localStamp(TDateTime t)
+{
+    const DateParts d = decodeDate(t);
+    const TimeParts tm = decodeTime(t);
+    return QByteArray::number(d.year) + two(d.month) + two(d.day) + 'T' + two(tm.hour) + two(tm.minute) + "00";
+}
+
+// The collection benchmark's calendar: a tenth of the entries weekly series.
+QByteArray calendarText(TDateTime from, int count)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vellora bench//pass cost//EN\r\n";
+    for (int i = 0; i < count; ++i) {
+        const bool series = i % 10 == 0;
+        const TDateTime start = dateOf(from) + (i * 11 % 364) + encodeTime(8 + i % 10, (i % 2) * 30, 0, 0);
+        text += "BEGIN:VEVENT\r\nUID:bench-" + QByteArray::number(i) + "\r\nSUMMARY:Appointment number "
+            + QByteArray::number(i) + "\r\nLOCATION:Room " + QByteArray::number(i % 40)
+            + "\r\nDTSTART:" + localStamp(start) + "\r\nDTEND:" + localStamp(start + 1.0 / 24) + "\r\n";
+        if (i % 17 == 0)
+            text += "CLASS:PRIVATE\r\n";
+        if (series)
+            text += "RRULE:FREQ=WEEKLY;COUNT=26\r\n";
+        text += "END:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+QByteArray contactsText(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person " + n + " Lastname\r\nN:Lastname;Person " + n
+            + ";;;\r\nORG:Company " + QByteArray::number(i * 37 % 300) + "\r\nTITLE:Title " + n
+            + "\r\nEMAIL;TYPE=work:person" + n + "@example.test\r\nTEL;TYPE=work:+45 3000 " + n
+            + "\r\nTEL;TYPE=cell:+45 4000 " + n + "\r\nADR;TYPE=work:;;Street " + n + ";Town;;8000;Denmark\r\n"
+            + "END:VCARD\r\n";
+    }
+    return text;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return f.readAll();
+}
+
+double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// libical alone: the whole file parsed, its VEVENTs walked, every RRULE expanded.
+size_t bareLibicalRead(const QString& calendar, const QString& contacts, bool expand)
+{
+    const QByteArray text = readFile(calendar);
+    icalcomponent* root = icalparser_parse_string(text.constData());
+    size_t seen = 0;
+    for (icalcomponent* e = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        ++seen;
+        if (!expand)
+            continue;
+        const icaltimetype start = icalcomponent_get_dtstart(e);
+        for (icalproperty* p = icalcomponent_get_first_property(e, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(e, ICAL_RRULE_PROPERTY)) {
+            icalrecur_iterator* it = icalrecur_iterator_new(icalproperty_get_rrule(p), start);
+            for (icaltimetype t = icalrecur_iterator_next(it); !icaltime_is_null_time(t);
+                 t = icalrecur_iterator_next(it))
+                ++seen;
+            icalrecur_iterator_free(it);
+        }
+    }
+    icalcomponent_free(root);
+    seen += size_t(readFile(contacts).size());
+    return seen;
+}
+
+struct Data {
+    QTemporaryDir dir;
+    QString outlook() const { return dir.filePath(QStringLiteral("outlook/")); }
+    QString program() const { return dir.filePath(QStringLiteral("program/")); }
+    QString calendar() const { return outlook() + QStringLiteral("calendar.ics"); }
+    QString contacts() const { return outlook() + QStringLiteral("contacts.vcf"); }
+
+    Data(int appointments, int cards)
+    {
+        // BENCH_KEEP=1 leaves the folders for a look at the pages.
+        dir.setAutoRemove(qEnvironmentVariableIsEmpty("BENCH_KEEP"));
+        QDir().mkpath(outlook());
+        QDir().mkpath(program());
+        QDir().mkpath(dir.filePath(QStringLiteral("config")));
+        QDir().mkpath(dir.filePath(QStringLiteral("home")));
+        writeFile(calendar(), calendarText(now(), appointments));
+        writeFile(contacts(), contactsText(cards));
+    }
+};
+
+// One collection as a pass makes it, then its contacts half again alone; the
+// seconds of each.
+std::pair<double, double> collectOnce(const Data& data)
+{
+    OutlookDataFolder folder;
+    folder.path = data.outlook();
+    folder.given = true;
+    OutlookSubstituteApplication outlook(folder);
+    DiscardingStatusSink status;
+    TAppointmentList appointments;
+    TContactList contacts;
+    OutlookCollectionObjects objects;
+    TDateTime rangeStart = 0, rangeEnd = 0;
+    CollectionContext context {
+        .outlook = &outlook,
+        .appointments = appointments,
+        .contacts = contacts,
+        .objects = objects,
+        .rangeStart = rangeStart,
+        .rangeEnd = rangeEnd,
+        .programDir = data.program(),
+        .initialsText = QStringLiteral("ik"),
+        .dayDurationText = QStringLiteral("365"),
+        .status = status,
+        .refuseInitials = [] {},
+        .searchMade = [] {},
+        .terminationRequested = [] { return false; },
+        .deleteFiles = DeleteFilesByMask,
+    };
+    QElapsedTimer t;
+    t.start();
+    if (!collectOutlookData(context))
+        qFatal("initials refused");
+    const double whole = double(t.nsecsElapsed()) / 1e9;
+    if (appointments.Count() == 0 || contacts.Count() == 0)
+        qFatal("nothing collected");
+    t.restart();
+    ContactCollection::collect(context);
+    return { whole, double(t.nsecsElapsed()) / 1e9 };
+}
+
+// Stores the profile the headless passes run: initials "ik", a year, no upload.
+void storeProfile(const Data& data)
+{
+    ScriptedDialogs dialogs;
+    setDialogs(&dialogs);
+    MainFormSetup s;
+    s.programDir = data.program();
+    s.localMachineHivePath = data.program() + QStringLiteral("registry/HKLM.reg");
+    s.currentUserHivePath = data.dir.filePath(QStringLiteral("config/vellora/HKCU.reg"));
+    TZUNMainForm form(s);
+    form.FormCreate();
+    form.edInitials->setText(QStringLiteral("ik"));
+    form.WebPassword->setText(QStringLiteral("pw"));
+    form.DayDuration->setValue(365);
+    form.Upload->setChecked(false);
+    form.UploadIntranet->setChecked(false);
+    form.SaveProfile();
+    setDialogs(nullptr);
+}
+
+struct ChildRun {
+    double seconds = 0;
+    long peakKilobytes = 0;
+    int status = -1;
+};
+
+// Standard error of the last child, for when it fails.
+const char* const kChildErrors = "/tmp/bench_pass_cost.stderr";
+
+// A child's peak memory (ru_maxrss) carries over the peak of the process it was
+// forked from, so the peak is measured by a fresh, small copy of this program that
+// forks the child: see measureMain.
+const char* const kChildPeak = "/tmp/bench_pass_cost.peak";
+
+ChildRun runChild(const QStringList& argv, const QStringList& environment, bool measurePeak = false)
+{
+    std::vector<QByteArray> args, envs;
+    if (measurePeak)
+        args = { QCoreApplication::applicationFilePath().toLocal8Bit(), QByteArray("--measure") };
+    for (const QString& a : argv)
+        args.push_back(a.toLocal8Bit());
+    for (const QString& e : environment)
+        envs.push_back(e.toLocal8Bit());
+    std::vector<char*> a, e;
+    for (QByteArray& b : args)
+        a.push_back(b.data());
+    a.push_back(nullptr);
+    for (char** p = environ; *p; ++p)
+        e.push_back(*p);
+    for (QByteArray& b : envs)
+        e.push_back(b.data());
+    e.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, kChildErrors, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data()) != 0)
+        qFatal("cannot start %s", a[0]);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    ChildRun run;
+    run.seconds = double(t.nsecsElapsed()) / 1e9;
+    run.peakKilobytes = measurePeak ? readFile(QString::fromLatin1(kChildPeak)).trimmed().toLong() : usage.ru_maxrss;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// --measure <program> <arguments>: runs it and writes its peak memory in KB.
+int measureMain(char** argv)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[2], argv + 2);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    if (FILE* f = std::fopen(kChildPeak, "w")) {
+        std::fprintf(f, "%ld\n", usage.ru_maxrss);
+        std::fclose(f);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+}
+
+QStringList publisherEnvironment(const Data& data)
+{
+    return { QStringLiteral("HOME=") + data.dir.filePath(QStringLiteral("home")),
+        QStringLiteral("XDG_CONFIG_HOME=") + data.dir.filePath(QStringLiteral("config")),
+        QStringLiteral("VELLORA_OUTLOOK_DATA=") + data.outlook(), QStringLiteral("VELLORA_HKLM="),
+        QStringLiteral("VELLORA_HKCU=") };
+}
+
+ChildRun publishOnce(const Data& data, const QStringList& arguments = {}, bool measurePeak = false)
+{
+    const ChildRun run = runChild(QStringList { data.program() + QStringLiteral("vellora-publish") } + arguments,
+        publisherEnvironment(data), measurePeak);
+    if (run.status != 0)
+        qFatal(
+            "vellora-publish ended with %d: %s", run.status, readFile(QString::fromLatin1(kChildErrors)).constData());
+    return run;
+}
+
+// The pages the pass left, written again once each.
+double writePagesOnce(const Data& data, QTemporaryDir& to)
+{
+    const QString staging = data.program() + QStringLiteral("ik/");
+    std::vector<std::pair<QString, QByteArray>> pages;
+    for (const QString& name : QDir(staging).entryList(QDir::Files))
+        pages.emplace_back(name, readFile(staging + name));
+    QElapsedTimer t;
+    t.start();
+    for (const auto& [name, bytes] : pages)
+        writeFile(to.filePath(name), bytes);
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+// The program folder as a build folder has it: the vellora-publish beside this
+// benchmark, the images and the template folders.
+void installProgram(const Data& data)
+{
+    const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/../");
+    QFile::copy(build + QStringLiteral("vellora-publish"), data.program() + QStringLiteral("vellora-publish"));
+    for (const QString& name : QDir(build).entryList({ QStringLiteral("*.gif") }, QDir::Files))
+        QFile::copy(build + name, data.program() + name);
+    for (const QString folder : { QStringLiteral("zun"), QStringLiteral("zunlocal") }) {
+        QDir().mkpath(data.program() + folder);
+        for (const QString& name : QDir(build + folder).entryList(QDir::Files))
+            QFile::copy(build + folder + QLatin1Char('/') + name, data.program() + folder + QLatin1Char('/') + name);
+    }
+    storeProfile(data);
+}
+
+int childMain(const QStringList& args)
+{
+    // --bare-reader <calendar> <contacts>
+    return bareLibicalRead(args[2], args[3], true) > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 3 && QByteArray(argv[1]) == "--measure")
+        return measureMain(argv);
+    if (argc >= 4 && QByteArray(argv[1]) == "--bare-reader") {
+        QStringList args;
+        for (int i = 0; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        return childMain(args);
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const QString self = QCoreApplication::applicationFilePath();
+
+    Data year(20000, 5000);
+    installProgram(year);
+    const bool hasVerbose = runChild({ year.program() + QStringLiteral("vellora-publish"), QStringLiteral("--verbose"),
+                                         QStringLiteral("--help") },
+                                {})
+                                .status
+        == 0;
+
+    std::vector<double> collect, contacts, bare, bareNoExpand, vcf, pass, passVerbose, write;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(bareLibicalRead(year.calendar(), year.contacts(), true));
+        bare.push_back(double(t.nsecsElapsed()) / 1e9);
+        const auto [whole, cards] = collectOnce(year);
+        collect.push_back(whole);
+        contacts.push_back(cards);
+        t.restart();
+        benchmark::DoNotOptimize(bareLibicalRead(year.calendar(), year.contacts(), false));
+        bareNoExpand.push_back(double(t.nsecsElapsed()) / 1e9);
+        t.restart();
+        benchmark::DoNotOptimize(readFile(year.contacts()).size());
+        vcf.push_back(double(t.nsecsElapsed()) / 1e9);
+        pass.push_back(publishOnce(year).seconds);
+        // A publisher without --verbose says everything anyway.
+        if (hasVerbose)
+            passVerbose.push_back(publishOnce(year, { QStringLiteral("--verbose") }).seconds);
+        QTemporaryDir to;
+        write.push_back(writePagesOnce(year, to));
+    }
+    std::printf("20,000 appointments (2,000 weekly series), 5,000 contacts, 365 days; medians of %d rounds\n", rounds);
+    std::printf("  collection          %.3f s   bare libical read, RRULEs expanded, .vcf read %.3f s   ratio %.2f "
+                "(%.2f without the expansion)\n",
+        medianOf(collect), medianOf(bare), medianOf(collect) / medianOf(bare),
+        medianOf(collect) / medianOf(bareNoExpand));
+    std::printf("  contacts            %.4f s   reading the .vcf %.4f s   ratio %.1f\n", medianOf(contacts),
+        medianOf(vcf), medianOf(contacts) / medianOf(vcf));
+    std::printf("  whole pass          %.3f s (with --verbose %.3f s)   writing its %d pages once %.3f s\n",
+        medianOf(pass), medianOf(passVerbose),
+        int(QDir(year.program() + QStringLiteral("ik/")).entryList(QDir::Files).size()), medianOf(write));
+
+    for (int appointments : { 20000, 50000 }) {
+        Data d(appointments, 5000);
+        installProgram(d);
+        std::vector<double> ours, theirs;
+        for (int r = 0; r < std::max(1, rounds / 2); ++r) {
+            theirs.push_back(
+                double(runChild({ self, QStringLiteral("--bare-reader"), d.calendar(), d.contacts() }, {}, true)
+                           .peakKilobytes));
+            ours.push_back(double(publishOnce(d, {}, true).peakKilobytes));
+        }
+        std::printf("  peak memory, %d appointments: pass %.0f MB   bare libical reader %.0f MB   ratio %.2f\n",
+            appointments, medianOf(ours) / 1024, medianOf(theirs) / 1024, medianOf(ours) / medianOf(theirs));
+    }
+    return 0;
+}
