@@ -35,7 +35,7 @@ struct ProfileBinding {
     // profile shows it (its reading stopped at the first of them); the values
     // added later are written only once one differs from it, so that such a
     // profile's stored file stays as it was.
-    std::optional<ProfileValue> storedBefore;
+    std::optional<ProfileValue> storedBefore {};
 };
 
 // Every profile value, in reading order.
