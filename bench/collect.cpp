@@ -124,7 +124,7 @@ void runCollection(benchmark::State& state, Setup& setup)
             .rangeStart = rangeStart,
             .rangeEnd = rangeEnd,
             .stagingFolder
-            = passNames({ .programDir = setup.programDir, .initials = QStringLiteral("ik") }).stagingFolder,
+            = passNames({ .stagingRoot = setup.programDir, .initials = QStringLiteral("ik") }).stagingFolder,
             .initialsText = QStringLiteral("ik"),
             .dayDurationText = QStringLiteral("365"),
             .status = status,

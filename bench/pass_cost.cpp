@@ -185,7 +185,7 @@ std::pair<double, double> collectOnce(const Data& data)
         .objects = objects,
         .rangeStart = rangeStart,
         .rangeEnd = rangeEnd,
-        .stagingFolder = passNames({ .programDir = data.program(), .initials = QStringLiteral("ik") }).stagingFolder,
+        .stagingFolder = passNames({ .stagingRoot = data.program(), .initials = QStringLiteral("ik") }).stagingFolder,
         .initialsText = QStringLiteral("ik"),
         .dayDurationText = QStringLiteral("365"),
         .status = status,
@@ -333,6 +333,8 @@ void installProgram(const Data& data)
 {
     const QString build = QCoreApplication::applicationDirPath() + QStringLiteral("/../");
     QFile::copy(build + QStringLiteral("vellora-publish"), data.program() + QStringLiteral("vellora-publish"));
+    // A build folder is a portable program folder: settings, log and staging inside it.
+    writeFile(data.program() + QStringLiteral(".portable"), {});
     for (const QString& name : QDir(build).entryList({ QStringLiteral("*.gif") }, QDir::Files))
         QFile::copy(build + name, data.program() + name);
     for (const QString& folder : { QStringLiteral("zun"), QStringLiteral("zunlocal") }) {

@@ -1,6 +1,10 @@
 #include "app/MainFormSetup.h"
 
+#include "platform/AppLocations.h"
+#include "platform/Folders.h"
+#include "platform/Log.h"
 #include "platform/RegistryLocations.h"
+#include "platform/SettingsFolderSetup.h"
 
 #include <QCoreApplication>
 
@@ -8,7 +12,18 @@ MainFormSetup MainFormSetup::fromProcess()
 {
     MainFormSetup setup;
     setup.programDir = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString takenOver = prepareSettingsFolder(setup.programDir);
+    if (!takenOver.isEmpty())
+        LogMessage(takenOver, LogInfo);
     setup.localMachineHivePath = ::localMachineHivePath(setup.programDir);
+    setup.stagingRoot = ::stagingRoot(setup.programDir);
+    if (installModeOf(setup.programDir) == InstallMode::Installed) {
+        try {
+            makePrivateFolder(setup.stagingRoot);
+        } catch (const std::exception&) {
+            // Said by the pass that needs it, with the folder and the reason.
+        }
+    }
     setup.currentUserHivePath = ::currentUserHivePath();
     setup.arguments = QCoreApplication::arguments().mid(1);
     setup.windowProgram = QCoreApplication::applicationFilePath();

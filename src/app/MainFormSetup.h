@@ -8,6 +8,8 @@
 // executable's folder and the environment; tests give a temporary folder.
 struct MainFormSetup {
     QString programDir; // ends in "/"
+    // Where the staging folders lie, ending in "/"; empty: programDir.
+    QString stagingRoot;
     QString localMachineHivePath;
     QString currentUserHivePath;
     QStringList arguments; // without the program's own name

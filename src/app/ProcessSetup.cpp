@@ -2,25 +2,27 @@
 
 #include "app/DesktopBrowserLauncher.h"
 #include "app/QtDialogs.h"
+#include "platform/AppLocations.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
-void prepareProcess()
+QString prepareProcess()
 {
     // The widget-free layers below ask through interfaces; here they get the real boxes and browser.
     static QtDialogs qtDialogs;
     static DesktopBrowserLauncher desktopBrowser;
     setDefaultDialogs(&qtDialogs);
     setDefaultBrowserLauncher(&desktopBrowser);
+    QString logProblem;
     try {
         const QString dir = QCoreApplication::applicationDirPath();
-        LogFile = dir.isEmpty() ? QString() : QDir(dir).filePath(QStringLiteral("Log.txt"));
+        LogFile = dir.isEmpty() ? QString() : logFilePath(dir + QLatin1Char('/'));
         LogEnabled = true;
+        logProblem = prepareLog();
         FormatSettings settings = formatSettingsFromLocale(QLocale::system());
         settings.shortDateFormat = widenShortDateYear(settings.shortDateFormat);
         processFormatSettings() = settings;
@@ -28,4 +30,5 @@ void prepareProcess()
         LogMessage(QStringLiteral("Application Initialization Exception: ") + errorText(e), LogInfo);
         dialogs().showMessage(QStringLiteral("RodEdav Initialization Exception: ") + errorText(e));
     }
+    return logProblem;
 }

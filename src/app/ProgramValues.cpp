@@ -1,6 +1,7 @@
 #include "app/ProgramValues.h"
 
 QString ProgramDir;
+QString StagingRoot;
 QString VersionText;
 const QString PlaceholderHost = QStringLiteral("ftp.your-host.invalid");
 

@@ -7,6 +7,10 @@
 // The program folder, ending in "/": images, template folders and staging
 // folders lie in it. Set by TZUNMainForm::FormCreate.
 extern QString ProgramDir;
+// The folder that holds the staging folders (StagingRoot + initials + "/"),
+// ending in "/": ProgramDir in a portable program folder, else the user's
+// cache folder (AppLocations). Set by TZUNMainForm::FormCreate.
+extern QString StagingRoot;
 // The version as the pages, the about box and the tray hint show it, for
 // example "1.0.6 Build 2". Set at each FormShow.
 extern QString VersionText;

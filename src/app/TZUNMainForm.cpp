@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FolderPath.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/RegistryLocations.h"
 #include "publish/PassStep.h"
@@ -48,6 +49,8 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     small.setPointSize(8);
     setFont(small);
     m_setup.programDir = AddTrailingBackslash(m_setup.programDir);
+    m_setup.stagingRoot
+        = m_setup.stagingRoot.isEmpty() ? m_setup.programDir : AddTrailingBackslash(m_setup.stagingRoot);
 
     buildMainMenu(*this);
     buildToolBar(*this);
@@ -97,14 +100,15 @@ void TZUNMainForm::FormCreate()
     Appointments = std::make_unique<TAppointmentList>();
     Contacts = std::make_unique<TContactList>();
     ProgramDir = m_setup.programDir;
+    StagingRoot = m_setup.stagingRoot;
     PageControl->setTabVisible(PageControl->indexOf(TabSheetDebug), false);
     setStartValues();
     loadLastProfile();
     PageControl->setCurrentWidget(TabSheetSettings);
 
     try {
-        const QString staging = ProgramDir + passNames().initials;
-        QDir().mkpath(staging);
+        const QString staging = StagingRoot + passNames().initials;
+        makeFolders(staging, 0755);
         FileListBox->setDirectory(staging);
         FileListBox->refresh();
     } catch (const std::exception& e) {
@@ -169,13 +173,25 @@ void TZUNMainForm::FormShow()
 
 void TZUNMainForm::FormClose()
 {
-    runReportingErrors([this] { SaveProfile(); });
+    saveProfileOrSay();
 }
 
 void TZUNMainForm::FormHide()
 {
-    runReportingErrors([this] { SaveProfile(); });
+    saveProfileOrSay();
     Q_EMIT formHidden();
+}
+
+void TZUNMainForm::saveProfileOrSay()
+{
+    try {
+        SaveProfile();
+    } catch (const WriteError& e) {
+        // Said while the window is still there: the settings would be gone without a word.
+        dialogs().showMessage(QStringLiteral("The settings could not be saved.\r") + e.message());
+    } catch (const std::exception& e) {
+        reportApplicationError(e);
+    }
 }
 
 void TZUNMainForm::FormDestroy()

@@ -182,6 +182,8 @@ public:
     // ---- Operations of later subsystems (TZUNMainFormSeams.cpp) ----
     void LoadProfile(const QString& name);
     void SaveProfile();
+    // SaveProfile for the close and the hide, saying when the hive could not be written.
+    void saveProfileOrSay();
     void RefreshSchedule();
     void PublishNow();
     void PreviewNow();
@@ -192,7 +194,7 @@ public:
     // The names and folders of the pass from the fields as they stand now; each
     // step asks anew when it runs.
     PassNames passNames() const;
-    // ProgramDir + the initials (after the name rule) + "/".
+    // StagingRoot + the initials (after the name rule) + "/".
     QString stagingFolder() const { return passNames().stagingFolder; }
     // The three page writers, fed from the controls and the last collection.
     bool WriteCalendarPages();

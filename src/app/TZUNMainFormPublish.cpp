@@ -54,7 +54,7 @@ private:
 PassNames TZUNMainForm::passNames() const
 {
     return ::passNames({
-        .programDir = ProgramDir,
+        .stagingRoot = StagingRoot,
         .initials = edInitials->text(),
         .webPassword = WebPassword->text(),
         .uploadDir = edUploadDir->text(),

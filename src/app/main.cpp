@@ -3,6 +3,7 @@
 #include "app/QtDialogs.h"
 #include "app/TForm1.h"
 #include "app/TZUNMainForm.h"
+#include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/SingleInstance.h"
@@ -14,10 +15,12 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // Window and launcher match: the desktop entry is named after the application id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELLORA_APP_ID));
     // The window lives in the tray: closing the last visible window (a box shown
     // while it is hidden) must not end the program; only the real close does.
     QApplication::setQuitOnLastWindowClosed(false);
-    prepareProcess();
+    const QString logProblem = prepareProcess();
 
     // Before any window: a later start hands its arguments to the running one and
     // ends without any of its start-up.
@@ -28,6 +31,9 @@ int main(int argc, char* argv[])
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("Single instance not available, running alone: ") + errorText(e), LogError);
     }
+
+    if (!logProblem.isEmpty())
+        dialogs().showMessage(logProblem);
 
     // The profile selection dialog exists before start-up may need it, and is reused.
     TForm1 Form1;

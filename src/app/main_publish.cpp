@@ -39,6 +39,7 @@ enum ExitStatus {
     kExitBusy = 8,
     kExitInterrupted = 9,
     kExitUnverified = 11,
+    kExitNotWritable = 12,
 };
 
 const char* const kExitHelp = "Exit status:\n"
@@ -52,7 +53,9 @@ const char* const kExitHelp = "Exit status:\n"
                               "  7  another step failed (see the log line with its step number)\n"
                               "  8  another pass kept the staging folder locked\n"
                               "  9  interrupted by SIGTERM, SIGINT or SIGHUP (the staging folder's lock released)\n"
-                              "  11 the FTP server could not be verified (its certificate or host key)\n";
+                              "  11 the FTP server could not be verified (its certificate or host key)\n"
+                              "  12 a folder or file could not be created or written (the staging folder,\n"
+                              "     its lock, the settings hive or the log); the message names it\n";
 
 int exitStatusOf(PassEnd end)
 {
@@ -78,6 +81,8 @@ int exitStatusOf(PassEnd end)
         return kExitStep;
     case PassEnd::Interrupted:
         return kExitInterrupted;
+    case PassEnd::NotWritable:
+        return kExitNotWritable;
     }
     return kExitStep;
 }
@@ -183,7 +188,9 @@ int main(int argc, char* argv[])
         return kExitNotStarted;
     }
 
-    prepareProcess();
+    const QString logProblem = prepareProcess();
+    if (!logProblem.isEmpty())
+        say(QStringLiteral("vellora-publish: ") + logProblem);
     // kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
     std::unique_ptr<TerminationSignals> endSignals;
     try {
@@ -255,5 +262,8 @@ int main(int argc, char* argv[])
     if (end == PassEnd::ServerUnverified)
         say(QStringLiteral("vellora-publish: to trust the server, publish once from the window and answer OK, "
                            "or enter the key shown above as the profile's server key"));
+    // The pages went out, but nothing of the pass was logged: a timer must hear of it.
+    if (end == PassEnd::Normal && !logProblem.isEmpty())
+        return kExitNotWritable;
     return exitStatusOf(end);
 }

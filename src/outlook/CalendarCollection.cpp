@@ -3,10 +3,12 @@
 #include "outlook/ContactCollection.h"
 #include "platform/DateFormatter.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/NumberText.h"
 #include "settings/NameRule.h"
 
 #include <QDir>
+#include <QHash>
 
 namespace {
 
@@ -28,15 +30,46 @@ TDateTime probeAt(TDateTime date, int n)
     return date + halfHours / 48 + encodeTime(halfHours % 48 / 2, halfHours % 2 * 30, 0, 0);
 }
 
-void fillDateTexts(TAppointment& a)
-{
-    a.LongDateText = formatDateTime(kLongDateFormat, a.Start);
-    a.StartTimeText = formatDateTime(kTimeFormat, a.Start);
-}
+// The date and time texts of the records, each made once per day and per time
+// of day in a pass: most appointments share them with others, and formatting
+// was a tenth of a collection.
+class DateTexts {
+public:
+    struct Day {
+        QString longDate, date;
+    };
 
-void fillKey(TAppointment& a)
+    Day day(TDateTime t)
+    {
+        const DateParts d = decodeDate(t);
+        const qint64 key = (qint64(d.year) * 13 + d.month) * 32 + d.day;
+        auto found = m_days.constFind(key);
+        if (found == m_days.constEnd())
+            found = m_days.insert(key, { formatDateTime(kLongDateFormat, t), formatDateTime(kDateFormat, t) });
+        return *found;
+    }
+
+    QString time(TDateTime t)
+    {
+        const TimeParts p = decodeTime(t);
+        const int key = (p.hour * 60 + p.minute) * 60 + p.second;
+        auto found = m_times.constFind(key);
+        if (found == m_times.constEnd())
+            found = m_times.insert(key, formatDateTime(kTimeFormat, t));
+        return *found;
+    }
+
+private:
+    QHash<qint64, Day> m_days;
+    QHash<int, QString> m_times;
+};
+
+void fillTexts(TAppointment& a, DateTexts& texts)
 {
-    a.StartDateText = formatDateTime(kDateFormat, a.Start);
+    const DateTexts::Day day = texts.day(a.Start);
+    a.LongDateText = day.longDate;
+    a.StartTimeText = texts.time(a.Start);
+    a.StartDateText = day.date;
     a.SortKey = a.StartDateText + QLatin1Char(',') + a.StartTimeText;
 }
 
@@ -48,21 +81,20 @@ void fillRest(TAppointment& a, const OutlookItem& item)
     a.Sensitivity = item.integer(QStringLiteral("Sensitivity"));
 }
 
-std::unique_ptr<TAppointment> singleRecord(const OutlookItem& item)
+std::unique_ptr<TAppointment> singleRecord(const OutlookItem& item, DateTexts& texts)
 {
     auto a = std::make_unique<TAppointment>();
     a->Subject = item.text(QStringLiteral("Subject"));
     a->Start = item.dateTime(QStringLiteral("Start"));
     const TDateTime end = item.dateTime(QStringLiteral("End"));
-    fillDateTexts(*a);
-    a->EndTimeText = formatDateTime(kTimeFormat, end);
-    fillKey(*a);
+    fillTexts(*a, texts);
+    a->EndTimeText = texts.time(end);
     fillRest(*a, item);
     return a;
 }
 
 // A series yields one record, at the occurrence settled on; its end is not read.
-std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollectionObjects& objects)
+std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollectionObjects& objects, DateTexts& texts)
 {
     objects.pattern = item.GetRecurrencePattern();
     const TDateTime start
@@ -70,8 +102,7 @@ std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollecti
     auto a = std::make_unique<TAppointment>();
     a->Subject = item.text(QStringLiteral("Subject"));
     a->Start = start;
-    fillDateTexts(*a);
-    fillKey(*a);
+    fillTexts(*a, texts);
     fillRest(*a, item);
     return a;
 }
@@ -141,8 +172,8 @@ bool collectOutlookData(CollectionContext& c)
     c.rangeEnd = c.rangeStart + CalendarCollection::dayCount(c.dayDurationText);
 
     c.deleteFiles(c.stagingFolder + QStringLiteral("*.*"));
-    // Not checked: the first page writer reports a folder that is not there.
-    QDir().mkpath(c.stagingFolder);
+    // A folder that cannot be made is said with its reason, before any page is written.
+    makeFolders(c.stagingFolder, 0755);
 
     const QString filter = CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
 
@@ -161,16 +192,21 @@ bool collectOutlookData(CollectionContext& c)
             c.status, QStringLiteral("Getting Appointment : ") + o.calendarItem->text(QStringLiteral("Subject")));
         processMessages();
         // No messages are processed while the appointments are read.
+        DateTexts texts;
         do {
             OutlookItem& item = *o.calendarItem;
             showProgress(c.status, QStringLiteral("Appointment :") + item.text(QStringLiteral("Subject")));
             if (item.boolean(QStringLiteral("IsRecurring")))
-                c.appointments.Add(recurringRecord(item, o));
+                c.appointments.Add(recurringRecord(item, o, texts));
             else
-                c.appointments.Add(singleRecord(item));
+                c.appointments.Add(singleRecord(item, texts));
             o.calendarItem = o.calendarItems->FindNext();
         } while (o.calendarItem && !c.terminationRequested());
     }
+    // The records hold what the pages need; the items would hold the whole
+    // calendar through the page phase.
+    o.pattern.reset();
+    o.calendarItems.reset();
 
     if (c.appointments.Count() > 0)
         showProgress(

@@ -30,7 +30,7 @@ struct CollectionContext {
     OutlookCollectionObjects& objects;
     TDateTime& rangeStart;
     TDateTime& rangeEnd;
-    QString stagingFolder; // ProgramDir + the initials after the name rule + "/" (PassNames)
+    QString stagingFolder; // the staging root + the initials after the name rule + "/" (PassNames)
     QString initialsText; // edInitials as it stands
     QString dayDurationText; // DayDuration as it stands
     StatusSink& status;

@@ -77,6 +77,8 @@ void ContactCollection::collect(CollectionContext& c)
         }
         o.contactItem = o.contactItems->FindNext();
     }
+    // As for the appointments: the records are what the pages read.
+    o.contactItems.reset();
 
     if (c.contacts.Count() > 0)
         showStatus(c.status, StatusSink::ProgressPanel,

@@ -26,6 +26,18 @@ const QHash<QString, Prop>& propertyIds()
     return ids;
 }
 
+// The same, as the schema spells the names: most callers do.
+const QHash<QString, Prop>& exactPropertyIds()
+{
+    static const QHash<QString, Prop> ids = [] {
+        QHash<QString, Prop> exact;
+        for (const OutlookPropertyInfo& info : OutlookAppointmentItem::schema())
+            exact.insert(info.name, propertyIds().value(info.name.toLower()));
+        return exact;
+    }();
+    return ids;
+}
+
 } // namespace
 
 OutlookAppointmentItem::OutlookAppointmentItem(std::shared_ptr<const CalendarEntry> entry)
@@ -51,10 +63,13 @@ const OutlookSchema& OutlookAppointmentItem::schema()
 
 QVariant OutlookAppointmentItem::property(const QString& name) const
 {
-    // Member names of the automation interface are not case-sensitive.
-    const auto id = propertyIds().constFind(name.toLower());
-    if (id == propertyIds().constEnd())
-        throw Error(QStringLiteral("Unknown name: the appointment has no property \"%1\"").arg(name));
+    auto id = exactPropertyIds().constFind(name);
+    if (id == exactPropertyIds().constEnd()) {
+        // Member names of the automation interface are not case-sensitive.
+        id = propertyIds().constFind(name.toLower());
+        if (id == propertyIds().constEnd())
+            throw Error(QStringLiteral("Unknown name: the appointment has no property \"%1\"").arg(name));
+    }
     const CalendarEntry& e = *m_entry;
     switch (*id) {
     case Prop::Subject:

@@ -3,9 +3,30 @@
 #include "outlook/OutlookContactMapping.h"
 #include "platform/Error.h"
 
-OutlookContactItem::OutlookContactItem(QHash<QString, QString> properties)
-    : m_properties(std::move(properties))
+namespace {
+
+// Where each name of the schema, as it is spelt there, stands among the values.
+const QHash<QString, int>& indexOfName()
 {
+    static const QHash<QString, int> indexes = [] {
+        QHash<QString, int> h;
+        const QStringList& names = OutlookContactMapping::propertyNames();
+        for (int i = 0; i < names.size(); ++i)
+            h.insert(names[i], i);
+        return h;
+    }();
+    return indexes;
+}
+
+} // namespace
+
+OutlookContactItem::OutlookContactItem(const QHash<QString, QString>& properties)
+{
+    // A list in the order of the names: a hash of its own took kilobytes per contact.
+    const QStringList& names = OutlookContactMapping::propertyNames();
+    m_values.reserve(names.size());
+    for (const QString& name : names)
+        m_values.append(properties.value(name));
 }
 
 const OutlookSchema& OutlookContactItem::schema()
@@ -21,11 +42,16 @@ const OutlookSchema& OutlookContactItem::schema()
 
 QVariant OutlookContactItem::property(const QString& name) const
 {
-    // Member names of the automation interface are not case-sensitive.
-    const auto info = schema().constFind(name.toLower());
-    if (info == schema().constEnd())
-        throw Error(QStringLiteral("Unknown name: the contact has no property \"%1\"").arg(name));
-    return m_properties.value(info->name);
+    // A name as the schema spells it (most callers' way) needs no lower-casing.
+    auto index = indexOfName().constFind(name);
+    if (index == indexOfName().constEnd()) {
+        // Member names of the automation interface are not case-sensitive.
+        const auto info = schema().constFind(name.toLower());
+        if (info == schema().constEnd())
+            throw Error(QStringLiteral("Unknown name: the contact has no property \"%1\"").arg(name));
+        index = indexOfName().constFind(info->name);
+    }
+    return m_values.at(*index);
 }
 
 std::shared_ptr<OutlookRecurrencePattern> OutlookContactItem::GetRecurrencePattern()

@@ -4,12 +4,13 @@
 #include "outlook/OutlookFilter.h"
 
 #include <QHash>
+#include <QStringList>
 
 // A contact (or distribution list) of the substitute, served from one vCard.
 class OutlookContactItem : public OutlookItem {
 public:
     // Outlook names -> texts, as OutlookContactMapping makes them.
-    explicit OutlookContactItem(QHash<QString, QString> properties);
+    explicit OutlookContactItem(const QHash<QString, QString>& properties);
 
     QVariant property(const QString& name) const override;
     std::shared_ptr<OutlookRecurrencePattern> GetRecurrencePattern() override;
@@ -17,5 +18,5 @@ public:
     static const OutlookSchema& schema();
 
 private:
-    QHash<QString, QString> m_properties;
+    QStringList m_values; // in the order of OutlookContactMapping::propertyNames()
 };

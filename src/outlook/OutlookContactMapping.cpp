@@ -143,6 +143,7 @@ const QStringList& OutlookContactMapping::propertyNames()
 QHash<QString, QString> OutlookContactMapping::propertiesOf(const VCard& card)
 {
     Properties p;
+    p.reserve(propertyNames().size());
     for (const QString& name : propertyNames())
         p.insert(name, QString());
     p[QStringLiteral("MessageClass")] = isGroup(card) ? QStringLiteral("IPM.DistList") : QStringLiteral("IPM.Contact");

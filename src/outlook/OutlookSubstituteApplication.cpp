@@ -55,12 +55,15 @@ public:
 
     std::shared_ptr<OutlookItems> Items() override
     {
-        const VCardBook book = VCardParser::read(m_folder.contactsFile());
+        VCardBook book = VCardParser::read(m_folder.contactsFile());
         logWarnings(m_folder.contactsFile(), book.warnings);
         std::vector<std::shared_ptr<OutlookItem>> items;
         items.reserve(book.cards.size());
-        for (const VCard& card : book.cards)
+        for (VCard& card : book.cards) {
             items.push_back(std::make_shared<OutlookContactItem>(OutlookContactMapping::propertiesOf(card)));
+            // Each card goes once mapped, so that the book and the items are never both whole.
+            card = VCard();
+        }
         return std::make_shared<OutlookSubstituteItems>(std::move(items), OutlookContactItem::schema());
     }
 

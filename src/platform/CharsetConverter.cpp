@@ -14,9 +14,7 @@ bool isUtf8Name(const QString& name)
 
 bool isValidUtf8(const QByteArray& bytes)
 {
-    QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decode(bytes);
-    return !decode.hasError();
+    return QByteArrayView(bytes).isValidUtf8();
 }
 
 // Converts with iconv; false when the set is unknown to it.

@@ -1,6 +1,7 @@
 #include "platform/DataProtection.h"
 
 #include "platform/Error.h"
+#include "platform/Folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QTemporaryFile>
 
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,9 +34,19 @@ void initSodium()
         throw Error(QStringLiteral("The encryption library could not be initialised"));
 }
 
+// A key an older version left readable by every user is narrowed to its owner.
+void keepKeyPrivate(const QString& path)
+{
+    struct stat st { };
+    const QByteArray native = QFile::encodeName(path);
+    if (::stat(native.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 077) != 0)
+        ::chmod(native.constData(), st.st_mode & 0600);
+}
+
 // False when the file is missing, unreadable or does not hold exactly one key.
 bool readKey(const QString& path, MachineKey& key)
 {
+    keepKeyPrivate(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -46,52 +58,37 @@ bool readKey(const QString& path, MachineKey& key)
     return valid;
 }
 
-// Creates the missing folders of a path open to every user for reading, whatever
-// the umask, since other users must reach the key through them.
-bool makeSharedFolder(const QString& path)
+// Writes the key through a temporary file that is renamed into place only if no
+// key exists yet, so a key another process made meanwhile is never replaced
+// (that would make everything sealed under it unreadable).
+void writeKeyFile(const QString& path, const unsigned char* bytes)
 {
     const QFileInfo info(path);
-    if (info.isDir())
-        return true;
-    if (info.exists() || info.isRoot() || !makeSharedFolder(info.absolutePath()))
-        return false;
-    const QFileDevice::Permissions shared = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    // mkdir's mode passes through the umask; the permissions are set afterwards.
-    if (!QDir().mkdir(path))
-        return QFileInfo(path).isDir();
-    return QFile::setPermissions(path, shared);
-}
-
-// Writes a fresh key through a temporary file that is renamed into place only
-// if no key exists yet, so a key another process made meanwhile is never
-// replaced (that would make everything sealed under it unreadable).
-void createKey(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!makeSharedFolder(info.absolutePath()))
-        throw Error(QStringLiteral("Cannot create the folder of the machine key %1").arg(path));
+    makeFolders(info.absolutePath(), 0700);
 
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     if (!temp.open())
-        throw Error(QStringLiteral("Cannot create the machine key %1: %2").arg(path, temp.errorString()));
-    // Readable by every user of the installation, whatever the umask.
-    temp.setPermissions(
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-
-    MachineKey key;
-    crypto_secretbox_keygen(key.bytes);
-    const bool written = temp.write(reinterpret_cast<const char*>(key.bytes), kKeySize) == kKeySize && temp.flush()
+        throw WriteError(QStringLiteral("Cannot create the machine key %1: %2").arg(path, temp.errorString()));
+    // Whoever reads the key unseals the password: its owner only.
+    temp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool written = temp.write(reinterpret_cast<const char*>(bytes), kKeySize) == kKeySize && temp.flush()
         && ::fsync(temp.handle()) == 0;
     if (!written)
-        throw Error(QStringLiteral("Cannot write the machine key %1: %2").arg(path, temp.errorString()));
+        throw WriteError(QStringLiteral("Cannot write the machine key %1: %2").arg(path, temp.errorString()));
     temp.close();
     if (temp.rename(path)) {
         temp.setAutoRemove(false); // it is the key now, not a temporary file
         return;
     }
     if (!QFileInfo::exists(path))
-        throw Error(QStringLiteral("Cannot create the machine key %1: %2").arg(path, temp.errorString()));
+        throw WriteError(QStringLiteral("Cannot create the machine key %1: %2").arg(path, temp.errorString()));
+}
+
+void createKey(const QString& path)
+{
+    MachineKey key;
+    crypto_secretbox_keygen(key.bytes);
+    writeKeyFile(path, key.bytes);
 }
 
 } // namespace
@@ -100,6 +97,13 @@ DataProtection::DataProtection(QString keyFilePath)
     : m_keyFilePath(std::move(keyFilePath))
 {
     initSodium();
+}
+
+void DataProtection::copyKeyFrom(const QString& otherKeyFilePath) const
+{
+    MachineKey key;
+    if (!QFileInfo::exists(m_keyFilePath) && readKey(otherKeyFilePath, key))
+        writeKeyFile(m_keyFilePath, key.bytes);
 }
 
 QString DataProtection::keyFileBeside(const QString& hivePath)

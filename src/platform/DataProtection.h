@@ -5,10 +5,10 @@
 #include <optional>
 
 // Seals short secrets (the stored FTP password) with authenticated encryption
-// under a machine key: one key file shared by every user of the installation,
-// kept beside the machine-wide hive. Anyone who can read the key file can
-// unseal, which is the point: the profile branch is shared by all users, so its
-// password must be too. The key file is created on first seal.
+// under a machine key: one key file beside the hive of the profiles. Anyone who
+// can read the key file can unseal, so the key, like the hive and their folder,
+// is readable by its owner only; a key left readable by all is narrowed when it
+// is next read. The key file is created on first seal.
 //
 // A sealed value is the random nonce followed by the encrypted text and its tag.
 class DataProtection {
@@ -27,6 +27,11 @@ public:
     // Empty when the value was not sealed under this key, was altered, or the
     // key file is missing or corrupt. Never creates the key file.
     std::optional<QByteArray> unseal(const QByteArray& sealed) const;
+
+    // Takes over the key of another place (where an older version kept the
+    // hive) when this one has none yet; nothing when that key is missing or not
+    // valid. Throws WriteError when the key cannot be written.
+    void copyKeyFrom(const QString& otherKeyFilePath) const;
 
 private:
     QString m_keyFilePath;

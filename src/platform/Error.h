@@ -19,6 +19,14 @@ private:
     QString m_message;
 };
 
+// A folder or file that could not be created or written. Its text names the
+// path and the system's reason, so that a permission problem never passes for
+// something else.
+class WriteError : public Error {
+public:
+    using Error::Error;
+};
+
 // The readable text of any exception that reached a handler.
 inline QString errorText(const std::exception& e)
 {

@@ -163,6 +163,8 @@ size_t FtpClient::onHeader(char* data, size_t size, size_t count, void* self)
             reply.replace(client->m_password, QStringLiteral("***"));
         client->m_lastResponse = reply;
         client->m_lastCode = line.left(3).toInt();
+        if (client->m_lastCommandVerb == "RNTO" || (client->m_lastCommandVerb == "RNFR" && client->m_lastCode >= 400))
+            client->m_renameReply = client->m_lastCode;
         if (client->m_awaitingGreeting) {
             client->m_awaitingGreeting = false;
             client->setState(QStringLiteral("Connected to %1").arg(client->m_hostName));
@@ -326,6 +328,8 @@ bool FtpClient::stepExchange()
         m_exchangeCode = CURLE_FAILED_INIT;
         m_running = false;
     }
+    if (!m_running && m_renamePending && m_exchangeCode == CURLE_OK)
+        startRename(); // the file is there under its temporary name
     return !m_running;
 }
 
@@ -470,8 +474,9 @@ QByteArray FtpClient::folderCommand(const char* ftpVerb, const char* sftpVerb, c
 
 QList<QByteArray> FtpClient::renameCommands(const QByteArray& from, const QByteArray& to) const
 {
+    // "*": a refusal keeps the connection; the reply to RNTO tells how it went.
     if (!isSftp())
-        return { "RNFR " + from, "RNTO " + to };
+        return { "*RNFR " + from, "*RNTO " + to };
     // OpenSSH's plain rename refuses an existing target: the old file goes first.
     return { "*rm " + sftpQuoted(to), "rename " + sftpQuoted(from) + ' ' + sftpQuoted(to) };
 }
@@ -883,22 +888,54 @@ void FtpClient::StartPutFile(const QString& name)
     m_putCommands = renames;
     m_putLocal = local;
     m_putRemote = remote;
+    // Over FTP the rename is an exchange of its own: libcurl waits for the
+    // replies to commands after a transfer without giving the loop back, which
+    // would hold every other connection meanwhile.
+    m_renamePending = renames && !isSftp();
+    m_renameRan = false;
     const curl_off_t size = st.st_size;
+    const bool afterTransfer = renames && isSftp();
     beginExchange(
         urlFor(target),
-        [file, size, renames](CURL* curl) {
+        [file, size, renames, afterTransfer](CURL* curl) {
             curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
             curl_easy_setopt(curl, CURLOPT_READDATA, file);
             curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, size);
-            if (renames)
+            if (afterTransfer)
                 curl_easy_setopt(curl, CURLOPT_POSTQUOTE, renames);
         },
         false);
 }
 
+void FtpClient::startRename()
+{
+    m_renamePending = false;
+    if (finishExchange() != CURLE_OK || !m_connected) {
+        m_exchangeCode = CURLE_ABORTED_BY_CALLBACK;
+        return;
+    }
+    m_renameRan = true;
+    m_renameReply = 0;
+    curl_slist* renames = m_putCommands;
+    beginExchange(
+        urlFor(QStringLiteral("/")),
+        [renames](CURL* curl) {
+            curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+            curl_easy_setopt(curl, CURLOPT_QUOTE, renames);
+        },
+        true);
+    // A rename that could not start has failed; the finish says so.
+    if (!m_running)
+        m_renameReply = 0;
+}
+
 void FtpClient::FinishPutFile()
 {
-    const int code = finishExchange();
+    int code = m_busy ? finishExchange() : m_exchangeCode;
+    if (code == CURLE_OK && m_renameRan && (m_renameReply < 200 || m_renameReply >= 400))
+        code = CURLE_QUOTE_ERROR;
+    m_renamePending = false;
+    m_renameRan = false;
     curl_slist_free_all(m_putCommands);
     m_putCommands = nullptr;
     if (m_putFile)

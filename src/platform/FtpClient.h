@@ -176,6 +176,8 @@ private:
     bool stepExchange();
     int finishExchange();
     void reportProgress();
+    // The second half of a PutFile over FTP: the rename onto the real name.
+    void startRename();
     void setSecurityOptions();
     bool isSftp() const { return m_security == secSftp; }
     // The protocol's command for an operation on an absolute path.
@@ -231,6 +233,10 @@ private:
     // The transfer StartPutFile began.
     FILE* m_putFile = nullptr;
     curl_slist* m_putCommands = nullptr;
+    bool m_renamePending = false;
+    bool m_renameRan = false;
+    // The reply to RNTO, or a refused RNFR.
+    int m_renameReply = 0;
     QString m_putLocal;
     QString m_putRemote;
     QString m_localDir;

@@ -198,6 +198,7 @@ ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetyp
                 warnings->append(QStringLiteral("EXDATE passed over: ") + e.message());
         }
     }
+    std::sort(m_dates.begin(), m_dates.end());
     std::sort(m_excludedStarts.begin(), m_excludedStarts.end());
     std::sort(m_excludedDays.begin(), m_excludedDays.end());
     m_startIsOccurrence = m_startSecond && !isExcluded(*m_startSecond);
@@ -251,10 +252,62 @@ const std::vector<qint64>& ICalendarRecurrence::all() const
     return *m_all;
 }
 
+ICalendarRecurrence::~ICalendarRecurrence()
+{
+    if (m_runs)
+        for (RuleRun& run : *m_runs)
+            if (run.iterator)
+                icalrecur_iterator_free(run.iterator);
+}
+
+bool ICalendarRecurrence::isRuleOccurrence(qint64 second) const
+{
+    if (!m_runs) {
+        m_runs.emplace();
+        for (const QByteArray& text : m_rules) {
+            const PreparedRule p
+                = prepared(icalrecurrencetype_from_string(text.constData()), m_first, m_zone, m_dayShift);
+            RuleRun run;
+            run.iterator = icalrecur_iterator_new(p.rule, m_first);
+            run.windowEnd = p.windowEnd;
+            run.count = std::min(p.count, kMaxOccurrences);
+            run.done = !run.iterator;
+            m_runs->push_back(run);
+        }
+    }
+    // As expandRule does it, one start at a time.
+    for (RuleRun& run : *m_runs) {
+        while (!run.done && (run.taken == 0 || run.reached <= second + kAheadSeconds)) {
+            const icaltimetype next
+                = run.taken < run.count ? icalrecur_iterator_next(run.iterator) : icaltime_null_time();
+            if (icaltime_is_null_time(next) || icaltime_compare(next, run.windowEnd) > 0) {
+                run.done = true;
+                break;
+            }
+            ++run.taken;
+            try {
+                run.reached = localSecondNumber(next, m_zone);
+            } catch (const Error&) {
+                run.done = true; // past the last date the calendar can hold
+                break;
+            }
+            const auto at = std::lower_bound(m_ruleStarts.begin(), m_ruleStarts.end(), run.reached);
+            if (at == m_ruleStarts.end() || *at != run.reached)
+                m_ruleStarts.insert(at, run.reached);
+        }
+    }
+    return std::binary_search(m_ruleStarts.begin(), m_ruleStarts.end(), second);
+}
+
 bool ICalendarRecurrence::contains(qint64 second) const
 {
     if (m_startSecond && second == *m_startSecond)
         return m_startIsOccurrence;
-    const std::vector<qint64>& starts = all();
-    return std::binary_search(starts.begin(), starts.end(), second);
+    // The set as expanded() makes it, for this one start: the dates and the rules'
+    // starts less the excluded ones, then each override in its order.
+    bool in = (std::binary_search(m_dates.begin(), m_dates.end(), second) || isRuleOccurrence(second))
+        && !isExcluded(second);
+    for (const Override& o : m_overrides)
+        in = (in && second != o.original) || (o.moved && *o.moved == second);
+    return in;
 }

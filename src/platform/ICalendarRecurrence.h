@@ -18,14 +18,17 @@
 //
 // Everything but the rules' iteration is read at once, so that broken rules and
 // dates are reported while the file is read and whether the first start is an
-// occurrence is known without iterating; the rules run the first time another
-// start is asked about or the whole list is asked for.
+// occurrence is known without iterating. A series is iterated only when asked
+// about another start, and then only as far as that start and kAheadSeconds
+// beyond it (a series' zone and the local clock run apart by a day at most); the
+// whole list runs every rule to its cut.
 class ICalendarRecurrence : public OccurrenceStarts {
 public:
     static constexpr int kWindowDays = 400;
     static constexpr int kMinutelyWindowDays = 31;
     static constexpr int kSecondlyWindowDays = 1;
     static constexpr int kMaxOccurrences = 100000;
+    static constexpr qint64 kAheadSeconds = 2 * 86400;
 
     // dtstart is the series' first start as written (already moved by dayShift);
     // dayShift moves RDATE, EXDATE and UNTIL the same way and turns BYDAY weekdays
@@ -33,6 +36,9 @@ public:
     // keeps alive what a file zone of `zone` points into.
     ICalendarRecurrence(icalcomponent* event, const icaltimetype& dtstart, const ICalendarZone& zone,
         ICalendarZones& zones, int dayShift, std::shared_ptr<const void> zoneKeeper, QStringList* warnings);
+    ~ICalendarRecurrence() override;
+    ICalendarRecurrence(const ICalendarRecurrence&) = delete;
+    ICalendarRecurrence& operator=(const ICalendarRecurrence&) = delete;
 
     // An override takes the occurrence at `original` away and, unless it cancels
     // it (no `moved`), puts one at `moved`. Overrides apply in the order given.
@@ -42,8 +48,19 @@ public:
     bool contains(qint64 second) const override;
 
 private:
+    // One rule's iteration as far as contains() has needed it.
+    struct RuleRun {
+        icalrecur_iterator* iterator = nullptr;
+        icaltimetype windowEnd;
+        int count = 0;
+        int taken = 0;
+        bool done = false;
+        qint64 reached = 0; // the last start it gave
+    };
+
     std::vector<qint64> expanded() const;
     bool isExcluded(qint64 second) const;
+    bool isRuleOccurrence(qint64 second) const;
 
     icaltimetype m_first; // dtstart with the zone libical compares UNTIL in
     ICalendarZone m_zone;
@@ -61,4 +78,6 @@ private:
     std::optional<qint64> m_startSecond;
     bool m_startIsOccurrence = false;
     mutable std::optional<std::vector<qint64>> m_all;
+    mutable std::optional<std::vector<RuleRun>> m_runs;
+    mutable std::vector<qint64> m_ruleStarts; // what the runs gave so far, ascending
 };

@@ -1,8 +1,14 @@
 #include "platform/Log.h"
 
+#include "platform/AppLocations.h"
 #include "platform/DateFormatter.h"
+#include "platform/Error.h"
+#include "platform/Folders.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
@@ -51,14 +57,25 @@ QString prefixFor(int level)
     }
 }
 
-// Appends with one write; never follows a link, since the fallback lies in a
-// folder every user can write to.
+// 0 when the file can be opened for appending (made when missing), else the reason.
+int openRefusal(const QString& path)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
+// Never follows a link planted where the log goes.
 int openForAppend(const QString& path)
 {
     const QByteArray native = path.toLocal8Bit();
     return ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
+// Appends with one write.
 bool appendLine(const QString& path, const QByteArray& line)
 {
     const HeldLog& held = heldLog();
@@ -77,7 +94,22 @@ bool appendLine(const QString& path, const QByteArray& line)
 
 QString fallbackLogPath()
 {
-    return fallbackOverride().isEmpty() ? QStringLiteral("/tmp/Log.txt") : fallbackOverride();
+    return fallbackOverride().isEmpty() ? userLogPath() : fallbackOverride();
+}
+
+QString prepareLog()
+{
+    if (!LogEnabled || LogFile.isEmpty() || openRefusal(LogFile) == 0)
+        return {};
+    const QString fallback = fallbackLogPath();
+    try {
+        makeFolders(QFileInfo(fallback).absolutePath(), 0700);
+    } catch (const WriteError& e) {
+        return QStringLiteral("Cannot write the log ") + fallback + QStringLiteral(": ") + e.message();
+    }
+    if (const int reason = openRefusal(fallback))
+        return systemReason(QStringLiteral("Cannot write the log"), fallback, reason);
+    return {};
 }
 
 void setFallbackLogPathForTesting(const QString& path)

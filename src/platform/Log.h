@@ -16,8 +16,15 @@ extern int StepMarker;
 // never raises, whatever goes wrong.
 void LogMessage(const QString& text, int level) noexcept;
 
-// Where lines go when LogFile cannot be written.
+// Where lines go when LogFile cannot be written: the user's own
+// $XDG_STATE_HOME/vellora/Log.txt.
 QString fallbackLogPath();
+
+// At start: whether lines can be written to LogFile, else to the fallback
+// (whose folder is made, for its owner only). Empty when they can; else a text
+// naming the log and the system's reason, for the user to read, since the log
+// itself cannot carry it.
+QString prepareLog();
 // Tests point the fallback elsewhere; "" restores the default.
 void setFallbackLogPathForTesting(const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FolderHandle.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "platform/RegistryFileFormat.h"
 #include "platform/RegistryLock.h"
@@ -20,9 +21,15 @@
 
 namespace {
 
+// 0 when this user may write the path, else the reason.
+int writeRefusal(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0 ? 0 : errno;
+}
+
 bool canWrite(const QString& path)
 {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    return writeRefusal(path) == 0;
 }
 
 QString nearestExistingFolder(const QString& folder)
@@ -96,13 +103,15 @@ RegistryTree RegistryHive::read() const
 void RegistryHive::update(const std::function<void(RegistryTree&)>& change)
 {
     const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Cannot create folder ") + folder);
-    if (!isWritable())
-        throw Error(QStringLiteral("Registry file ") + m_filePath + QStringLiteral(" is not writable"));
+    // The hive may hold a sealed password: a folder made for it is the owner's only.
+    makeFolders(folder, 0700);
+    const QString refused = QFileInfo::exists(m_filePath) ? m_filePath : folder;
+    if (const int reason = writeRefusal(refused))
+        throw WriteError(systemReason(QStringLiteral("Cannot write registry file"), m_filePath, reason));
     RegistryLock lock(lockPath(), true);
     if (!lock.held())
-        throw Error(QStringLiteral("Cannot lock registry file ") + m_filePath + QStringLiteral(": ") + lock.failure());
+        throw WriteError(
+            QStringLiteral("Cannot lock registry file ") + m_filePath + QStringLiteral(": ") + lock.failure());
 
     RegistryTree tree = loadLocked(true);
     const bool existed = QFileInfo::exists(m_filePath);
@@ -150,23 +159,23 @@ void RegistryHive::removeTemporaries(const FolderHandle& dir, const QString& fil
 void RegistryHive::saveReplacing(const FolderHandle& dir, const QString& fileName, const QByteArray& bytes) const
 {
     auto failed = [this](int code) {
-        return Error(QStringLiteral("Cannot write registry file ") + m_filePath + QStringLiteral(": ")
-            + QString::fromLocal8Bit(std::strerror(code)));
+        return WriteError(systemReason(QStringLiteral("Cannot write registry file"), m_filePath, code));
     };
     // Made, never opened: a link at the temporary name is not written through;
     // the rename then replaces the name itself, a link standing there included,
     // and never writes into a link's target.
     QByteArray temporary;
-    const int fd = dir.createTemporary(temporaryPrefix(fileName), temporary, 0666);
+    const int fd = dir.createTemporary(temporaryPrefix(fileName), temporary, 0600);
     if (fd < 0)
         throw failed(errno);
-    // The saved file keeps the mode of the one it replaces; a link there is
-    // replaced by a file of the usual mode.
+    // The saved file keeps the owner's part of the mode of the one it replaces:
+    // readable by its owner only, also where an older version left it readable
+    // by all. A link there is replaced by a file of the owner's.
     struct stat existing { };
     bool written = true;
     if (::fstatat(dir.fd(), FolderHandle::nativeName(fileName).constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISREG(existing.st_mode))
-        written = ::fchmod(fd, existing.st_mode & 07777) == 0;
+        written = ::fchmod(fd, existing.st_mode & 0600) == 0;
     // The new text must be on disk before the rename makes it the hive.
     written = written && writeWhole(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
     int code = errno;

@@ -1,6 +1,7 @@
 #include "platform/RegistryLocations.h"
 
-#include <QDir>
+#include "platform/AppLocations.h"
+#include "platform/XdgFolders.h"
 
 QString localMachineRootName()
 {
@@ -17,7 +18,7 @@ QString localMachineHivePath(const QString& programDir)
     const QString chosen = qEnvironmentVariable("VELLORA_HKLM");
     if (!chosen.isEmpty())
         return chosen;
-    return programDir + QStringLiteral("registry/HKLM.reg");
+    return settingsFolder(programDir) + QStringLiteral("HKLM.reg");
 }
 
 QString currentUserHivePath()
@@ -25,11 +26,7 @@ QString currentUserHivePath()
     const QString chosen = qEnvironmentVariable("VELLORA_HKCU");
     if (!chosen.isEmpty())
         return chosen;
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // A relative XDG_CONFIG_HOME is invalid and ignored.
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/vellora/HKCU.reg");
+    return xdgConfigHome() + QStringLiteral("/vellora/HKCU.reg");
 }
 
 RegistryHive localMachineHive(const QString& programDir)

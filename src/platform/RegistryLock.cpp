@@ -10,7 +10,7 @@
 RegistryLock::RegistryLock(const QString& lockPath, bool create)
 {
     const QByteArray native = QFile::encodeName(lockPath);
-    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0644);
+    int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0), 0600);
     if (fd < 0 && (errno == EACCES || errno == EROFS))
         fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {

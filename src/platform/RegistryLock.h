@@ -7,7 +7,7 @@
 // other users' windows never interleave their saves. Released when destroyed.
 class RegistryLock {
 public:
-    // Waits for the lock. With create, a missing lock file is made (mode 0644;
+    // Waits for the lock. With create, a missing lock file is made (mode 0600;
     // a lock file that can only be read still locks). held() tells whether the
     // lock was had: a lock file that neither exists nor can be made gives none.
     RegistryLock(const QString& lockPath, bool create);

@@ -63,3 +63,21 @@ const VCardProperty* VCard::first(const QString& name) const
             return &p;
     return nullptr;
 }
+
+QString VCardProperty::param(const QString& upperCaseName) const
+{
+    for (const auto& [name, values] : params)
+        if (name == upperCaseName)
+            return values.value(0);
+    return {};
+}
+
+void VCardProperty::addParam(const QString& upperCaseName, const QStringList& values)
+{
+    for (auto& [name, existing] : params)
+        if (name == upperCaseName) {
+            existing.append(values);
+            return;
+        }
+    params.emplace_back(upperCaseName, values);
+}

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // One content line of a vCard, its value decoded (quoted-printable, character
@@ -10,12 +11,15 @@
 struct VCardProperty {
     QString group; // "item1" of "item1.TEL"; may be empty
     QString name; // upper case
-    QHash<QString, QStringList> params; // upper-case names; lists split on ","
+    // Upper-case names, each once, with their values split on ","; a property has
+    // a few at most, and a hash of its own took kilobytes per property.
+    std::vector<std::pair<QString, QStringList>> params;
     QStringList types; // lower case: TYPE values and the bare types of 2.1
     QString value;
 
     bool hasType(const QString& lowerCaseType) const { return types.contains(lowerCaseType); }
-    QString param(const QString& upperCaseName) const { return params.value(upperCaseName).value(0); }
+    QString param(const QString& upperCaseName) const;
+    void addParam(const QString& upperCaseName, const QStringList& values);
     // The whole value with \n \, \; \\ undone.
     QString text() const;
     // The parts of a structured value, split on unescaped ";" and unescaped.

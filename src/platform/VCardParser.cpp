@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
@@ -48,20 +49,26 @@ QByteArray decodeQuotedPrintable(const QByteArray& in)
 QList<QByteArray> splitOutsideQuotes(const QByteArray& text, char separator)
 {
     QList<QByteArray> parts;
-    QByteArray current;
     bool quoted = false;
-    for (char c : text) {
-        if (c == '"')
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '"')
             quoted = !quoted;
-        if (c == separator && !quoted) {
-            parts.append(current);
-            current.clear();
-        } else {
-            current.append(c);
+        else if (text[i] == separator && !quoted) {
+            parts.append(text.mid(from, i - from));
+            from = i + 1;
         }
     }
-    parts.append(current);
+    parts.append(text.mid(from));
     return parts;
+}
+
+bool containsCaseInsensitive(QByteArrayView text, QByteArrayView upperCaseWord)
+{
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    return std::search(text.begin(), text.end(), upperCaseWord.begin(), upperCaseWord.end(), [&](char a, char b) {
+        return upper(a) == b;
+    }) != text.end();
 }
 
 QByteArray unquote(QByteArray v)
@@ -87,8 +94,7 @@ qsizetype valueColon(const QByteArray& line)
 bool headIsQuotedPrintable(const QByteArray& line)
 {
     const qsizetype colon = valueColon(line);
-    const QByteArray head = (colon < 0 ? line : line.left(colon)).toUpper();
-    return head.contains("QUOTED-PRINTABLE");
+    return containsCaseInsensitive(QByteArrayView(line).first(colon < 0 ? line.size() : colon), "QUOTED-PRINTABLE");
 }
 
 // One logical line; false for a line that is no content line.
@@ -128,7 +134,7 @@ bool parseLine(const QByteArray& line, VCardProperty* property)
         if (key == QLatin1String("TYPE"))
             for (const QString& v : std::as_const(values))
                 property->types.append(v.toLower());
-        property->params[key].append(values);
+        property->addParam(key, values);
     }
 
     QByteArray raw = line.mid(colon + 1);
@@ -164,8 +170,10 @@ public:
         if (m_depth == 0)
             return;
         if (isBoundary(p, "END")) {
-            if (--m_depth == 0)
+            if (--m_depth == 0) {
+                m_card.properties.shrink_to_fit(); // thousands of cards: no room to grow
                 m_book.cards.push_back(std::move(m_card));
+            }
             return;
         }
         if (m_depth > 1)
@@ -214,7 +222,7 @@ VCardBook VCardParser::parse(const QByteArray& input, const QString& name)
     }
     if (text.trimmed().isEmpty())
         return {};
-    if (!text.toUpper().contains("BEGIN:VCARD"))
+    if (!containsCaseInsensitive(text, "BEGIN:VCARD"))
         throw Error(QStringLiteral("%1 is not a vCard file").arg(name));
 
     BookBuilder builder;

@@ -9,6 +9,8 @@ QString passEndName(PassEnd end)
         return QStringLiteral("a pass is running already");
     case PassEnd::StagingBusy:
         return QStringLiteral("the staging folder is in use");
+    case PassEnd::NotWritable:
+        return QStringLiteral("a folder or file could not be created or written");
     case PassEnd::NoPages:
         return QStringLiteral("no pages written");
     case PassEnd::FileServerFailed:

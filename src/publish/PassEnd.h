@@ -8,6 +8,7 @@ enum class PassEnd {
     Normal, // ran to its end: no FTP upload asked for, or every file sent
     AlreadyRunning, // a pass was running already; nothing happened
     StagingBusy, // another pass, maybe of another process, holds the staging folder
+    NotWritable, // the staging folder, its lock or the hive could not be created or written
     NoPages, // a collector or page writer returned false
     FileServerFailed, // an error ended the file-server copy
     ValidationFailed, // an FTP setting still holds its placeholder

@@ -10,7 +10,7 @@ PassNames passNames(const PassFieldTexts& fields)
     PassNames names;
     // The initials name folders and remote paths: they pass the name rule first.
     names.initials = applyNameRule(fields.initials);
-    names.stagingFolder = fields.programDir + names.initials + QLatin1Char('/');
+    names.stagingFolder = fields.stagingRoot + names.initials + QLatin1Char('/');
     names.remoteUserFolder = remoteUserFolder(fields.uploadDir, names.initials);
     names.remoteSharedFolder = remoteSharedFolder(fields.uploadDir);
     names.fileServerRoot = AddTrailingBackslash(fields.serverRoot);

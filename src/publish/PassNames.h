@@ -4,7 +4,7 @@
 
 // The fields' texts a pass's names come from, as they stand when a step runs.
 struct PassFieldTexts {
-    QString programDir {}; // ProgramDir, ending in "/"
+    QString stagingRoot {}; // StagingRoot: the folder of the staging folders, ending in "/"
     QString initials {}; // edInitials
     QString webPassword {}; // WebPassword
     QString uploadDir {}; // edUploadDir
@@ -15,7 +15,7 @@ struct PassFieldTexts {
 // anew when it runs: a field edited between steps counts from the next step on.
 struct PassNames {
     QString initials; // after the name rule
-    QString stagingFolder; // ProgramDir + initials + "/"
+    QString stagingFolder; // stagingRoot + initials + "/"
     QString remoteUserFolder; // U + "zun/" + initials + "/" (U: the upload folder with a final "/")
     QString remoteSharedFolder; // U + "zun/"
     QString fileServerRoot; // the server root with a final "/"

@@ -112,6 +112,7 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
     if (publishing)
         return PassEnd::AlreadyRunning;
     PublishingFlag flag(publishing);
+    bool locked = false;
     try {
         StagingLock lock(steps.stagingFolder);
         if (!lock.acquire(steps.lockWaitMilliseconds, [&steps] { return interrupted(steps); })) {
@@ -121,11 +122,24 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
                 steps.refused(lock.refusalText());
             return PassEnd::StagingBusy;
         }
+        locked = true;
         const PassEnd end = runSteps(steps);
         // A long step cut short by the request to end is not a failure of its own.
         return end != PassEnd::Normal && interrupted(steps) ? PassEnd::Interrupted : end;
     } catch (const PassInterrupted&) {
         return PassEnd::Interrupted;
+    } catch (const WriteError& e) {
+        // The file-server copy keeps its own end: its folders are the server's, not ours.
+        if (locked && isFileServerStep(StepMarker))
+            return endByError(steps, errorText(e));
+        // A folder or file of ours that cannot be made (the staging folder, its
+        // lock, the hive) is said with its path and reason: it is neither a
+        // busy staging folder nor a step's quiet failure.
+        if (locked)
+            LogExceptionLocation();
+        if (steps.refused)
+            steps.refused(e.message());
+        return PassEnd::NotWritable;
     } catch (const std::exception& e) {
         return endByError(steps, errorText(e));
     } catch (...) {

@@ -14,7 +14,9 @@ struct PublishPassSteps {
     QString stagingFolder;
     // How long to wait for another pass's lock (milliseconds; 0: refuse at once).
     int lockWaitMilliseconds = 0;
-    // Told why the pass did not start when the lock stays held.
+    // Told why the pass did not start when the lock stays held, and which of
+    // our folders or files (the staging folder, its lock, the hive) could not
+    // be made or written, with the system's reason.
     std::function<void(const QString& text)> refused;
     // Texts never written where a failure is told: the passwords.
     QStringList secrets;
@@ -45,5 +47,8 @@ struct PublishPassSteps {
 // One publish pass. Returns at once when publishing is set; otherwise sets it
 // for the length of the pass and clears it however the pass ends. An error
 // that escapes a step ends the pass with one log line naming the step
-// (StepMarker), one more with the error's own text, and nothing shown.
+// (StepMarker), one more with the error's own text, and nothing shown; one
+// that says a folder or file of ours could not be created or written (the
+// staging folder, its lock, the hive) is told to refused instead and ends the
+// pass as NotWritable.
 PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps);

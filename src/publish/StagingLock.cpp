@@ -8,6 +8,8 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/StatusSink.h"
 
 #include <cerrno>
@@ -62,12 +64,18 @@ StagingLock::Attempt StagingLock::tryOnce()
     // A few rounds only when a holder removed the file under us.
     for (int round = 0; round < 10; ++round) {
         int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EACCES)
+        m_failure = errno;
+        if (fd < 0 && errno == EACCES) {
             fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC); // another user's lock file
+            // No lock file to share: the reason is the folder's refusal, not the missing file.
+            if (fd < 0 && errno != ENOENT)
+                m_failure = errno;
+        }
         if (fd < 0)
             return Attempt::Failed;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const bool busy = errno == EWOULDBLOCK;
+            m_failure = errno;
             ::close(fd);
             return busy ? Attempt::Busy : Attempt::Failed;
         }
@@ -92,14 +100,17 @@ bool StagingLock::acquire(int waitMilliseconds, const std::function<bool()>& giv
 {
     if (m_fd >= 0)
         return true;
-    QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
+    makeFolders(QFileInfo(m_lockPath).absolutePath(), 0755);
     const QDeadlineTimer deadline(qMax(0, waitMilliseconds));
     for (;;) {
         const Attempt attempt = tryOnce();
         m_busy = attempt == Attempt::Busy;
         if (attempt == Attempt::Held)
             return true;
-        if (attempt == Attempt::Failed || deadline.hasExpired() || (giveUp && giveUp()))
+        // Not another pass: the lock file itself cannot be had, and waiting changes nothing.
+        if (attempt == Attempt::Failed)
+            throw WriteError(systemReason(QStringLiteral("Cannot create the staging lock"), m_lockPath, m_failure));
+        if (deadline.hasExpired() || (giveUp && giveUp()))
             return false;
         // The window stays responsive while it waits.
         processMessages();

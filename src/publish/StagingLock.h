@@ -21,8 +21,9 @@ public:
     StagingLock& operator=(const StagingLock&) = delete;
 
     // Waits up to the given milliseconds (0: one try), less when giveUp turns
-    // true meanwhile. False when another pass holds it still, or the lock file
-    // cannot be made.
+    // true meanwhile. False when another pass holds it still. Throws
+    // WriteError, naming the path and the system's reason, when the folder of
+    // the lock or the lock file cannot be made.
     bool acquire(int waitMilliseconds, const std::function<bool()>& giveUp = {});
     bool held() const { return m_fd >= 0; }
     // The reason acquire failed, for a message.
@@ -36,4 +37,5 @@ private:
     QString m_lockPath;
     int m_fd = -1;
     bool m_busy = false;
+    int m_failure = 0; // errno of the last attempt that failed
 };

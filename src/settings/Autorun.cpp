@@ -1,8 +1,8 @@
 #include "settings/Autorun.h"
 
 #include "platform/Error.h"
+#include "platform/XdgFolders.h"
 #include "settings/DesktopEntry.h"
-#include "settings/XdgFolders.h"
 
 #include <QFile>
 

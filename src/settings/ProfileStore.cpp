@@ -32,13 +32,19 @@ std::optional<RegistryKey> openOrCreate(const RegistryHive& hive, const QString&
     }
 }
 
-// The same, where a key that cannot be had is the one failure the caller hears of.
+// The same, where a key that cannot be had is a failure the caller hears of,
+// with the hive's path and the system's reason when the hive cannot be written.
 RegistryKey openOrCreateReported(const RegistryHive& hive, const QString& path, const QString& shownPath)
 {
-    std::optional<RegistryKey> key = openOrCreate(hive, path);
-    if (!key)
-        throw Error(QStringLiteral("Failed to create key %1").arg(shownPath));
-    return *key;
+    try {
+        if (std::optional<RegistryKey> key = RegistryKey::open(hive, path, RegistryKey::Access::ReadWrite))
+            return *key;
+        return RegistryKey::create(hive, path);
+    } catch (const WriteError& e) {
+        throw WriteError(QStringLiteral("Failed to create key %1\r%2").arg(shownPath, e.message()));
+    } catch (const std::exception&) {
+    }
+    throw Error(QStringLiteral("Failed to create key %1").arg(shownPath));
 }
 
 QStringList profileNamesIn(const RegistryKey& root)
@@ -155,6 +161,8 @@ void saveProfile(const RegistryHive& localMachine, const QString& initialsText, 
             for (const RegistryTree::NamedValue& v : stored)
                 node.setValue(v.name, v.value);
         });
+    } catch (const WriteError&) {
+        throw; // the settings were not saved: the caller says so
     } catch (const std::exception&) {
     }
 }

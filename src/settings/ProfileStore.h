@@ -39,6 +39,8 @@ void loadProfile(const RegistryHive& localMachine, const QString& name, const st
 // Stores the values, in the order given, as the profile named by the initials
 // (after the name rule) and records it as the last one. Throws Error("Failed to
 // create key %s") when the root key or the profile's key can be neither opened
-// nor created; every other failure is silent.
+// nor created, and a WriteError, naming the hive and the system's reason, when
+// the hive cannot be written (also after the first line); every other failure
+// is silent.
 void saveProfile(
     const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values);

@@ -106,7 +106,7 @@ std::vector<RegistryTree::NamedValue> storedProfileValues(
             break;
         case ProfileValueKind::Password:
             try {
-                // Never stored as text: sealed under the machine key every user of the installation shares.
+                // Never stored as text: sealed under the machine key beside the hive.
                 stored.push_back({ v.name, RegistryValue::fromBinary(protection.seal(v.text.toUtf8())) });
             } catch (const std::exception&) {
                 return stored;

@@ -1,7 +1,7 @@
 #include "settings/ShellShortcut.h"
 
+#include "platform/XdgFolders.h"
 #include "settings/DesktopEntry.h"
-#include "settings/XdgFolders.h"
 
 #include <QFileInfo>
 #include <QProcess>

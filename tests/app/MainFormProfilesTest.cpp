@@ -148,7 +148,7 @@ TEST_F(MainFormProfiles, TwoShortCutStartsOverwriteTheTwoLaunchers)
     EXPECT_EQ(second.edInitials->text(), "default");
 }
 
-// Closing saves; a machine-wide branch that cannot be written is reported then.
+// Closing saves; a hive that cannot be written is reported then, with its folder and the reason.
 TEST_F(MainFormProfiles, ClosingSavesAndReportsAHiveThatCannotBeWritten)
 {
     TZUNMainForm& f = startQuietly();
@@ -164,7 +164,11 @@ TEST_F(MainFormProfiles, ClosingSavesAndReportsAHiveThatCannotBeWritten)
     form->FormCreate();
     scripted.clear();
     form->closeForReal();
-    EXPECT_EQ(scripted.messages(), QStringList { "Failed to create key Software\\Brambleton\\Vellora\\" });
+    // The key the system names, then the folder and the system's reason.
+    EXPECT_EQ(scripted.messages(),
+        QStringList { "The settings could not be saved.\rFailed to create key Software\\Brambleton\\Vellora\\\r"
+                      "Cannot create folder "
+            + path("blocked") + ": Not a directory" });
 }
 
 // Each of the Help menu's web commands saves the profile before it opens its page.

@@ -416,7 +416,9 @@ TEST_F(ProfileWindow, AHiveThatCannotBeWrittenLoadsNothingAndFailsToSave)
         window.SaveProfile();
         ADD_FAILURE() << "saving must fail";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Failed to create key Software\\Brambleton\\Vellora\\");
+        EXPECT_EQ(e.message(),
+            "Failed to create key Software\\Brambleton\\Vellora\\\rCannot create folder " + path("blocked")
+                + ": Not a directory");
     }
     EXPECT_EQ(readLastProfile(window.localMachine()), QString());
 }
@@ -469,7 +471,9 @@ TEST(ProfileWindowChild, ReadOnly)
         window.SaveProfile();
         ADD_FAILURE() << "saving must fail";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Failed to create key Software\\Brambleton\\Vellora\\");
+        EXPECT_EQ(e.message(),
+            "Failed to create key Software\\Brambleton\\Vellora\\\rCannot write registry file " + hivePath
+                + ": Permission denied");
     }
 }
 

@@ -27,6 +27,8 @@ protected:
         PublishFixture::SetUp();
         const QString built = QStringLiteral(VELLORA_BUILD_DIR "/vellora-publish");
         ASSERT_TRUE(QFile::copy(built, programDir() + "vellora-publish")) << built.toStdString();
+        // A program folder of its own, as a build folder is: the pages stay beside the executable.
+        ASSERT_TRUE(writeBytes(programDir() + ".portable", ""));
         QDir().mkpath(path("home"));
     }
 

@@ -91,7 +91,7 @@ protected:
             .objects = objects,
             .rangeStart = rangeStart,
             .rangeEnd = rangeEnd,
-            .stagingFolder = passNames({ .programDir = programDir(), .initials = initials }).stagingFolder,
+            .stagingFolder = passNames({ .stagingRoot = programDir(), .initials = initials }).stagingFolder,
             .initialsText = initials,
             .dayDurationText = days,
             .status = status,

@@ -47,7 +47,7 @@ TEST(DataProtection, KeyFileLivesBesideTheHive)
     EXPECT_EQ(DataProtection::keyFileBeside("/opt/vellora/registry/HKLM.reg"), "/opt/vellora/registry/machine.key");
 }
 
-TEST(DataProtection, RoundTripCreatesASharedKeyOnFirstUse)
+TEST(DataProtection, RoundTripCreatesAPrivateKeyOnFirstUse)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -61,7 +61,7 @@ TEST(DataProtection, RoundTripCreatesASharedKeyOnFirstUse)
 
     QByteArray key;
     {
-        UmaskGuard strict(077); // the key must stay readable by all users anyway
+        UmaskGuard open(0); // whoever reads the key unseals: it stays its owner's whatever the umask
         const DataProtection dp(keyPath);
         EXPECT_FALSE(QFileInfo::exists(keyPath));
         for (const QByteArray& plain : values) {
@@ -76,7 +76,9 @@ TEST(DataProtection, RoundTripCreatesASharedKeyOnFirstUse)
         EXPECT_EQ(key.size(), 32);
         struct stat st { };
         ASSERT_EQ(::stat(QFile::encodeName(keyPath).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("registry")).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << "a folder made for the key is its owner's";
         EXPECT_TRUE(QDir(dir.filePath("registry")).entryList(QDir::Hidden | QDir::Files).size() == 1)
             << "no temporary file is left beside the key";
     }
@@ -139,21 +141,37 @@ TEST(DataProtection, KeyThatCannotBeCreatedIsAnError)
     EXPECT_FALSE(dp.unseal(QByteArray(64, 'x')).has_value());
 }
 
-// Runs only as the child of AnotherUserUnsealsWithTheSameKey, as another user:
-// unseals the given value, seals one of its own, and prints both.
+// A key an older version made readable by every user is narrowed to its owner
+// when next read, and still unseals what was sealed under it.
+TEST(DataProtection, AKeyReadableByAllIsNarrowed)
+{
+    QTemporaryDir dir;
+    const QString keyPath = dir.filePath("machine.key");
+    const QByteArray sealed = DataProtection(keyPath).seal("pw");
+    ASSERT_TRUE(QFile::setPermissions(
+        keyPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(DataProtection(keyPath).unseal(sealed), QByteArray("pw"));
+    struct stat st { };
+    ASSERT_EQ(::stat(QFile::encodeName(keyPath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Runs only as the child of AnotherUserCannotUnseal, as another user: tries to
+// unseal the given value and prints what came of it.
 TEST(DataProtectionChild, UnsealAsAnotherUser)
 {
     const QString keyPath = qEnvironmentVariable("VELLORA_CHILD_KEY");
     if (keyPath.isEmpty())
-        GTEST_SKIP() << "runs only as the child of DataProtection.AnotherUserUnsealsWithTheSameKey";
+        GTEST_SKIP() << "runs only as the child of DataProtection.AnotherUserCannotUnseal";
     const DataProtection dp(keyPath);
     const auto plain = dp.unseal(QByteArray::fromHex(qgetenv("VELLORA_CHILD_SEALED")));
-    ASSERT_TRUE(plain.has_value());
-    printf("UNSEALED=%s\nSEALED=%s\n", plain->toHex().constData(), dp.seal("from nobody").toHex().constData());
+    printf("UNSEALED=%s\n", plain ? plain->toHex().constData() : "none");
     fflush(stdout);
 }
 
-TEST(DataProtection, AnotherUserUnsealsWithTheSameKey)
+// Another local account, even one that can reach the key's folder, cannot read
+// the key and so cannot unseal the stored password.
+TEST(DataProtection, AnotherUserCannotUnseal)
 {
     const QString setpriv = QStandardPaths::findExecutable("setpriv");
     if (setpriv.isEmpty())
@@ -162,15 +180,16 @@ TEST(DataProtection, AnotherUserUnsealsWithTheSameKey)
         GTEST_SKIP() << "needs root to run a child as another user";
 
     QTemporaryDir dir;
-    ASSERT_TRUE(QFile::setPermissions(dir.path(),
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
-            | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+        | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), open));
     const QString keyPath = dir.filePath("registry/machine.key");
     QByteArray sealed;
     {
-        UmaskGuard strict(077);
-        sealed = DataProtection(keyPath).seal("shared secret");
+        UmaskGuard lax(0);
+        sealed = DataProtection(keyPath).seal("private secret");
     }
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("registry"), open)) << "only the key itself is left to stop them";
 
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -186,11 +205,6 @@ TEST(DataProtection, AnotherUserUnsealsWithTheSameKey)
     if (child.exitCode() == 126 || child.exitCode() == 127)
         GTEST_SKIP() << "the test program cannot be run as uid 65534 here";
     ASSERT_EQ(child.exitCode(), 0) << out.toStdString() << child.readAllStandardError().toStdString();
-
-    EXPECT_TRUE(out.contains("UNSEALED=" + QByteArray("shared secret").toHex() + '\n')) << out.toStdString();
-    const qsizetype at = out.indexOf("\nSEALED=");
-    ASSERT_GE(at, 0);
-    const qsizetype from = at + 8;
-    const QByteArray theirs = QByteArray::fromHex(out.mid(from, out.indexOf('\n', from) - from));
-    EXPECT_EQ(DataProtection(keyPath).unseal(theirs), QByteArray("from nobody"));
+    EXPECT_TRUE(out.contains("UNSEALED=none\n")) << out.toStdString();
+    EXPECT_EQ(DataProtection(keyPath).unseal(sealed), QByteArray("private secret"));
 }

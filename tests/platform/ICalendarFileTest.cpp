@@ -135,6 +135,38 @@ TEST(ICalendarFile, SeriesCarryTheirOccurrenceStarts)
         (std::vector<std::string> { "2024-03-04 07:00:00", "2024-03-06 07:00:00" }));
 }
 
+// A series answers for one start without working out its whole list: the
+// answers agree with the list at every occurrence, beside each, and on the
+// collection's half-hour probes of the first days.
+TEST(ICalendarFile, AskingAboutOneStartAgreesWithTheWholeList)
+{
+    ScopedLocalZone zone;
+    const CalendarContents asked = readFixture(QStringLiteral("recurrence.ics"));
+    const CalendarContents listed = readFixture(QStringLiteral("recurrence.ics"));
+    ASSERT_EQ(asked.entries.size(), listed.entries.size());
+    int series = 0;
+    for (size_t i = 0; i < asked.entries.size(); ++i) {
+        const CalendarEntry& e = asked.entries[i];
+        if (!e.recurring)
+            continue;
+        ++series;
+        SCOPED_TRACE(e.subject.toStdString());
+        const std::vector<qint64>& all = listed.entries[i].occurrences();
+        std::vector<qint64> probes;
+        for (qint64 s : all)
+            for (qint64 d : { -1800, -1, 0, 1, 1800 })
+                probes.push_back(s + d);
+        const qint64 firstDay = localSecondOf(e.start) / 86400 * 86400;
+        for (qint64 s = firstDay; s < firstDay + 40 * 86400; s += 1800)
+            probes.push_back(s);
+        std::sort(probes.begin(), probes.end());
+        for (qint64 s : probes)
+            EXPECT_EQ(e.series->contains(s), std::binary_search(all.begin(), all.end(), s))
+                << shown(double(s) / kSecondsPerDay);
+    }
+    EXPECT_GE(series, 8);
+}
+
 TEST(ICalendarFile, AnEndlessSeriesIsCutByDateBeyondAYear)
 {
     ScopedLocalZone zone;

@@ -279,6 +279,8 @@ TEST_F(RegistryHiveTest, AHiveThatCannotBeWrittenIsLeftWhole)
     QFile::setPermissions(dir.filePath(QStringLiteral("registry")),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
             | QFile::ExeGroup);
+    // A hive is written for its owner only; one shared for reading is opened up by hand.
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::ReadGroup);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kWorkerHive), path);
@@ -315,11 +317,19 @@ TEST(RegistryLocations, EnvironmentNamesOtherHives)
     qputenv("VELLORA_HKLM", "");
     qputenv("VELLORA_HKCU", "");
     qputenv("XDG_CONFIG_HOME", "/cfg");
-    EXPECT_EQ(localMachineHivePath(QStringLiteral("/opt/vellora/")), QStringLiteral("/opt/vellora/registry/HKLM.reg"));
+    // A portable program folder (the build's marker in it) keeps the hive beside the program.
+    QTemporaryDir program;
+    QFile marker(program.filePath(QStringLiteral(".portable")));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    const QString portable = program.path() + QLatin1Char('/');
+    EXPECT_EQ(localMachineHivePath(portable), portable + QStringLiteral("registry/HKLM.reg"));
+    // Any other is installed: the hive is the user's own.
+    EXPECT_EQ(localMachineHivePath(QStringLiteral("/opt/vellora/")), QStringLiteral("/cfg/vellora/HKLM.reg"));
     EXPECT_EQ(currentUserHivePath(), QStringLiteral("/cfg/vellora/HKCU.reg"));
     qputenv("VELLORA_HKLM", "/x/lm.reg");
     qputenv("VELLORA_HKCU", "/x/cu.reg");
     EXPECT_EQ(localMachineHive(QStringLiteral("/opt/vellora/")).filePath(), QStringLiteral("/x/lm.reg"));
+    EXPECT_EQ(localMachineHive(portable).filePath(), QStringLiteral("/x/lm.reg"));
     EXPECT_EQ(currentUserHive().filePath(), QStringLiteral("/x/cu.reg"));
     EXPECT_EQ(currentUserHive().rootName(), QStringLiteral("HKEY_CURRENT_USER"));
     qunsetenv("VELLORA_HKLM");

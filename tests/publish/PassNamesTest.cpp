@@ -8,7 +8,7 @@
 // password pass the name rule, the folders get their final "/" once.
 TEST(PassNames, DerivedFromTheFieldsTexts)
 {
-    const PassNames typed = passNames({ .programDir = "/opt/vellora/",
+    const PassNames typed = passNames({ .stagingRoot = "/opt/vellora/",
         .initials = "../J.D",
         .webPassword = "Sec-ret7",
         .uploadDir = "/web",
@@ -23,7 +23,7 @@ TEST(PassNames, DerivedFromTheFieldsTexts)
 
     // Folders given with their "/" keep one; an empty upload folder is the
     // account's home, an empty web password no prefix.
-    const PassNames given = passNames({ .programDir = "/opt/vellora/",
+    const PassNames given = passNames({ .stagingRoot = "/opt/vellora/",
         .initials = "ab",
         .webPassword = "",
         .uploadDir = "",

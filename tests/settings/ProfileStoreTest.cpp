@@ -245,6 +245,8 @@ TEST_F(ProfileStore, AHiveThatCannotBeWrittenReadsNothingAndFailsToSave)
         saveProfile(blocked, "fs", { text("FTPHostName", "host") });
         ADD_FAILURE() << "saving must fail";
     } catch (const Error& e) {
-        EXPECT_EQ(e.message(), "Failed to create key Software\\Brambleton\\Vellora\\");
+        EXPECT_EQ(e.message(),
+            "Failed to create key Software\\Brambleton\\Vellora\\\rCannot create folder " + dir.filePath("blocked")
+                + ": Not a directory");
     }
 }

@@ -165,7 +165,14 @@ ProftpdServer::ProftpdServer(Options options)
               .arg(options.maxClientsPerUser > 0
                       ? QStringLiteral("MaxClientsPerUser %1 \"Too many connections\"\n").arg(options.maxClientsPerUser)
                       : QString())
-              .arg(tls);
+              .arg(tls
+                  + (options.firstPassivePort > 0 ? QStringLiteral("PassivePorts %1 %2\n")
+                                                        .arg(options.firstPassivePort)
+                                                        .arg(options.lastPassivePort)
+                                                  : QString())
+                  + (options.masqueradeAddress.isEmpty()
+                          ? QString()
+                          : QStringLiteral("MasqueradeAddress %1\n").arg(options.masqueradeAddress)));
     writeText(d + QStringLiteral("/proftpd.conf"), conf);
     m_process.setStandardOutputFile(d + QStringLiteral("/server.out"));
     m_process.setStandardErrorFile(d + QStringLiteral("/server.out"), QIODevice::Append);

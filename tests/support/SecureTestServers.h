@@ -18,6 +18,11 @@ public:
         Mode mode = Plain;
         // Logins allowed at once for the one account (0: no limit).
         int maxClientsPerUser = 0;
+        // For a delaying proxy in front: the passive data ports (0: any) and
+        // the address passive replies name.
+        int firstPassivePort = 0;
+        int lastPassivePort = 0;
+        QString masqueradeAddress;
     };
     explicit ProftpdServer(Options options);
     ~ProftpdServer();

@@ -1,4 +1,4 @@
-#include "settings/XdgFolders.h"
+#include "platform/XdgFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,6 +43,16 @@ QString xdgConfigHome()
 QString xdgDataHome()
 {
     return baseFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
+}
+
+QString xdgStateHome()
+{
+    return baseFolder("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
+
+QString xdgCacheHome()
+{
+    return baseFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
 }
 
 QString xdgDesktopFolder()
