@@ -113,7 +113,7 @@ TEST_F(SilentServerPass, AServerDownForTwoSecondsIsRiddenOut)
             return;
         stopped = true;
         server.stop();
-        QTimer::singleShot(2000, [&] { server.restart(); });
+        QTimer::singleShot(2000, &watch, [&] { server.restart(); }); // ends with the test
     });
     watch.start(10);
     f.PublishNow();
