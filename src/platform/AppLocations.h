@@ -20,7 +20,7 @@ InstallMode installModeOf(const QString& programDir);
 // programDir + "registry/" when portable, else $XDG_CONFIG_HOME/vellora/.
 QString settingsFolder(const QString& programDir);
 // Where a version without the installed mode kept the settings hive:
-// programDir + "registry/HKLM.reg". Read once when installed (see OldStoreImport).
+// programDir + "registry/HKLM.reg". Read once when installed (SettingsFolderSetup).
 QString oldLocalMachineHivePath(const QString& programDir);
 
 // The diagnostic log: programDir + "Log.txt" when portable, else
