@@ -1,5 +1,6 @@
 #include "app/ProgramValues.h"
 #include "platform/RegistryKey.h"
+#include "platform/RegistryLocations.h"
 #include "settings/Autorun.h"
 #include "settings/ProfileHive.h"
 #include "settings/TempHome.h"
@@ -10,6 +11,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QProcess>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +174,61 @@ TEST_F(MainFormProfiles, ClosingSavesAndReportsAHiveThatCannotBeWritten)
         QStringList { "The settings could not be saved.\rFailed to create key Software\\Brambleton\\Vellora\\\r"
                       "Cannot create folder "
             + path("blocked") + ": Not a directory" });
+}
+
+// Installed, run by a user who may not make the settings folder (root's
+// folder at $XDG_CONFIG_HOME): closing the window says so, with the folder and
+// the system's reason, and writes nothing there.
+TEST_F(MainFormProfiles, ClosingAsAUserWhoCannotSaveSaysSo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the window as another user";
+    const QString rootOnly = path("rootonly");
+    QDir().mkpath(rootOnly);
+    const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), open));
+    ASSERT_TRUE(QFile::setPermissions(rootOnly, open));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("VELLORA_HKLM");
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("VELLORA_CHILD_CONFIG_HOME", rootOnly);
+    child.setProcessEnvironment(env);
+    child.start("setpriv",
+        { "--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+            "--gtest_filter=MainFormProfiles.ChildClosesInstalled" });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+    if (child.error() == QProcess::FailedToStart || child.exitCode() == 126 || child.exitCode() == 127)
+        GTEST_SKIP() << "cannot run the test program as an unprivileged user here";
+    ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(
+        out.contains("SHOWN=The settings could not be saved.|Failed to create key Software\\Brambleton\\Vellora\\|"
+                     "Cannot create folder "
+            + rootOnly + "/vellora: Permission denied\n"))
+        << out.toStdString();
+    EXPECT_TRUE(QDir(rootOnly).isEmpty());
+}
+
+// The child of ClosingAsAUserWhoCannotSaveSaysSo: the window of a program
+// folder without the portable marker, its settings in the given config home,
+// closed; prints each box it showed.
+TEST_F(MainFormProfiles, ChildClosesInstalled)
+{
+    if (qEnvironmentVariableIsEmpty("VELLORA_CHILD_CONFIG_HOME"))
+        GTEST_SKIP() << "runs only as the child of MainFormProfiles.ClosingAsAUserWhoCannotSaveSaysSo";
+    qputenv("XDG_CONFIG_HOME", qgetenv("VELLORA_CHILD_CONFIG_HOME")); // the home's own is restored after
+    MainFormSetup s = setup();
+    s.localMachineHivePath = localMachineHivePath(programDir());
+    form = std::make_unique<TZUNMainForm>(s);
+    form->FormCreate();
+    scripted.clear();
+    form->closeForReal();
+    for (const QString& shown : scripted.messages())
+        std::printf("SHOWN=%s\n", QString(shown).replace('\r', '|').toLocal8Bit().constData());
+    std::fflush(stdout);
 }
 
 // Each of the Help menu's web commands saves the profile before it opens its page.

@@ -204,6 +204,23 @@ TEST_F(HeadlessPublish, HelpListsTheExitStatus)
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(help.contains("Exit status:"));
     EXPECT_TRUE(help.contains("8  another pass kept the staging folder locked"));
+
+    // The man page and the README list the very same statuses.
+    const auto numbers = [](const QString& text, const QString& pattern) {
+        QStringList found;
+        auto it = QRegularExpression(pattern, QRegularExpression::MultilineOption).globalMatch(text);
+        while (it.hasNext())
+            found << it.next().captured(1);
+        return found;
+    };
+    const QStringList listed = numbers(help.section("Exit status:", 1), "^  (\\d+) ");
+    EXPECT_TRUE(listed.contains("9") && listed.contains("12")) << listed.join(' ').toStdString();
+    const QString manPage = QString::fromUtf8(readFile(VELLORA_SOURCE_DIR "/packaging/vellora-publish.1"));
+    const QString manSection = manPage.section(".SH EXIT STATUS", 1).section("\n.SH ", 0, 0);
+    EXPECT_EQ(numbers(manSection, "^\\.TP\\n\\.B (\\d+)$"), listed);
+    const QString readme = QString::fromUtf8(readFile(VELLORA_SOURCE_DIR "/README.md"));
+    const QString readmeTable = readme.section("\nExit status:\n", 1).section("\n\n", 0, 0);
+    EXPECT_EQ(numbers(readmeTable, "^\\| (\\d+) \\|"), listed);
 }
 
 // A pass of the window holds the staging folder: the publisher waits for it,

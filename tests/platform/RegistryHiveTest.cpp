@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <climits>
+#include <sys/stat.h>
 
 #include "QtPrinters.h"
 
@@ -184,6 +185,27 @@ TEST_F(RegistryHiveTest, AnUnchangedHiveIsNotRewritten)
                    "[HKEY_LOCAL_MACHINE\\A\\B]\r\n\r\n"
                    "[HKEY_LOCAL_MACHINE\\A\\B\\C]\r\n\r\n"
                    "[HKEY_LOCAL_MACHINE\\A\\B\\C\\D]\r\n\"x\"=\"2\"\r\n\r\n"));
+}
+
+// The hive may hold a sealed password: a new one, and its folder, are the
+// owner's only whatever the umask, and one an older version left readable by
+// all is narrowed when it is next changed.
+TEST_F(RegistryHiveTest, TheHiveAndItsFolderAreTheOwnersOnly)
+{
+    const mode_t oldMask = ::umask(0);
+    RegistryKey::create(hive(), QStringLiteral("A")).writeString(QStringLiteral("x"), QStringLiteral("1"));
+    ::umask(oldMask);
+    struct stat st { };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("registry"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    ASSERT_TRUE(
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    RegistryKey::create(hive(), QStringLiteral("A")).writeString(QStringLiteral("x"), QStringLiteral("2"));
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 // A link at the hive's name is replaced by the saved hive; its target, and a
