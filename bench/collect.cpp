@@ -127,6 +127,7 @@ void runCollection(benchmark::State& state, Setup& setup)
             = passNames({ .stagingRoot = setup.programDir, .initials = QStringLiteral("ik") }).stagingFolder,
             .initialsText = QStringLiteral("ik"),
             .dayDurationText = QStringLiteral("365"),
+            .choices = {},
             .status = status,
             .refuseInitials = [] {},
             .searchMade = [] {},

@@ -17,6 +17,7 @@ MainFormSetup MainFormSetup::fromProcess()
         LogMessage(takenOver, LogInfo);
     setup.localMachineHivePath = ::localMachineHivePath(setup.programDir);
     setup.stagingRoot = ::stagingRoot(setup.programDir);
+    setup.relativeServerRootBase = ::relativeServerRootBase(setup.programDir);
     if (installModeOf(setup.programDir) == InstallMode::Installed) {
         try {
             makePrivateFolder(setup.stagingRoot);

@@ -10,6 +10,8 @@ struct MainFormSetup {
     QString programDir; // ends in "/"
     // Where the staging folders lie, ending in "/"; empty: programDir.
     QString stagingRoot;
+    // Where a relative file-server root lies, ending in "/"; empty: programDir.
+    QString relativeServerRootBase;
     QString localMachineHivePath;
     QString currentUserHivePath;
     QStringList arguments; // without the program's own name

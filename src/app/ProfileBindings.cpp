@@ -1,5 +1,7 @@
 #include "app/ProfileBindings.h"
 
+#include "app/CalendarSourceBindings.h"
+#include "app/CalendarSourceGroup.h"
 #include "app/TZUNMainForm.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileListText.h"
@@ -176,6 +178,27 @@ const std::vector<ProfileBinding>& profileBindings()
         { "FTPServerKey", text(&F::edServerKey), nullptr, before(Kind::Text, 0) },
         { "FTPKeyFile", text(&F::edKeyFile), nullptr, before(Kind::Text, 0) },
         { "FTPConnections", integer(&F::seConnections), nullptr, before(Kind::Integer, 2) },
+        // Which entries the pages show: as before, every entry the search
+        // returns as it is. An unknown choice for private entries leaves them out.
+        { "ShowAllOccurrences", flag(&F::ShowAllOccurrences), nullptr, before(Kind::Flag, 0) },
+        { "PrivateEntries", comboIndex(&F::PrivateEntries, 2), nullptr, before(Kind::Integer, 0) },
+        // Where the calendar is read from (CalendarSourceKind): a profile stored
+        // before it read the folder's files.
+        { "CalendarSource", calendarsource::kind(), nullptr, before(Kind::Integer, 0) },
+        { "CalendarFolder", calendarsource::text(&CalendarSourceGroup::edCalendarFolder), nullptr,
+            before(Kind::Text, 0) },
+        { "CalendarAddress", calendarsource::secret(&CalendarSourceGroup::edCalendarAddress), nullptr,
+            before(Kind::Password, 0) },
+        { "ContactsAddress", calendarsource::secret(&CalendarSourceGroup::edContactsAddress), nullptr,
+            before(Kind::Password, 0) },
+        { "SourceServer", calendarsource::text(&CalendarSourceGroup::edSourceServer), nullptr, before(Kind::Text, 0) },
+        { "SourceUserName", calendarsource::text(&CalendarSourceGroup::edSourceUserName), nullptr,
+            before(Kind::Text, 0) },
+        { "SourcePassword", calendarsource::secret(&CalendarSourceGroup::edSourcePassword), nullptr,
+            before(Kind::Password, 0) },
+        { "SourceCalendar", calendarsource::calendarHref(), nullptr, before(Kind::Text, 0) },
+        { "SourceAddressBook", calendarsource::addressBookHref(), nullptr, before(Kind::Text, 0) },
+        { "SourceCAFile", calendarsource::text(&CalendarSourceGroup::edSourceCAFile), nullptr, before(Kind::Text, 0) },
     };
     return table;
 }
@@ -201,6 +224,34 @@ void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& valu
     }
 }
 
+namespace {
+
+bool laterValuesChanged(const TZUNMainForm& form)
+{
+    for (const ProfileBinding& row : profileBindings()) {
+        if (!row.storedBefore)
+            continue;
+        ProfileValue v { .kind = row.binder.kind };
+        row.binder.take(form, v);
+        if (!sameValue(v, *row.storedBefore))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList profileValuesLeftOut(const TZUNMainForm& form)
+{
+    QStringList names;
+    if (laterValuesChanged(form))
+        return names;
+    for (const ProfileBinding& row : profileBindings())
+        if (row.storedBefore)
+            names.append(QLatin1String(row.name));
+    return names;
+}
+
 std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
 {
     const std::vector<ProfileBinding>& table = profileBindings();
@@ -210,16 +261,9 @@ std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
         row.binder.take(form, v);
         values.push_back(std::move(v));
     };
-    bool laterValuesChanged = false;
+    const bool writeLaterValues = laterValuesChanged(form);
     for (const ProfileBinding& row : table) {
-        if (!row.storedBefore)
-            continue;
-        ProfileValue v { .kind = row.binder.kind };
-        row.binder.take(form, v);
-        laterValuesChanged = laterValuesChanged || !sameValue(v, *row.storedBefore);
-    }
-    for (const ProfileBinding& row : table) {
-        if (row.writtenAfter || (row.storedBefore && !laterValuesChanged))
+        if (row.writtenAfter || (row.storedBefore && !writeLaterValues))
             continue;
         take(row);
         for (const ProfileBinding& later : table) {

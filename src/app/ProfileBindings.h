@@ -50,3 +50,9 @@ void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& valu
 
 // The controls' values in writing order.
 std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form);
+
+// The values added later that profileValuesOf leaves out (all of them while
+// none differs from what a profile stored before them reads as). A save takes
+// them out of the stored profile: left there from an earlier save, they would
+// load again in place of the controls' values.
+QStringList profileValuesLeftOut(const TZUNMainForm& form);

@@ -1,6 +1,7 @@
 #include "app/TZUNMainForm.h"
 
 #include "app/ApplicationErrorReport.h"
+#include "app/CalendarSettingsTab.h"
 #include "app/FileListWidget.h"
 #include "app/GetMailAccountInfo.h"
 #include "app/MainFormFrame.h"
@@ -51,6 +52,9 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     m_setup.programDir = AddTrailingBackslash(m_setup.programDir);
     m_setup.stagingRoot
         = m_setup.stagingRoot.isEmpty() ? m_setup.programDir : AddTrailingBackslash(m_setup.stagingRoot);
+    m_setup.relativeServerRootBase = m_setup.relativeServerRootBase.isEmpty()
+        ? m_setup.programDir
+        : AddTrailingBackslash(m_setup.relativeServerRootBase);
 
     buildMainMenu(*this);
     buildToolBar(*this);
@@ -60,6 +64,7 @@ TZUNMainForm::TZUNMainForm(const MainFormSetup& setup, QWidget* parent)
     PageControl->addTab(buildDebugTab(*this), QStringLiteral("Debug"));
     PageControl->addTab(buildServerSettingsTab(*this), QStringLiteral("Server settings"));
     PageControl->addTab(buildGeneralSettingsTab(*this), QStringLiteral("General settings"));
+    PageControl->addTab(buildCalendarSettingsTab(*this), QStringLiteral("Calendar"));
     setCentralWidget(PageControl);
     buildStatusBar(*this);
     AboutBox = new TAboutBox(this);

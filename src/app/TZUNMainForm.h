@@ -4,6 +4,7 @@
 #include "outlook/CalendarCollection.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/RecordLists.h"
+#include "platform/OutlookDataFolder.h"
 #include "platform/RegistryHive.h"
 #include "platform/StatusSink.h"
 #include "publish/FtpUpload.h"
@@ -14,12 +15,14 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class FileListWidget;
 class FtpClient;
 class TAboutBox;
 class AutoPublishScheduler;
 class QAction;
+class CalendarSourceGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -104,6 +107,7 @@ public:
     QWidget* TabSheetDebug = nullptr;
     QWidget* TabSheetTCPIP = nullptr;
     QWidget* TabSheetUser = nullptr;
+    QWidget* TabSheetCalendar = nullptr;
 
     // "Publish settings"
     QTimeEdit* FromTime = nullptr;
@@ -152,6 +156,10 @@ public:
     QLineEdit* edInitials = nullptr;
     QLineEdit* WebPassword = nullptr;
     QCheckBox* Autorun = nullptr;
+
+    // "Calendar"
+    QCheckBox* ShowAllOccurrences = nullptr;
+    QComboBox* PrivateEntries = nullptr; // 0 publish as they are, 1 only as busy, 2 leave out
 
     TAboutBox* AboutBox = nullptr;
 
@@ -222,8 +230,22 @@ public:
     // headless publisher's signals); the window ends through closeForReal.
     void setEndRequested(std::function<bool()> asked) { m_endRequested = std::move(asked); }
 
+    // ---- Calendar source (TZUNMainFormSource.cpp) ----
+    CalendarSourceGroup* SourceGroup = nullptr; // on the "Calendar" tab
+    // Reads the chosen source for a collection: points the substitute at the
+    // chosen folder, or reads the live source and hands its reading over.
+    // Throws SourceError after saying why in the status bar and the log.
+    void readCalendarSource();
+    // The name the page titles carry: the mail account's, or where none was
+    // found the CalDAV principal's of the last reading.
+    QString pageTitleName() const;
+    // The profile's own cache folder for the last good download.
+    QString sourceCacheFolder() const;
+
 private:
     FtpUploadHooks uploadHooks();
+    QString m_sourceOwnerName;
+    std::optional<OutlookDataFolder> m_attachedFolder; // the substitute's folder at start-up
     PassEnd m_lastPassEnd = PassEnd::Normal;
     int m_lastPassFilesSent = 0;
     QString m_lastPassError;
@@ -304,6 +326,8 @@ public:
     TDateTime RangeEnd = 0;
 
 private:
+    // The Calendar tab's two choices as the controls stand.
+    EntryChoices entryChoices() const;
     // The application has been asked to end (a real close, or Qt going down).
     bool terminationRequested() const;
     void bringActiveWindowToFront();

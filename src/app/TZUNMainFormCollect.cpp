@@ -5,6 +5,8 @@
 #include "publish/FileCopier.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
@@ -22,6 +24,7 @@ bool TZUNMainForm::CollectOutlookData()
         .stagingFolder = stagingFolder(),
         .initialsText = edInitials->text(),
         .dayDurationText = DayDuration->cleanText(),
+        .choices = entryChoices(),
         .status = *this,
         .refuseInitials =
             [this] {
@@ -36,8 +39,15 @@ bool TZUNMainForm::CollectOutlookData()
             },
         .terminationRequested = [this] { return terminationRequested(); },
         .deleteFiles = DeleteFilesByMask,
+        .readSource = [this] { readCalendarSource(); },
     };
     return collectOutlookData(context);
+}
+
+EntryChoices TZUNMainForm::entryChoices() const
+{
+    return { .showAllOccurrences = ShowAllOccurrences->isChecked(),
+        .privateEntries = EntryChoices::Privacy(std::max(0, PrivateEntries->currentIndex())) };
 }
 
 bool TZUNMainForm::terminationRequested() const

@@ -27,7 +27,7 @@ PageInputs pageInputsOf(const TZUNMainForm& form)
     in.rangeStart = form.RangeStart;
     in.rangeEnd = form.RangeEnd;
     in.versionText = VersionText;
-    in.mailDisplayName = form.FMailDisplayName;
+    in.mailDisplayName = form.pageTitleName();
     in.appointments = form.Appointments.get();
     in.contacts = form.Contacts.get();
     return in;

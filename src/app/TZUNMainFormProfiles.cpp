@@ -68,7 +68,7 @@ void TZUNMainForm::LoadProfile(const QString& name)
 
 void TZUNMainForm::SaveProfile()
 {
-    saveProfile(localMachine(), edInitials->text(), profileValuesOf(*this));
+    saveProfile(localMachine(), edInitials->text(), profileValuesOf(*this), profileValuesLeftOut(*this));
 }
 
 void TZUNMainForm::AutorunClick()

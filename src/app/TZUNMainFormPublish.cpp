@@ -1,6 +1,7 @@
 // The publish pass, the two local publishing steps, the FTP upload's glue and
 // the preview command.
 #include "app/ApplicationErrorReport.h"
+#include "app/CalendarSourceGroup.h"
 #include "app/FileListWidget.h"
 #include "app/ProgramValues.h"
 #include "app/SettingsValidation.h"
@@ -72,7 +73,8 @@ void TZUNMainForm::PublishNow()
         showStatus(*this, StatePanel, text);
         LogMessage(text, LogError);
     };
-    steps.secrets = { edPassword->text(), WebPassword->text() };
+    steps.secrets = { edPassword->text(), WebPassword->text(), SourceGroup->edSourcePassword->text(),
+        SourceGroup->edCalendarAddress->text(), SourceGroup->edContactsAddress->text() };
     steps.failed = [this](const QString& text) { m_lastPassError = text; };
     m_lastPassError.clear();
     steps.interrupted = [this] { return m_endRequested && m_endRequested(); };
@@ -110,6 +112,7 @@ void TZUNMainForm::CopyToFileServer()
     const PassNames names = passNames();
     FileServerCopy copy;
     copy.programDir = ProgramDir;
+    copy.relativeBase = m_setup.relativeServerRootBase;
     copy.stagingFolder = names.stagingFolder;
     copy.serverRoot = names.fileServerRoot;
     copy.userFolder = names.fileServerFolder;

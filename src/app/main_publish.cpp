@@ -38,6 +38,7 @@ enum ExitStatus {
     kExitStep = 7,
     kExitBusy = 8,
     kExitInterrupted = 9,
+    kExitSource = 10,
     kExitUnverified = 11,
     kExitNotWritable = 12,
 };
@@ -53,6 +54,8 @@ const char* const kExitHelp = "Exit status:\n"
                               "  7  another step failed (see the log line with its step number)\n"
                               "  8  another pass kept the staging folder locked\n"
                               "  9  interrupted by SIGTERM, SIGINT or SIGHUP (the staging folder's lock released)\n"
+                              "  10 the calendar source could not be read (server not reached, login refused,\n"
+                              "     not a calendar); nothing was emptied or uploaded\n"
                               "  11 the FTP server could not be verified (its certificate or host key)\n"
                               "  12 a folder or file could not be created or written (the staging folder,\n"
                               "     its lock, the settings hive or the log); the message names it\n";
@@ -81,6 +84,8 @@ int exitStatusOf(PassEnd end)
         return kExitStep;
     case PassEnd::Interrupted:
         return kExitInterrupted;
+    case PassEnd::SourceFailed:
+        return kExitSource;
     case PassEnd::NotWritable:
         return kExitNotWritable;
     }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <cmath>
 
 namespace {
 
@@ -107,6 +108,38 @@ std::unique_ptr<TAppointment> recurringRecord(OutlookItem& item, OutlookCollecti
     return a;
 }
 
+// The occurrence search returns one item per occurrence. An all-day one of
+// several days is recorded on each of its dates within the range, each a copy
+// on its own date, also when it began before the range. Any other occurrence
+// is one record on its start date, a timed one crossing midnight too; begun
+// before the range, it is not recorded.
+void addOccurrenceRecords(TAppointmentList& appointments, const OutlookItem& item, std::unique_ptr<TAppointment> a,
+    TDateTime firstDay, TDateTime lastDay, DateTexts& texts)
+{
+    const TDateTime startDay = dateOf(a->Start);
+    const qint64 endSecond = std::llround(item.dateTime(QStringLiteral("End")) * kSecondsPerDay);
+    const bool severalDays = a->AllDayEvent && endSecond > std::llround((startDay + 1) * kSecondsPerDay);
+    const TAppointment entry = *a;
+    if (startDay >= firstDay)
+        appointments.Add(std::move(a));
+    if (!severalDays)
+        return;
+    for (TDateTime day = std::max(startDay + 1, firstDay);
+         std::llround(day * kSecondsPerDay) < endSecond && day <= lastDay; day += 1) {
+        auto copy = std::make_unique<TAppointment>(entry);
+        copy->Start = day;
+        fillTexts(*copy, texts);
+        appointments.Add(std::move(copy));
+    }
+}
+
+// A private or confidential entry shown only as busy keeps its times alone.
+void hidePrivateTexts(TAppointment& a)
+{
+    a.Subject = EntryChoices::busySubject();
+    a.Location.clear();
+}
+
 void showProgress(StatusSink& status, const QString& text)
 {
     showStatus(status, StatusSink::ProgressPanel, text);
@@ -134,6 +167,14 @@ QString CalendarCollection::calendarFilter(TDateTime rangeStart, TDateTime range
     return QStringLiteral("[Start] >= ") + quote + formatDateTime(settings.shortDateFormat, rangeStart, settings)
         + quote + QStringLiteral(" and [Start] <= ") + quote
         + formatDateTime(settings.shortDateFormat, rangeEnd, settings) + quote;
+}
+
+QString CalendarCollection::occurrenceFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings)
+{
+    const QChar quote = QLatin1Char('"');
+    return QStringLiteral("[Start] <= ") + quote + formatDateTime(settings.shortDateFormat, rangeEnd, settings) + quote
+        + QStringLiteral(" and [End] >= ") + quote + formatDateTime(settings.shortDateFormat, rangeStart, settings)
+        + quote;
 }
 
 bool CalendarCollection::HasOccurrenceAt(OutlookRecurrencePattern& pattern, TDateTime start) noexcept
@@ -166,6 +207,8 @@ bool collectOutlookData(CollectionContext& c)
         c.refuseInitials();
         return false;
     }
+    if (c.readSource)
+        c.readSource();
     c.appointments.Clear();
 
     c.rangeStart = now();
@@ -175,31 +218,48 @@ bool collectOutlookData(CollectionContext& c)
     // A folder that cannot be made is said with its reason, before any page is written.
     makeFolders(c.stagingFolder, 0755);
 
-    const QString filter = CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
+    const EntryChoices& choices = c.choices;
+    const QString filter = choices.showAllOccurrences
+        ? CalendarCollection::occurrenceFilter(c.rangeStart, c.rangeEnd, processFormatSettings())
+        : CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
 
     if (!c.outlook)
         throw Error(QStringLiteral("Outlook is not available: the program is attached to no Outlook.Application"));
     OutlookCollectionObjects& o = c.objects;
+    c.outlook->setPrivateTextsHidden(c.choices.privateEntries != EntryChoices::PublishAsTheyAre);
     o.nameSpace = c.outlook->GetNameSpace(QStringLiteral("MAPI"));
     o.calendarFolder = o.nameSpace->GetDefaultFolder(olFolderCalendar);
     o.calendarItems = o.calendarFolder->Items();
-    o.calendarItem = o.calendarItems->Find(filter);
+    o.calendarItem
+        = choices.showAllOccurrences ? o.calendarItems->FindOccurrences(filter) : o.calendarItems->Find(filter);
 
     c.searchMade();
 
     if (o.calendarItem) {
-        showProgress(
-            c.status, QStringLiteral("Getting Appointment : ") + o.calendarItem->text(QStringLiteral("Subject")));
+        showProgress(c.status, QStringLiteral("Getting Appointment : ") + choices.shownSubject(*o.calendarItem));
         processMessages();
         // No messages are processed while the appointments are read.
         DateTexts texts;
         do {
             OutlookItem& item = *o.calendarItem;
-            showProgress(c.status, QStringLiteral("Appointment :") + item.text(QStringLiteral("Subject")));
-            if (item.boolean(QStringLiteral("IsRecurring")))
-                c.appointments.Add(recurringRecord(item, o, texts));
+            showProgress(c.status, QStringLiteral("Appointment :") + choices.shownSubject(item));
+            std::unique_ptr<TAppointment> a;
+            if (choices.showAllOccurrences)
+                a = singleRecord(item, texts);
+            else if (item.boolean(QStringLiteral("IsRecurring")))
+                a = recurringRecord(item, o, texts);
             else
-                c.appointments.Add(singleRecord(item, texts));
+                a = singleRecord(item, texts);
+            if (choices.hidesTexts(a->Sensitivity))
+                hidePrivateTexts(*a);
+            // An entry left out is read like every other one and recorded nowhere.
+            if (choices.leavesOut(a->Sensitivity))
+                a.reset();
+            else if (choices.showAllOccurrences)
+                addOccurrenceRecords(
+                    c.appointments, item, std::move(a), dateOf(c.rangeStart), dateOf(c.rangeEnd), texts);
+            else
+                c.appointments.Add(std::move(a));
             o.calendarItem = o.calendarItems->FindNext();
         } while (o.calendarItem && !c.terminationRequested());
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "outlook/EntryChoices.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/RecordLists.h"
 #include "platform/DateTime.h"
@@ -33,6 +34,7 @@ struct CollectionContext {
     QString stagingFolder; // the staging root + the initials after the name rule + "/" (PassNames)
     QString initialsText; // edInitials as it stands
     QString dayDurationText; // DayDuration as it stands
+    EntryChoices choices; // the Calendar tab's choices; as they come, the search's entries as they are
     StatusSink& status;
     // Brings the initials' tab to the front, says "Please type your initials" and
     // focuses the field.
@@ -45,6 +47,10 @@ struct CollectionContext {
     // Deletes every file of the mask (the staging folder + "/*.*"); the copier's
     // own way, so that a file that cannot go asks as it does everywhere else.
     std::function<void(const QString& mask)> deleteFiles;
+    // Reads a live calendar source before anything is emptied; throws
+    // SourceError when it cannot, which ends the collection with the staging
+    // folder and the lists as they were. May be empty.
+    std::function<void()> readSource = {};
 };
 
 // Fills the appointments from the default calendar and then the contacts from
@@ -67,6 +73,10 @@ bool initialsRefused(const QString& initialsText);
 int dayCount(const QString& dayDurationText);
 // [Start] >= "<start>" and [Start] <= "<end>", both in the short date format.
 QString calendarFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings);
+// The occurrence search of "Show every occurrence": [Start] <= "<end>" and
+// [End] >= "<start>", so that an entry of several days begun before the range is
+// found on the dates it still covers.
+QString occurrenceFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings);
 // Whether the pattern has an occurrence starting at that moment; any failure of
 // the question means no.
 bool HasOccurrenceAt(OutlookRecurrencePattern& pattern, TDateTime start) noexcept;

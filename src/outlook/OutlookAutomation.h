@@ -50,8 +50,16 @@ public:
     virtual ~OutlookItems() = default;
     // The first item matching the filter, or nullptr when none does.
     virtual std::shared_ptr<OutlookItem> Find(const QString& filter) = 0;
-    // The next item matching the last Find, or nullptr at the end.
+    // The next item matching the last Find or FindOccurrences, or nullptr at the end.
     virtual std::shared_ptr<OutlookItem> FindNext() = 0;
+    // Every occurrence that matches the filter as an item of its own, by start
+    // (equal starts in the items' order): an occurrence of a series with its own
+    // Start and End, a changed one with its own texts, a single entry as it is.
+    // Outlook gives the same for items sorted by [Start] with IncludeRecurrences
+    // set. The filter must bound [Start] from above; a lower bound on [End]
+    // finds the occurrences still running then. Items that cannot list
+    // occurrences throw.
+    virtual std::shared_ptr<OutlookItem> FindOccurrences(const QString& filter);
 };
 
 class OutlookFolder {
@@ -70,6 +78,10 @@ class OutlookApplication {
 public:
     virtual ~OutlookApplication() = default;
     virtual std::shared_ptr<OutlookNameSpace> GetNameSpace(const QString& type) = 0;
+    // Not Outlook's own: whether what the source writes to the log itself (a
+    // calendar file's warnings) may name private and confidential entries by
+    // their texts. Namespaces asked for afterwards follow it; Outlook logs nothing.
+    virtual void setPrivateTextsHidden(bool hidden) { }
 };
 
 // The running instance of "Outlook.Application": here the calendar-file substitute

@@ -42,3 +42,8 @@ bool OutlookItem::boolean(const QString& name) const
         wrongKind(name, "a Boolean");
     return v.toBool();
 }
+
+std::shared_ptr<OutlookItem> OutlookItems::FindOccurrences(const QString& filter)
+{
+    throw Error(QStringLiteral("These items cannot list occurrences (search \"%1\")").arg(filter));
+}

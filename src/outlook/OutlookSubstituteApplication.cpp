@@ -3,6 +3,7 @@
 #include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookContactItem.h"
 #include "outlook/OutlookContactMapping.h"
+#include "outlook/OutlookOccurrences.h"
 #include "outlook/OutlookSubstituteItems.h"
 #include "platform/Error.h"
 #include "platform/ICalendarFile.h"
@@ -20,43 +21,73 @@ void logWarnings(const QString& file, const QStringList& warnings)
         LogMessage(name + QStringLiteral(": ") + w, LogWarning);
 }
 
+std::vector<std::shared_ptr<OutlookItem>> appointmentItems(
+    const std::vector<std::shared_ptr<const CalendarEntry>>& entries)
+{
+    std::vector<std::shared_ptr<OutlookItem>> items;
+    items.reserve(entries.size());
+    for (const std::shared_ptr<const CalendarEntry>& e : entries)
+        items.push_back(std::make_shared<OutlookAppointmentItem>(e));
+    return items;
+}
+
 class CalendarFolder : public OutlookFolder {
 public:
-    explicit CalendarFolder(OutlookDataFolder folder)
+    CalendarFolder(OutlookDataFolder folder, bool privateTextsHidden, std::shared_ptr<const LiveSourceData> live)
         : m_folder(std::move(folder))
+        , m_privateTextsHidden(privateTextsHidden)
+        , m_live(std::move(live))
     {
     }
 
     std::shared_ptr<OutlookItems> Items() override
     {
-        ICalendarFile::Options options;
-        options.moveToToday = m_folder.isSample;
-        options.today = now();
-        CalendarContents contents = ICalendarFile::read(m_folder.calendarFile(), options);
-        logWarnings(m_folder.calendarFile(), contents.warnings);
-        std::vector<std::shared_ptr<OutlookItem>> items;
-        items.reserve(contents.entries.size());
+        CalendarContents contents;
+        if (m_live) {
+            // Read when the source was, with the same choice for private entries.
+            contents = m_live->calendar;
+            logWarnings(QStringLiteral("calendar.ics"), contents.warnings);
+        } else {
+            ICalendarFile::Options options;
+            options.moveToToday = m_folder.isSample;
+            options.today = now();
+            options.privateTextsHidden = m_privateTextsHidden;
+            contents = ICalendarFile::read(m_folder.calendarFile(), options);
+            logWarnings(m_folder.calendarFile(), contents.warnings);
+        }
+        auto entries = std::make_shared<std::vector<std::shared_ptr<const CalendarEntry>>>();
+        entries->reserve(contents.entries.size());
         for (CalendarEntry& e : contents.entries)
-            items.push_back(
-                std::make_shared<OutlookAppointmentItem>(std::make_shared<const CalendarEntry>(std::move(e))));
-        return std::make_shared<OutlookSubstituteItems>(std::move(items), OutlookAppointmentItem::schema());
+            entries->push_back(std::make_shared<const CalendarEntry>(std::move(e)));
+        // Every occurrence search works the series out anew, as far as it reaches.
+        auto occurrences = [entries](const OccurrenceBounds& bounds) {
+            std::vector<std::shared_ptr<const CalendarEntry>> found;
+            for (CalendarEntry& e : OutlookOccurrences::between(*entries, bounds))
+                found.push_back(std::make_shared<const CalendarEntry>(std::move(e)));
+            return appointmentItems(found);
+        };
+        return std::make_shared<OutlookSubstituteItems>(
+            appointmentItems(*entries), OutlookAppointmentItem::schema(), occurrences);
     }
 
 private:
     OutlookDataFolder m_folder;
+    bool m_privateTextsHidden;
+    std::shared_ptr<const LiveSourceData> m_live;
 };
 
 class ContactsFolder : public OutlookFolder {
 public:
-    explicit ContactsFolder(OutlookDataFolder folder)
+    ContactsFolder(OutlookDataFolder folder, std::shared_ptr<const LiveSourceData> live)
         : m_folder(std::move(folder))
+        , m_live(std::move(live))
     {
     }
 
     std::shared_ptr<OutlookItems> Items() override
     {
-        VCardBook book = VCardParser::read(m_folder.contactsFile());
-        logWarnings(m_folder.contactsFile(), book.warnings);
+        VCardBook book = m_live ? m_live->contacts : VCardParser::read(m_folder.contactsFile());
+        logWarnings(m_live ? QStringLiteral("contacts.vcf") : m_folder.contactsFile(), book.warnings);
         std::vector<std::shared_ptr<OutlookItem>> items;
         items.reserve(book.cards.size());
         for (VCard& card : book.cards) {
@@ -69,26 +100,31 @@ public:
 
 private:
     OutlookDataFolder m_folder;
+    std::shared_ptr<const LiveSourceData> m_live;
 };
 
 class NameSpace : public OutlookNameSpace {
 public:
-    explicit NameSpace(OutlookDataFolder folder)
+    NameSpace(OutlookDataFolder folder, bool privateTextsHidden, std::shared_ptr<const LiveSourceData> live)
         : m_folder(std::move(folder))
+        , m_privateTextsHidden(privateTextsHidden)
+        , m_live(std::move(live))
     {
     }
 
     std::shared_ptr<OutlookFolder> GetDefaultFolder(int folderType) override
     {
         if (folderType == olFolderCalendar)
-            return std::make_shared<CalendarFolder>(m_folder);
+            return std::make_shared<CalendarFolder>(m_folder, m_privateTextsHidden, m_live);
         if (folderType == olFolderContacts)
-            return std::make_shared<ContactsFolder>(m_folder);
+            return std::make_shared<ContactsFolder>(m_folder, m_live);
         throw Error(QStringLiteral("The default folder %1 is not available").arg(folderType));
     }
 
 private:
     OutlookDataFolder m_folder;
+    bool m_privateTextsHidden;
+    std::shared_ptr<const LiveSourceData> m_live;
 };
 
 } // namespace
@@ -103,5 +139,5 @@ std::shared_ptr<OutlookNameSpace> OutlookSubstituteApplication::GetNameSpace(con
 {
     if (type.compare(QLatin1String("MAPI"), Qt::CaseInsensitive) != 0)
         throw Error(QStringLiteral("The namespace \"%1\" is not available").arg(type));
-    return std::make_shared<NameSpace>(m_folder);
+    return std::make_shared<NameSpace>(m_folder, m_privateTextsHidden, m_live);
 }

@@ -2,18 +2,25 @@
 
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookFilter.h"
+#include "outlook/OutlookOccurrences.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 // The item collection of one folder of the substitute: Find and FindNext walk the
-// items in file order.
+// items in file order; FindOccurrences walks the occurrences a lister gives.
 class OutlookSubstituteItems : public OutlookItems {
 public:
-    OutlookSubstituteItems(std::vector<std::shared_ptr<OutlookItem>> items, OutlookSchema schema);
+    // Every occurrence within the bounds, by start.
+    using OccurrenceLister = std::function<std::vector<std::shared_ptr<OutlookItem>>(const OccurrenceBounds&)>;
+
+    OutlookSubstituteItems(
+        std::vector<std::shared_ptr<OutlookItem>> items, OutlookSchema schema, OccurrenceLister occurrences = {});
 
     std::shared_ptr<OutlookItem> Find(const QString& filter) override;
     std::shared_ptr<OutlookItem> FindNext() override;
+    std::shared_ptr<OutlookItem> FindOccurrences(const QString& filter) override;
 
     qsizetype count() const { return qsizetype(m_items.size()); }
 
@@ -22,6 +29,10 @@ private:
 
     std::vector<std::shared_ptr<OutlookItem>> m_items;
     OutlookSchema m_schema;
+    OccurrenceLister m_occurrences;
+    // What the last search walks: the items, or the occurrences it listed.
+    std::vector<std::shared_ptr<OutlookItem>> m_listed;
+    const std::vector<std::shared_ptr<OutlookItem>>* m_walked = &m_items;
     std::optional<OutlookFilter> m_filter;
     size_t m_next = 0;
 };

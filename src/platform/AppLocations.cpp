@@ -2,6 +2,7 @@
 
 #include "platform/XdgFolders.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString portableMarkerName()
@@ -43,4 +44,11 @@ QString stagingRoot(const QString& programDir)
     if (installModeOf(programDir) == InstallMode::Portable)
         return programDir;
     return xdgCacheHome() + QStringLiteral("/vellora/staging/");
+}
+
+QString relativeServerRootBase(const QString& programDir)
+{
+    if (installModeOf(programDir) == InstallMode::Portable)
+        return programDir;
+    return QDir::homePath() + QLatin1Char('/');
 }

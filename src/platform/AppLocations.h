@@ -33,3 +33,7 @@ QString userLogPath();
 // The folder that holds a staging folder per initials, and their locks,
 // ending in "/": programDir when portable, else $XDG_CACHE_HOME/vellora/staging/.
 QString stagingRoot(const QString& programDir);
+
+// Where a relative file-server root lies, ending in "/": programDir when
+// portable, else the home folder (the program folder cannot be written).
+QString relativeServerRootBase(const QString& programDir);

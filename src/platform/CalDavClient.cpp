@@ -155,7 +155,7 @@ void CalDavClient::listHome(const QUrl& home, DavDiscovery& found)
     const Answer a = propfind(home, 1,
         "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\" "
         "xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop><d:resourcetype/><d:displayname/>"
-        "<c:supported-calendar-component-set/><cs:getctag/><d:sync-token/></d:prop></d:propfind>");
+        "<c:supported-calendar-component-set/><cs:getctag/></d:prop></d:propfind>");
     for (const DavResponse& r : a.responses) {
         const QUrl url = a.url.resolved(QUrl(r.href));
         if (sameCollection(url, home))
@@ -164,7 +164,7 @@ void CalDavClient::listHome(const QUrl& home, DavDiscovery& found)
         if (!type)
             continue;
         const DavCollection c { url, textOf(r, Dav::kDav, "displayname"), textOf(r, Dav::kCalendarServer, "getctag"),
-            textOf(r, Dav::kDav, "sync-token") };
+            QString() };
         // Chosen by type first: some servers give address books a component set too.
         if (type->children.contains(Dav::name(Dav::kCalDav, QStringLiteral("calendar")))) {
             const DavProperty* comps = r.property(Dav::kCalDav, QStringLiteral("supported-calendar-component-set"));
@@ -180,13 +180,21 @@ DavCollection CalDavClient::collection(const QUrl& url)
 {
     const Answer a = propfind(url, 0,
         "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop><d:resourcetype/>"
-        "<d:displayname/><cs:getctag/><d:sync-token/></d:prop></d:propfind>");
+        "<d:displayname/><cs:getctag/></d:prop></d:propfind>");
     const DavResponse* r = responseFor(a.responses, a.url, url);
     if (!r)
         throw SourceError(
             QStringLiteral("The server %1 did not describe the collection").arg(HttpClient::serverText(url)));
-    return { url, textOf(*r, Dav::kDav, "displayname"), textOf(*r, Dav::kCalendarServer, "getctag"),
-        textOf(*r, Dav::kDav, "sync-token") };
+    return { url, textOf(*r, Dav::kDav, "displayname"), textOf(*r, Dav::kCalendarServer, "getctag"), QString() };
+}
+
+void CalDavClient::completeTags(DavCollection& c)
+{
+    if (!c.ctag.isEmpty())
+        return;
+    const Answer a = propfind(c.url, 0, "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:sync-token/></d:prop></d:propfind>");
+    if (const DavResponse* r = responseFor(a.responses, a.url, c.url))
+        c.syncToken = textOf(*r, Dav::kDav, "sync-token");
 }
 
 QByteArray CalDavClient::calendarData(const QUrl& calendar, const QDateTime& from)

@@ -12,7 +12,7 @@ struct DavCollection {
     QUrl url;
     QString displayName;
     QString ctag;
-    QString syncToken;
+    QString syncToken; // asked for only where no ctag came (completeTags)
 };
 
 struct DavOwner {
@@ -42,8 +42,12 @@ public:
     DavDiscovery discover(const QUrl& start);
     // The principal of whoever is logged in, from any address on the server, with its name and homes.
     DavOwner owner(const QUrl& start);
-    // Depth 0: the collection's name, ctag and sync-token.
+    // Depth 0: the collection's name and ctag.
     DavCollection collection(const QUrl& url);
+    // Where no ctag came, asks for the sync-token in its place. Only then:
+    // a server may work it out at a cost (Radicale keeps a history of every
+    // item for it, seconds for a large calendar the first time).
+    void completeTags(DavCollection& c);
     // The calendar-data of every resource with an event from `from` on (no end:
     // a series is found by its own start, whatever the range of its occurrences),
     // one VCALENDAR after another.

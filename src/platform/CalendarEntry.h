@@ -16,6 +16,22 @@ public:
     // Ascending and without repeats.
     virtual const std::vector<qint64>& all() const = 0;
     virtual bool contains(qint64 second) const = 0;
+    // Every start up to `last` at least, however far that lies beyond the
+    // window all() is cut at; ascending and without repeats.
+    virtual std::vector<qint64> until(qint64 last) const = 0;
+};
+
+// One changed occurrence of a series (an entry with RECURRENCE-ID): the start
+// it replaces and what stands there now, every date-time on the local clock.
+struct CalendarChange {
+    qint64 original = 0; // local second number of the occurrence it replaces
+    bool cancelled = false;
+    QString subject;
+    QString location;
+    TDateTime start = 0;
+    TDateTime end = 0;
+    bool allDay = false;
+    qint32 sensitivity = 0;
 };
 
 // One calendar entry of a calendar file as the automation interface serves it:
@@ -33,6 +49,9 @@ struct CalendarEntry {
 
     // The series' occurrence starts; empty for a single entry.
     const std::vector<qint64>& occurrences() const;
+    // The series' changed occurrences, in file order; their starts are already
+    // among (or, cancelled, taken out of) the occurrence starts.
+    std::vector<CalendarChange> changes;
 };
 
 // The local second number of a date-time value, rounded to the nearest second.

@@ -2,6 +2,7 @@
 
 #include "platform/SourceError.h"
 
+#include <algorithm>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -30,6 +31,8 @@ struct Exchange {
     qint64 limit = 0;
     bool overLimit = false;
     const std::function<void()>* whileWaiting = nullptr;
+    const std::function<bool()>* stopRequested = nullptr;
+    bool stopped = false;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
@@ -75,7 +78,8 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     auto* x = static_cast<Exchange*>(user);
     if (x->whileWaiting && *x->whileWaiting)
         (*x->whileWaiting)();
-    return 0;
+    x->stopped = x->stopRequested && *x->stopRequested && (*x->stopRequested)();
+    return x->stopped ? 1 : 0; // non-zero ends the transfer
 }
 
 QUrl withoutUserInfo(QUrl url)
@@ -128,7 +132,11 @@ HttpResponse HttpClient::send(const HttpRequest& first)
 
     HttpRequest request = first;
     for (int redirects = 0;; ++redirects) {
-        HttpResponse response = perform(request, sameServer(request.url, origin));
+        const auto givenFor = [&](const QUrl& url) { return sameServer(request.url, url); };
+        const QList<QUrl>& servers = m_settings.passwordServers;
+        const bool withPassword
+            = servers.isEmpty() ? givenFor(origin) : std::any_of(servers.begin(), servers.end(), givenFor);
+        HttpResponse response = perform(request, withPassword);
         if (!isRedirect(response.status))
             return response;
         char* location = nullptr;
@@ -162,6 +170,7 @@ HttpResponse HttpClient::perform(const HttpRequest& request, bool withPassword)
     Exchange x;
     x.limit = m_settings.maxBodyBytes;
     x.whileWaiting = &m_settings.whileWaiting;
+    x.stopRequested = &m_settings.stopRequested;
     const QUrl url = withoutUserInfo(request.url);
     const QByteArray urlBytes = url.toEncoded();
     const QByteArray user = m_settings.userName.toUtf8();
@@ -217,6 +226,9 @@ HttpResponse HttpClient::perform(const HttpRequest& request, bool withPassword)
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
 
     const QString server = serverText(url);
+    if (x.stopped)
+        throw SourceError(
+            QStringLiteral("Reading the calendar server %1 was stopped: the program is ending").arg(server));
     if (x.overLimit || code == CURLE_FILESIZE_EXCEEDED)
         throw SourceError(QStringLiteral("The calendar server %1 sent more than %2 MB; not read")
                               .arg(server)

@@ -11,7 +11,10 @@
 // How every request of one source is made.
 struct HttpSettings {
     QString userName;
-    QString password; // sent (basic authentication) only to the host of the first address
+    QString password; // sent (basic authentication) only to the servers below
+    // Scheme, host and port of the addresses the password was given for; empty:
+    // the server of each request's own first address.
+    QList<QUrl> passwordServers;
     QString caFile; // trusted beside the system's certificates; empty: the system's alone
     qint64 maxBodyBytes = 64LL << 20; // counted while reading: a chunked body has no length to check first
     int connectTimeoutSeconds = 20;
@@ -19,6 +22,8 @@ struct HttpSettings {
     int maxRedirects = 5;
     // Called while a request waits, so the window can handle its messages.
     std::function<void()> whileWaiting;
+    // Asked while a request waits; true ends it (the program is ending).
+    std::function<bool()> stopRequested;
 };
 
 struct HttpRequest {
@@ -41,7 +46,8 @@ struct HttpResponse {
 // Synchronous HTTP(S) over libcurl for the calendar sources. TLS peers are
 // verified; redirects are followed by hand, each within the first address's
 // scheme (so never from https to http), with the method and body kept for
-// the WebDAV methods, and the password dropped once the host or port changes.
+// the WebDAV methods; the password goes to no other server than it was given
+// for, whatever an answer or a redirect names.
 class HttpClient {
 public:
     explicit HttpClient(HttpSettings settings);

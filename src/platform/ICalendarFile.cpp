@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileContents.h"
+#include "platform/ICalendarChange.h"
 #include "platform/ICalendarRecurrence.h"
 #include "platform/ICalendarZones.h"
 
@@ -24,6 +25,7 @@ struct EventRef {
     icalcomponent* event;
     ICalendarZones* zones;
     int ordinal; // 1-based position among the file's VEVENTs, for the warnings
+    bool summaryHidden = false; // the warnings name it by its position only
 };
 
 QString textOf(icalcomponent* event, icalproperty_kind kind)
@@ -41,7 +43,7 @@ QString textOf(icalcomponent* event, icalproperty_kind kind)
 
 QString describe(const EventRef& ref)
 {
-    const QString summary = textOf(ref.event, ICAL_SUMMARY_PROPERTY);
+    const QString summary = ref.summaryHidden ? QString() : textOf(ref.event, ICAL_SUMMARY_PROPERTY);
     QString where = QStringLiteral("entry %1").arg(ref.ordinal);
     if (!summary.isEmpty())
         where += QStringLiteral(" \"%1\"").arg(summary.left(60));
@@ -208,6 +210,8 @@ struct Override {
     OverrideTime original;
     std::optional<OverrideTime> moved;
     bool cancelled;
+    std::optional<OverrideTime> end;
+    ICalendarChange change; // its texts, for every occurrence being asked for
 };
 
 Override overrideOf(const EventRef& ref, int dayShift)
@@ -217,6 +221,9 @@ Override overrideOf(const EventRef& ref, int dayShift)
         icalcomponent_get_status(ref.event) == ICAL_STATUS_CANCELLED };
     if (icalproperty* dtstart = icalcomponent_get_first_property(ref.event, ICAL_DTSTART_PROPERTY))
         o.moved = overrideTimeOf(dtstart, dayShift);
+    if (icalproperty* dtend = icalcomponent_get_first_property(ref.event, ICAL_DTEND_PROPERTY))
+        o.end = overrideTimeOf(dtend, dayShift);
+    o.change = ICalendarChange::read(ref.event);
     return o;
 }
 
@@ -686,7 +693,8 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
         icalcomponent* event = parsed.get();
         if (calendar->calendar)
             icalcomponent_add_component(calendar->calendar.get(), parsed.release());
-        const EventRef ref { event, calendar->zones.get(), ++ordinal };
+        const EventRef ref { event, calendar->zones.get(), ++ordinal,
+            options.privateTextsHidden && sensitivityOf(event) != 0 };
         if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
             overrides.push_back(overrideOf(ref, dayShift));
         } else {
@@ -725,6 +733,14 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
                 const qint64 original = placedSecond(o.original, *o.zones, s.zone);
                 const qint64 moved = o.moved ? placedSecond(*o.moved, *o.zones, s.zone) : original;
                 s.recurrence->applyOverride(original, o.cancelled ? std::nullopt : std::optional<qint64>(moved));
+                std::optional<qint64> end;
+                try {
+                    if (o.end)
+                        end = placedSecond(*o.end, *o.zones, s.zone);
+                } catch (const Error&) {
+                    // An end that names no real time: the occurrence keeps the series' length.
+                }
+                s.entry.changes.push_back(o.change.applied(s.entry, original, moved, end, o.cancelled));
             } catch (const Error& e) {
                 contents.warnings.append(o.where + QStringLiteral(" passed over: ") + e.message());
             }

@@ -23,6 +23,9 @@ public:
         // `today`: for the bundled sample only.
         bool moveToToday = false;
         TDateTime today = 0;
+        // The warnings name private and confidential entries by their position
+        // alone, without their subject.
+        bool privateTextsHidden = false;
     };
 
     // A missing file is an empty calendar. Throws Error when the file cannot be

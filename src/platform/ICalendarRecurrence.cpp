@@ -47,7 +47,8 @@ struct PreparedRule {
     int count;
 };
 
-PreparedRule prepared(icalrecurrencetype rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift)
+PreparedRule prepared(
+    icalrecurrencetype rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift, int reachDays = 0)
 {
     rule.until = shiftedByDays(rule.until, dayShift);
     // libical does not know a zone of the system database: the series runs on its
@@ -71,7 +72,7 @@ PreparedRule prepared(icalrecurrencetype rule, const icaltimetype& dtstart, cons
     turnWeekdays(rule, dayShift);
 
     icaltimetype windowEnd = dtstart;
-    icaltime_adjust(&windowEnd, windowDaysFor(rule.freq), 0, 0, 0);
+    icaltime_adjust(&windowEnd, std::max(windowDaysFor(rule.freq), reachDays), 0, 0, 0);
     const int count = rule.count > 0 ? rule.count : ICalendarRecurrence::kMaxOccurrences;
     rule.count = 0;
     if (icaltime_is_null_time(rule.until) || icaltime_compare(rule.until, windowEnd) > 0)
@@ -100,9 +101,9 @@ bool isIterable(const icalrecurrencetype& rule, const icaltimetype& dtstart, con
 }
 
 void expandRule(const icalrecurrencetype& rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift,
-    std::vector<qint64>& out)
+    int reachDays, std::vector<qint64>& out)
 {
-    const PreparedRule p = prepared(rule, dtstart, zone, dayShift);
+    const PreparedRule p = prepared(rule, dtstart, zone, dayShift, reachDays);
     icalrecur_iterator* it = icalrecur_iterator_new(p.rule, dtstart);
     if (!it)
         return;
@@ -222,11 +223,11 @@ void ICalendarRecurrence::applyOverride(qint64 original, std::optional<qint64> m
     m_all.reset();
 }
 
-std::vector<qint64> ICalendarRecurrence::expanded() const
+std::vector<qint64> ICalendarRecurrence::expanded(int reachDays) const
 {
     std::vector<qint64> starts = m_dates;
     for (const QByteArray& text : m_rules)
-        expandRule(icalrecurrencetype_from_string(text.constData()), m_first, m_zone, m_dayShift, starts);
+        expandRule(icalrecurrencetype_from_string(text.constData()), m_first, m_zone, m_dayShift, reachDays, starts);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     if (!m_excludedStarts.empty() || !m_excludedDays.empty())
@@ -250,6 +251,18 @@ const std::vector<qint64>& ICalendarRecurrence::all() const
     if (!m_all)
         m_all = expanded();
     return *m_all;
+}
+
+std::vector<qint64> ICalendarRecurrence::until(qint64 last) const
+{
+    // Two days more than asked, for a series whose zone is ahead of the local clock.
+    if (!m_startSecond)
+        return all(); // a first start the calendar cannot hold: nothing to reach from
+    const qint64 reach = dayNumber(last) - dayNumber(*m_startSecond) + 2;
+    if (reach <= 0)
+        return all();
+    // kMaxOccurrences bounds the work; the cap only keeps the day count an int.
+    return expanded(int(std::min<qint64>(reach, 1000 * 366)));
 }
 
 ICalendarRecurrence::~ICalendarRecurrence()

@@ -46,6 +46,7 @@ public:
 
     const std::vector<qint64>& all() const override;
     bool contains(qint64 second) const override;
+    std::vector<qint64> until(qint64 last) const override;
 
 private:
     // One rule's iteration as far as contains() has needed it.
@@ -58,7 +59,9 @@ private:
         qint64 reached = 0; // the last start it gave
     };
 
-    std::vector<qint64> expanded() const;
+    // reachDays: a window of so many days after the first start where that is
+    // longer than the rule's own.
+    std::vector<qint64> expanded(int reachDays = 0) const;
     bool isExcluded(qint64 second) const;
     bool isRuleOccurrence(qint64 second) const;
 

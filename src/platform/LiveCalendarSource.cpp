@@ -19,10 +19,12 @@ struct Part {
     std::optional<CachedDownload> toKeep;
 };
 
-CalendarContents readCalendar(const QByteArray& text, const QUrl& server)
+CalendarContents readCalendar(const QByteArray& text, const QUrl& server, const LiveSourceSettings& s)
 {
+    ICalendarFile::Options options;
+    options.privateTextsHidden = s.privateTextsHidden;
     try {
-        return ICalendarFile::parse(text, ICalendarFile::Options());
+        return ICalendarFile::parse(text, options);
     } catch (const Error&) {
         throw SourceError(QStringLiteral("The calendar server %1 sent something that is not a calendar")
                               .arg(HttpClient::serverText(server)));
@@ -101,7 +103,7 @@ LiveSourceData readAddresses(const LiveSourceSettings& s, HttpClient& http, cons
     LiveSourceData data;
     const QUrl calendarUrl = checkedAddress(s.calendarAddress, "calendar address");
     Part calendar = fetchAddress(http, cache, kCalendarPart, calendarUrl, s, "text/calendar");
-    data.calendar = readCalendar(calendar.text, calendarUrl);
+    data.calendar = readCalendar(calendar.text, calendarUrl, s);
     data.calendarDownloaded = calendar.downloaded;
     Part contacts;
     if (!s.contactsAddress.trimmed().isEmpty()) {
@@ -142,6 +144,10 @@ LiveSourceData readCalDav(
     else if (!found->addressBooks.isEmpty())
         book = found->addressBooks.first();
 
+    dav.completeTags(*calendar);
+    if (book)
+        dav.completeTags(*book);
+
     // Entries of the whole day before count: all-day dates are judged in UTC by the server.
     const QDateTime rangeStart = from.addDays(-1);
     const QByteArray calendarIdentity
@@ -166,7 +172,7 @@ LiveSourceData readCalDav(
         keep.tags.insert("owner-address", owner.address.toUtf8());
         calendarPart.toKeep = keep;
     }
-    data.calendar = readCalendar(calendarPart.text, server);
+    data.calendar = readCalendar(calendarPart.text, server, s);
     data.calendarDownloaded = calendarPart.downloaded;
 
     Part bookPart;
@@ -191,15 +197,35 @@ LiveSourceData readCalDav(
     return data;
 }
 
-} // namespace
-
-LiveSourceData readLiveSource(const LiveSourceSettings& s, const QDateTime& from)
+HttpSettings httpSettingsOf(const LiveSourceSettings& s)
 {
     HttpSettings http = s.http;
     http.userName = s.userName;
     http.password = s.password;
     http.caFile = s.caFile;
-    HttpClient client(http);
+    // Only to the servers the user named, whatever a CalDAV answer points at.
+    const QStringList given = s.kind == CalendarSourceKind::CalDav
+        ? QStringList { s.server }
+        : QStringList { s.calendarAddress, s.contactsAddress };
+    for (const QString& text : given)
+        if (!text.trimmed().isEmpty())
+            http.passwordServers.append(HttpClient::addressFromText(text));
+    return http;
+}
+
+} // namespace
+
+DavDiscovery findCalendars(const LiveSourceSettings& settings)
+{
+    LiveSourceSettings s = settings;
+    s.kind = CalendarSourceKind::CalDav;
+    HttpClient client(httpSettingsOf(s));
+    return CalDavClient(client).discover(checkedAddress(s.server, "server address"));
+}
+
+LiveSourceData readLiveSource(const LiveSourceSettings& s, const QDateTime& from)
+{
+    HttpClient client(httpSettingsOf(s));
     const SourceCache cache(s.cacheFolder);
     LiveSourceData data
         = s.kind == CalendarSourceKind::CalDav ? readCalDav(s, client, cache, from) : readAddresses(s, client, cache);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CalDavClient.h"
 #include "platform/HttpClient.h"
 #include "platform/ICalendarFile.h"
 #include "platform/VCardParser.h"
@@ -25,6 +26,7 @@ struct LiveSourceSettings {
     QString password;
     QString caFile;
     QString cacheFolder; // the profile's cache folder; empty: no conditional requests
+    bool privateTextsHidden = false; // the readers' warnings name private entries by position alone
     HttpSettings http; // limits and the wait hook; user, password and CA file come from above
 };
 
@@ -45,3 +47,7 @@ struct LiveSourceData {
 // a good reading throws SourceError: nothing stale is passed off as new.
 // `from` is the earliest moment the pass may publish.
 LiveSourceData readLiveSource(const LiveSourceSettings& settings, const QDateTime& from);
+
+// What "Find calendars" shows: the calendars and address books the server
+// holds for the settings' user. Throws SourceError as readLiveSource does.
+DavDiscovery findCalendars(const LiveSourceSettings& settings);

@@ -13,9 +13,9 @@ namespace {
 
 const QString kCopying = QStringLiteral("Copying files...");
 
-QString inProgramDir(const QString& programDir, const QString& path)
+QString inFolder(const QString& folder, const QString& path)
 {
-    return QDir::isRelativePath(path) ? programDir + path : path;
+    return QDir::isRelativePath(path) ? folder + path : path;
 }
 
 } // namespace
@@ -28,11 +28,12 @@ void stageImages(const QString& programDir, const QString& stagingFolder)
 
 void copyToFileServer(const FileServerCopy& copy)
 {
-    // A relative root lies in the program folder. It is resolved here rather
-    // than by changing the process's current folder, which other parts of the
-    // program (and the processes it starts) share.
-    const QString root = inProgramDir(copy.programDir, copy.serverRoot);
-    const QString userFolder = inProgramDir(copy.programDir, copy.userFolder);
+    // A relative root lies in the program folder, or where an installed one
+    // says. It is resolved here rather than by changing the process's current
+    // folder, which other parts of the program (and the processes it starts) share.
+    const QString base = copy.relativeBase.isEmpty() ? copy.programDir : copy.relativeBase;
+    const QString root = inFolder(base, copy.serverRoot);
+    const QString userFolder = inFolder(base, copy.userFolder);
     DeleteFilesByMask(userFolder + QStringLiteral("*.*"));
     if (!QFileInfo(copy.programDir).isDir())
         throw Error(QStringLiteral("Folder not found: ") + copy.programDir);

@@ -11,6 +11,7 @@ void stageImages(const QString& programDir, const QString& stagingFolder);
 
 struct FileServerCopy {
     QString programDir; // ends in "/"
+    QString relativeBase; // where a relative root lies, ending in "/"; empty: programDir
     QString stagingFolder; // ends in "/"
     QString serverRoot; // edIntranetServerRoot, ending in "/"
     QString userFolder; // the root followed by the initials, ending in "/"
@@ -19,7 +20,7 @@ struct FileServerCopy {
 
 // Empties the user's server folder, then copies the staging folder and the
 // user templates into it and the shared templates into the root; a relative
-// root lies in the program folder. Sets StepMarker 8 and 9. With the preview
+// root lies in relativeBase. Sets StepMarker 8 and 9. With the preview
 // asked for, the root's "index.htm" is opened afterwards, also when a copy
 // ended with an error; the error then reaches the caller.
 void copyToFileServer(const FileServerCopy& copy);

@@ -27,6 +27,8 @@ QString passEndName(PassEnd end)
         return QStringLiteral("a step failed");
     case PassEnd::Interrupted:
         return QStringLiteral("interrupted");
+    case PassEnd::SourceFailed:
+        return QStringLiteral("the calendar source could not be read");
     }
     return QString();
 }

@@ -17,6 +17,7 @@ enum class PassEnd {
     ServerUnverified, // the FTP server's certificate or host key could not be verified; nothing sent
     StepFailed, // an error escaped another step
     Interrupted, // the process was asked to end; the pass stopped at a safe point
+    SourceFailed, // the calendar source could not be read; nothing was emptied or sent
 };
 
 // A short name for messages and the headless publisher's report.

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/SourceError.h"
 #include "publish/PassStep.h"
 #include "publish/StagingLock.h"
 
@@ -126,6 +127,9 @@ PassEnd runPublishPass(bool& publishing, const PublishPassSteps& steps)
         const PassEnd end = runSteps(steps);
         // A long step cut short by the request to end is not a failure of its own.
         return end != PassEnd::Normal && interrupted(steps) ? PassEnd::Interrupted : end;
+    } catch (const SourceError&) {
+        // Said in the status bar and the log where it was found.
+        return interrupted(steps) ? PassEnd::Interrupted : PassEnd::SourceFailed;
     } catch (const PassInterrupted&) {
         return PassEnd::Interrupted;
     } catch (const WriteError& e) {

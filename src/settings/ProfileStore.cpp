@@ -123,7 +123,8 @@ void loadProfile(const RegistryHive& localMachine, const QString& name, const st
     }
 }
 
-void saveProfile(const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values)
+void saveProfile(const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values,
+    const QStringList& removed)
 {
     // The profile's key is named by the initials: the same rule as for every other path.
     const QString initials = applyNameRule(initialsText);
@@ -160,6 +161,8 @@ void saveProfile(const RegistryHive& localMachine, const QString& initialsText, 
             RegistryTree::Node& node = tree.create(key.path());
             for (const RegistryTree::NamedValue& v : stored)
                 node.setValue(v.name, v.value);
+            for (const QString& name : removed)
+                node.removeValue(name);
         });
     } catch (const WriteError&) {
         throw; // the settings were not saved: the caller says so

@@ -41,6 +41,6 @@ void loadProfile(const RegistryHive& localMachine, const QString& name, const st
 // create key %s") when the root key or the profile's key can be neither opened
 // nor created, and a WriteError, naming the hive and the system's reason, when
 // the hive cannot be written (also after the first line); every other failure
-// is silent.
-void saveProfile(
-    const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values);
+// is silent. Values of the names in `removed` are taken out of the stored profile.
+void saveProfile(const RegistryHive& localMachine, const QString& initialsText, const std::vector<ProfileValue>& values,
+    const QStringList& removed = {});

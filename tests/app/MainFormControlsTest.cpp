@@ -100,9 +100,10 @@ TEST_F(MainFormControls, TabsInTheirOrderWithDebugHidden)
         { "TabSheetDebug", "Debug", false },
         { "TabSheetTCPIP", "Server settings", true },
         { "TabSheetUser", "General settings", true },
+        { "TabSheetCalendar", "Calendar", true },
     };
-    ASSERT_EQ(f.PageControl->count(), 4);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(f.PageControl->count(), 5);
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(f.PageControl->widget(i)->objectName(), QString::fromUtf8(tabs[i].name));
         EXPECT_EQ(f.PageControl->tabText(i), QString::fromUtf8(tabs[i].caption));
         EXPECT_EQ(f.PageControl->isTabVisible(i), tabs[i].visible) << tabs[i].name;
@@ -420,4 +421,34 @@ TEST_F(MainFormControls, ProxyPortTakesOneToFiveDigits)
         f.ProxyPort->setText(QString::fromUtf8(stored));
         EXPECT_EQ(f.ProxyPort->text(), QString::fromUtf8(stored));
     }
+}
+
+// The fourth visible tab holds the calendar's two choices, both off at the start.
+TEST_F(MainFormControls, CalendarTabHoldsItsTwoChoices)
+{
+    TZUNMainForm& f = startQuietly();
+    auto* all = control<QCheckBox>(f, "ShowAllOccurrences");
+    auto* privacy = control<QComboBox>(f, "PrivateEntries");
+    ASSERT_TRUE(all && privacy);
+    EXPECT_EQ(all->text(), "Show every occurrence");
+    EXPECT_FALSE(all->isChecked());
+    EXPECT_TRUE(all->toolTip().contains("recurring entries on each of their dates")) << all->toolTip().toStdString();
+    EXPECT_TRUE(all->toolTip().contains("entries of several days on every date they cover"))
+        << all->toolTip().toStdString();
+    EXPECT_FALSE(privacy->isEditable());
+    EXPECT_EQ(privacy->count(), 3);
+    EXPECT_EQ(privacy->itemText(0), "Publish as they are");
+    EXPECT_EQ(privacy->itemText(1), "Show only as busy");
+    EXPECT_EQ(privacy->itemText(2), "Leave out");
+    EXPECT_EQ(privacy->currentIndex(), 0);
+    EXPECT_FALSE(privacy->toolTip().isEmpty());
+    EXPECT_EQ(all->window(), &f);
+    EXPECT_TRUE(f.TabSheetCalendar->isAncestorOf(all));
+    EXPECT_TRUE(f.TabSheetCalendar->isAncestorOf(privacy));
+    QLabel* caption = nullptr;
+    for (QLabel* label : f.TabSheetCalendar->findChildren<QLabel*>())
+        if (label->text() == "Private entries:")
+            caption = label;
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->buddy(), privacy);
 }

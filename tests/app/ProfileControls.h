@@ -37,5 +37,6 @@ inline QStringList controlsShown(const TZUNMainForm& f)
         f.OutlookCalendar->currentText(), itemsText(f.OutlookContacts), f.OutlookContacts->currentText(),
         flagText(f.Autorun), f.WebPassword->text(), flagText(f.UseAutoPublish),
         QString::number(f.cbSecureConnection->currentIndex()), f.edServerKey->text(), f.edKeyFile->text(),
-        QString::number(f.seConnections->value()) };
+        QString::number(f.seConnections->value()), flagText(f.ShowAllOccurrences),
+        QString::number(f.PrivateEntries->currentIndex()) };
 }

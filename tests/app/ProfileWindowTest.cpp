@@ -157,6 +157,85 @@ TEST_F(ProfileWindow, SavesEveryValueInItsOrderAndLoadsItBack)
     EXPECT_EQ(withSealedPasswordMarked(hiveBytes(hivePath())), expected);
 }
 
+// The calendar choices came after the first stored profiles: a profile without
+// them (or whose reading stops at them) takes their start values even where
+// another profile set them before; a choice the list does not hold leaves
+// private entries out.
+TEST_F(ProfileWindow, CalendarValuesReadLast)
+{
+    // Stored with the values that came before the calendar choices.
+    const QByteArray before = kStoredProfileValues
+        + "\"FTPSecurity\"=dword:00000000\r\n"
+          "\"FTPServerKey\"=\"\"\r\n"
+          "\"FTPKeyFile\"=\"\"\r\n"
+          "\"FTPConnections\"=dword:00000002\r\n";
+    const auto choices = [&](const QByteArray& showAll, const QByteArray& privateEntries) {
+        return before + "\"ShowAllOccurrences\"=" + showAll + "\r\n\"PrivateEntries\"=" + privateEntries + "\r\n";
+    };
+    const struct {
+        const char* what;
+        QByteArray values;
+        const char* showAll;
+        int privateEntries;
+    } cases[] = {
+        { "stored before them", before, "0", 0 },
+        { "stored before the values before them", kStoredProfileValues, "0", 0 },
+        { "both stored", choices("dword:00000001", "dword:00000002"), "1", 2 },
+        { "choice out of the list", choices("dword:00000000", "dword:00000007"), "0", 2 },
+        { "only the second", before + "\"PrivateEntries\"=dword:00000001\r\n", "0", 0 },
+        { "flag stored as text", choices("\"1\"", "dword:00000002"), "0", 0 },
+    };
+    for (const auto& c : cases) {
+        const QByteArray set = choices("dword:00000001", "dword:00000001");
+        ASSERT_TRUE(writeHive(hivePath(), hiveText("", profileSection("on", set) + profileSection("fs", c.values))));
+        auto window = freshWindow();
+        window->LoadProfile("on");
+        ASSERT_TRUE(window->ShowAllOccurrences->isChecked());
+        window->LoadProfile("fs");
+        EXPECT_EQ(flagText(window->ShowAllOccurrences), c.showAll) << c.what;
+        EXPECT_EQ(window->PrivateEntries->currentIndex(), c.privateEntries) << c.what;
+        EXPECT_EQ(window->WebPassword->text(), "geheim7") << c.what << ": the values before are read";
+    }
+}
+
+// Once a choice differs from what a profile stored before it reads as, the
+// values added later are all written, the calendar choices and then the
+// calendar source last; back as they came, they are taken out again, so that
+// the profile loads as it was saved.
+TEST_F(ProfileWindow, CalendarChoicesAreWrittenAfterEveryOtherValue)
+{
+    fillControls(f());
+    f().ShowAllOccurrences->setChecked(true);
+    f().PrivateEntries->setCurrentIndex(1);
+    f().SaveProfile();
+    const QByteArray saved = hiveBytes(hivePath());
+    EXPECT_TRUE(saved.contains("\"WebPassword\"=\"geheim7\"\r\n"
+                               "\"FTPSecurity\"=dword:00000000\r\n"
+                               "\"FTPServerKey\"=\"\"\r\n"
+                               "\"FTPKeyFile\"=\"\"\r\n"
+                               "\"FTPConnections\"=dword:00000002\r\n"
+                               "\"ShowAllOccurrences\"=dword:00000001\r\n"
+                               "\"PrivateEntries\"=dword:00000001\r\n"
+                               "\"CalendarSource\"=dword:00000000\r\n"))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n\r\n")) << saved.toStdString();
+    auto next = freshWindow();
+    next->LoadProfile("fs");
+    EXPECT_TRUE(next->ShowAllOccurrences->isChecked());
+    EXPECT_EQ(next->PrivateEntries->currentIndex(), 1);
+
+    // Back as they come: the later values are no longer written.
+    next->ShowAllOccurrences->setChecked(false);
+    next->PrivateEntries->setCurrentIndex(0);
+    next->SaveProfile();
+    EXPECT_FALSE(hiveBytes(hivePath()).contains("ShowAllOccurrences"));
+    EXPECT_FALSE(hiveBytes(hivePath()).contains("FTPSecurity"));
+    auto third = freshWindow();
+    third->LoadProfile("fs");
+    EXPECT_FALSE(third->ShowAllOccurrences->isChecked());
+    EXPECT_EQ(third->PrivateEntries->currentIndex(), 0);
+}
+
 // Reading goes in its order and stops at the first value that is absent where
 // it must not be or has the wrong kind: that value and all after it keep what
 // their controls held. An absent string reads as empty text and goes on.

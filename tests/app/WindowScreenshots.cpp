@@ -23,6 +23,7 @@ TEST_F(WindowScreenshots, EachVisibleTab)
         { f.TabSheetSettings, "window-publish-settings.png" },
         { f.TabSheetTCPIP, "window-server-settings.png" },
         { f.TabSheetUser, "window-general-settings.png" },
+        { f.TabSheetCalendar, "window-calendar.png" },
     };
     for (const auto& t : tabs) {
         f.PageControl->setCurrentWidget(t.tab);

@@ -1,17 +1,21 @@
 // vellora-publish as cron runs it: a copy of the executable in a temporary
 // program folder, its settings in a profile stored there by the window.
+#include "app/CalendarSourceGroup.h"
 #include "publish/StagingLock.h"
 #include "settings/ProfileStore.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QThread>
 
 #include "PublishFixture.h"
 #include "QtPrinters.h"
 #include "settings/TempHome.h"
+#include "support/LiveFixture.h"
 #include "support/LoopbackPort.h"
+#include "support/RadicaleTestServer.h"
 #include "support/SecureTestServers.h"
 
 #include <csignal>
@@ -204,6 +208,7 @@ TEST_F(HeadlessPublish, HelpListsTheExitStatus)
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(help.contains("Exit status:"));
     EXPECT_TRUE(help.contains("8  another pass kept the staging folder locked"));
+    EXPECT_TRUE(help.contains("10 the calendar source could not be read"));
 
     // The man page and the README list the very same statuses.
     const auto numbers = [](const QString& text, const QString& pattern) {
@@ -218,6 +223,14 @@ TEST_F(HeadlessPublish, HelpListsTheExitStatus)
     const QString manPage = QString::fromUtf8(readFile(VELLORA_SOURCE_DIR "/packaging/vellora-publish.1"));
     const QString manSection = manPage.section(".SH EXIT STATUS", 1).section("\n.SH ", 0, 0);
     EXPECT_EQ(numbers(manSection, "^\\.TP\\n\\.B (\\d+)$"), listed);
+    // Its options too, but Qt's own --help-all.
+    const QString manOptions = manPage.section(".SH OPTIONS", 1).section("\n.SH ", 0, 0);
+    QStringList options = numbers(help.section("Options:", 1), "^ +(?:-\\w, )?--([a-z-]+)");
+    options.removeAll("help-all");
+    QStringList manOptionNames = numbers(manOptions, "^\\.BI? \\\\-\\\\-([a-z-]+)");
+    options.sort();
+    manOptionNames.sort();
+    EXPECT_EQ(manOptionNames, options);
     const QString readme = QString::fromUtf8(readFile(VELLORA_SOURCE_DIR "/README.md"));
     const QString readmeTable = readme.section("\nExit status:\n", 1).section("\n\n", 0, 0);
     EXPECT_EQ(numbers(readmeTable, "^\\| (\\d+) \\|"), listed);
@@ -411,4 +424,34 @@ TEST_F(HeadlessPublish, RefusesAServerItCannotVerify)
     EXPECT_FALSE(said.contains("message: ")) << "nobody is asked";
     EXPECT_FALSE(QFileInfo::exists(server.localPath("/zun")));
     EXPECT_EQ(server.loginCount(), 0);
+}
+
+// The cron example with a CalDAV source: the server's cards are published; a
+// server that cannot be read ends with its own status and leaves the staged
+// pages as they were.
+TEST_F(HeadlessPublish, ACalendarSourceThatCannotBeReadEndsWithStatus10)
+{
+    RadicaleTestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    ASSERT_TRUE(livefixture::seed(server)) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.SourceGroup->ServerSource->setChecked(true);
+        f.SourceGroup->edSourceServer->setText(server.rootUrl() + "/");
+        f.SourceGroup->edSourceUserName->setText(server.user());
+        f.SourceGroup->edSourcePassword->setText(server.password());
+    });
+    ASSERT_EQ(run(), 0) << said.toStdString();
+    const QByteArray contacts = readFile(staging() + "pw_contacts.htm");
+    EXPECT_TRUE(contacts.contains("Jo Lind"));
+    EXPECT_TRUE(QFileInfo::exists(path("home/.cache/vellora/sources/ab/calendar.cache")));
+
+    server.stop();
+    EXPECT_EQ(run(), 10) << said.toStdString();
+    // Without --verbose the status texts stay unsaid; the log line says why.
+    EXPECT_TRUE(said.contains(
+        "Error: Calendar source not read: The calendar server " + server.rootUrl() + " cannot be reached"))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: the calendar source could not be read")) << said.toStdString();
+    EXPECT_FALSE(said.contains(server.password()));
+    EXPECT_EQ(readFile(staging() + "pw_contacts.htm"), contacts);
 }

@@ -53,7 +53,9 @@ TEST_F(SecurePass, AnUnverifiedServerIsTrustedOnlyWhenTheUserSaysSo)
     // Stored after every older value, the transport by its number.
     EXPECT_EQ(key->value("FTPSecurity").value_or(RegistryValue()).integer, 1);
     EXPECT_EQ(key->value("FTPConnections").value_or(RegistryValue()).integer, 2);
-    EXPECT_EQ(key->valueNames().mid(key->valueNames().size() - 4),
+    // (The calendar choices, added later still, follow them.)
+    const QStringList names = key->valueNames();
+    EXPECT_EQ(names.mid(names.indexOf("WebPassword") + 1, 4),
         (QStringList { "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections" }));
     EXPECT_EQ(filesIn(server.localPath("/zun/ab")), expectedUserFolder());
 

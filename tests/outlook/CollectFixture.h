@@ -94,6 +94,7 @@ protected:
             .stagingFolder = passNames({ .stagingRoot = programDir(), .initials = initials }).stagingFolder,
             .initialsText = initials,
             .dayDurationText = days,
+            .choices = choices,
             .status = status,
             .refuseInitials = [this] { ++refusals; },
             .searchMade = [this] { log->calls << QStringLiteral("search made"); },
@@ -150,6 +151,7 @@ protected:
     TDateTime rangeEnd = 0;
     QString initials = QStringLiteral("ik");
     QString days = QStringLiteral("14");
+    EntryChoices choices;
     bool useSubstitute = true; // false: no Outlook at all
     bool terminate = false;
     int refusals = 0;

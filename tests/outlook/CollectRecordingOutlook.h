@@ -99,6 +99,12 @@ public:
         m_returned = 0;
         return wrap(m_inner->Find(filter));
     }
+    std::shared_ptr<OutlookItem> FindOccurrences(const QString& filter) override
+    {
+        m_log->calls << QStringLiteral("FindOccurrences(%1)").arg(filter);
+        m_returned = 0;
+        return wrap(m_inner->FindOccurrences(filter));
+    }
     std::shared_ptr<OutlookItem> FindNext() override
     {
         m_log->calls << QStringLiteral("FindNext");
@@ -170,6 +176,8 @@ public:
         m_log->calls << QStringLiteral("GetNameSpace(%1)").arg(type);
         return std::make_shared<recording::NameSpace>(m_inner->GetNameSpace(type), m_log);
     }
+    // Not an automation call: passed on, not recorded.
+    void setPrivateTextsHidden(bool hidden) override { m_inner->setPrivateTextsHidden(hidden); }
 
 private:
     std::shared_ptr<OutlookApplication> m_inner;

@@ -91,22 +91,24 @@ TEST(AppLocations, EachModeKeepsItsFilesInItsPlaces)
         const char* name;
         QString programDir;
         std::initializer_list<std::pair<const char*, QString>> environment;
-        QString settings, hive, log, staging;
+        QString settings, hive, log, staging, relativeRoot;
     } cases[] = {
         { "portable: beside the executable, whatever XDG says", portable,
             { { "XDG_CONFIG_HOME", "/cfg" }, { "XDG_STATE_HOME", "/state" }, { "XDG_CACHE_HOME", "/cache" } },
-            portable + "registry/", portable + "registry/HKLM.reg", portable + "Log.txt", portable },
+            portable + "registry/", portable + "registry/HKLM.reg", portable + "Log.txt", portable, portable },
         { "installed: the user's XDG folders", installed,
-            { { "XDG_CONFIG_HOME", "/cfg" }, { "XDG_STATE_HOME", "/state" }, { "XDG_CACHE_HOME", "/cache" } },
-            "/cfg/vellora/", "/cfg/vellora/HKLM.reg", "/state/vellora/Log.txt", "/cache/vellora/staging/" },
+            { { "HOME", "/home/jo" }, { "XDG_CONFIG_HOME", "/cfg" }, { "XDG_STATE_HOME", "/state" },
+                { "XDG_CACHE_HOME", "/cache" } },
+            "/cfg/vellora/", "/cfg/vellora/HKLM.reg", "/state/vellora/Log.txt", "/cache/vellora/staging/",
+            "/home/jo/" },
         { "installed, XDG unset: the usual folders of the home", installed, { { "HOME", "/home/jo" } },
             "/home/jo/.config/vellora/", "/home/jo/.config/vellora/HKLM.reg", "/home/jo/.local/state/vellora/Log.txt",
-            "/home/jo/.cache/vellora/staging/" },
+            "/home/jo/.cache/vellora/staging/", "/home/jo/" },
         { "installed, relative XDG values: ignored", installed,
             { { "HOME", "/home/jo" }, { "XDG_CONFIG_HOME", "cfg" }, { "XDG_STATE_HOME", "state" },
                 { "XDG_CACHE_HOME", "./cache" } },
             "/home/jo/.config/vellora/", "/home/jo/.config/vellora/HKLM.reg", "/home/jo/.local/state/vellora/Log.txt",
-            "/home/jo/.cache/vellora/staging/" },
+            "/home/jo/.cache/vellora/staging/", "/home/jo/" },
     };
     const EnvironmentGuard original({});
     for (const auto& c : cases) {
@@ -119,6 +121,7 @@ TEST(AppLocations, EachModeKeepsItsFilesInItsPlaces)
         EXPECT_EQ(localMachineHivePath(c.programDir), c.hive);
         EXPECT_EQ(logFilePath(c.programDir), c.log);
         EXPECT_EQ(stagingRoot(c.programDir), c.staging);
+        EXPECT_EQ(relativeServerRootBase(c.programDir), c.relativeRoot);
         EXPECT_EQ(DataProtection::keyFileBeside(localMachineHivePath(c.programDir)), c.settings + "machine.key");
     }
     const EnvironmentGuard env({ { "XDG_CONFIG_HOME", "/cfg" }, { "VELLORA_HKLM", "/x/lm.reg" } });

@@ -1,5 +1,6 @@
 #include "platform/LiveCalendarSource.h"
 
+#include "platform/HttpClient.h"
 #include "platform/SourceError.h"
 #include "support/IcsTestServer.h"
 
@@ -114,6 +115,24 @@ TEST_F(LiveAddressSourceTest, ARedirectToAnotherHostIsNotGivenThePassword)
     EXPECT_EQ(newEvents(),
         QStringList({ QStringLiteral("GET /to-localhost auth=yes host=127.0.0.1:%1").arg(server->port()),
             QStringLiteral("GET /calendar.ics auth=no host=localhost:%1").arg(server->port()) }));
+
+    // Nor a request of its own to a server the password was not given for.
+    HttpSettings h;
+    h.userName = kUser;
+    h.password = kPassword;
+    h.caFile = server->caFile();
+    h.passwordServers = { QUrl(server->url("/")) };
+    HttpClient http(h);
+    HttpRequest request;
+    request.url = QUrl(QStringLiteral("https://localhost:%1/calendar.ics").arg(server->port()));
+    EXPECT_EQ(http.send(request).status, 401);
+    EXPECT_EQ(newEvents().value(2), QStringLiteral("GET /calendar.ics auth=no host=localhost:%1").arg(server->port()));
+
+    // A contacts address on another server was given the password too.
+    LiveSourceSettings s = settings(QStringLiteral("/calendar.ics"));
+    s.contactsAddress = QStringLiteral("https://localhost:%1/contacts.vcf").arg(server->port());
+    EXPECT_EQ(readLiveSource(s, QDateTime::currentDateTime()).contacts.cards.size(), 1u);
+    EXPECT_EQ(newEvents().value(4), QStringLiteral("GET /contacts.vcf auth=yes host=localhost:%1").arg(server->port()));
 }
 
 struct Refusal {
@@ -144,6 +163,9 @@ TEST_F(LiveAddressSourceTest, RefusesWhatIsNotAGoodCalendarWithATextThatKeepsThe
             QStringLiteral("The calendar server %1 sent more than 1 MB; not read").arg(server443) },
         { "secret address not found", QStringLiteral("/cal-7f3e9a2b-secret.ics?token=7f3e9a2b"), {},
             QStringLiteral("The calendar server %1 has nothing at that address (HTTP 404)").arg(server443) },
+        { "the program ending", QStringLiteral("/calendar.ics"),
+            [](LiveSourceSettings& s) { s.http.stopRequested = [] { return true; }; },
+            QStringLiteral("Reading the calendar server %1 was stopped: the program is ending").arg(server443) },
         { "a web page", QStringLiteral("/page.html"), {},
             QStringLiteral("The calendar server %1 sent something that is not a calendar").arg(server443) },
         { "no address", QString(), [](LiveSourceSettings& s) { s.calendarAddress = QStringLiteral("ftp://x/"); },

@@ -12,7 +12,9 @@ inline const QStringList kReadOrder = { "FTPHostName", "FTPUserName", "FTPPasswo
     "IntranetServer", "UploadIntranet", "ProxyAddress", "ProxyPort", "Upload", "UseProxy", "DurationDay",
     "TimeInterval", "FromTime", "ToTime", "IncludeCalendar", "IncludeContacts", "Interval", "UseDefaultCalendar",
     "UseDefaultContacts", "OutlookCalendar", "OutlookCalendar.Text", "OutlookContacts", "OutlookContacts.Text",
-    "AutoRun", "WebPassword", "UseAutoPublish", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections" };
+    "AutoRun", "WebPassword", "UseAutoPublish", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections",
+    "ShowAllOccurrences", "PrivateEntries", "CalendarSource", "CalendarFolder", "CalendarAddress", "ContactsAddress",
+    "SourceServer", "SourceUserName", "SourcePassword", "SourceCalendar", "SourceAddressBook", "SourceCAFile" };
 
 // A profile "fs" as an earlier version stored it (its password still plain
 // text), every value differing from what a new window's controls hold.
@@ -44,12 +46,15 @@ inline const QByteArray kStoredProfileValues = "\"FTPHostName\"=\"ftp.example.or
                                                "\"WebPassword\"=\"geheim7\"\r\n"
                                                "\"UseAutoPublish\"=dword:00000001\r\n";
 
-// What the controls show once that profile is loaded, in reading order.
+// What the controls show once that profile is loaded, in reading order: the
+// values it was stored without take their start values.
 inline const QStringList kStoredProfileShown = { "ftp.example.org", "fred", "plain-pw", "/web/", "1", "/srv/share/",
     "1", "10.0.0.1", "8080", "1", "1", "14", "60", "08:15:00.000", "18:30:00.000", "0", "0", "15", "0", "0",
     "Kalender|Privat Kalender", "Privat Kalender", "Kontakte", "Kontakte", "1", "geheim7", "1",
     // Stored before secure connections: plain FTP, no keys, two connections.
-    "0", "", "", "2" };
+    "0", "", "", "2",
+    // Stored before the calendar choices: every entry as the search returns it.
+    "0", "0" };
 
 inline QByteArray hiveText(const QByteArray& rootValues, const QByteArray& profileSections)
 {

@@ -7,18 +7,19 @@
 
 #include <vector>
 
-// A home folder of its own for one test: HOME, XDG_CONFIG_HOME and
-// XDG_DATA_HOME point into a temporary folder and are restored afterwards.
+// A home folder of its own for one test: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME
+// and XDG_CACHE_HOME point into a temporary folder and are restored afterwards.
 class TempHome {
 public:
     TempHome()
     {
-        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME" })
+        for (const char* name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
             m_saved.push_back({ name, qEnvironmentVariableIsSet(name), qgetenv(name) });
         QDir(m_dir.path()).mkpath("home");
         qputenv("HOME", QFile::encodeName(home()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome()));
     }
     ~TempHome()
     {
@@ -36,6 +37,7 @@ public:
     QString home() const { return m_dir.filePath("home"); }
     QString configHome() const { return m_dir.filePath("config"); }
     QString dataHome() const { return m_dir.filePath("data"); }
+    QString cacheHome() const { return m_dir.filePath("cache"); }
 
 private:
     struct Saved {

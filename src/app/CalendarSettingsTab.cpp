@@ -1,0 +1,51 @@
+#include "app/CalendarSettingsTab.h"
+
+#include "app/CalendarSourceGroup.h"
+#include "app/ControlFactory.h"
+#include "app/TZUNMainForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+QWidget* buildCalendarSettingsTab(TZUNMainForm& form)
+{
+    auto* tab = new QWidget;
+    tab->setObjectName(QStringLiteral("TabSheetCalendar"));
+    form.TabSheetCalendar = tab;
+
+    auto* entries = new QGroupBox(tab);
+    entries->setObjectName(QStringLiteral("CalendarEntriesGroup"));
+    form.ShowAllOccurrences
+        = makeCheckBox(entries, "ShowAllOccurrences", QStringLiteral("Show every occurrence"), false,
+            QStringLiteral("Show recurring entries on each of their dates,\n"
+                           "and entries of several days on every date they cover"));
+    // The item's index is the stored value.
+    form.PrivateEntries = makeDropDownList(
+        entries, "PrivateEntries", QStringLiteral("How entries marked private or confidential are published"));
+    form.PrivateEntries->addItems(
+        { QStringLiteral("Publish as they are"), QStringLiteral("Show only as busy"), QStringLiteral("Leave out") });
+    form.PrivateEntries->setCurrentIndex(0);
+
+    // One row, so that the "Source" group below fits the window's size too.
+    auto* grid = new QGridLayout(entries);
+    grid->addWidget(form.ShowAllOccurrences, 0, 0);
+    QLabel* privateCaption = makeLabel(entries, QStringLiteral("Private entries:"));
+    privateCaption->setBuddy(form.PrivateEntries);
+    grid->addWidget(privateCaption, 0, 2);
+    grid->addWidget(form.PrivateEntries, 0, 3);
+    grid->setColumnMinimumWidth(1, 12);
+    grid->setColumnStretch(4, 1);
+
+    // One group box under the other; later groups go below these.
+    auto* column = new QVBoxLayout(tab);
+    column->setObjectName(QStringLiteral("CalendarTabColumn"));
+    column->setContentsMargins(6, 6, 6, 6);
+    column->addWidget(entries);
+    addCalendarSourceGroup(form, column);
+    column->addStretch(1);
+    return tab;
+}

@@ -1,0 +1,219 @@
+#include "app/CalendarSourceGroup.h"
+
+#include "app/ControlFactory.h"
+#include "app/FieldStyles.h"
+#include "app/TZUNMainForm.h"
+#include "platform/Dialogs.h"
+#include "platform/SourceError.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString hrefOf(const QComboBox* list)
+{
+    return list->currentIndex() < 0 ? QString() : list->currentData().toString();
+}
+
+// A stored choice shows its address until "Find calendars" names it.
+void setHref(QComboBox* list, const QString& href)
+{
+    if (href.isEmpty()) {
+        list->setCurrentIndex(-1);
+        return;
+    }
+    int index = list->findData(href);
+    if (index < 0) {
+        list->addItem(href, href);
+        index = list->count() - 1;
+    }
+    list->setCurrentIndex(index);
+}
+
+void fill(QComboBox* list, const QList<DavCollection>& found)
+{
+    const QString chosen = hrefOf(list);
+    list->clear();
+    for (const DavCollection& c : found) {
+        const QString href = c.url.path(QUrl::FullyEncoded);
+        list->addItem(c.displayName.isEmpty() ? href : c.displayName, href);
+    }
+    const int kept = list->findData(chosen);
+    list->setCurrentIndex(kept >= 0 ? kept : (list->count() > 0 ? 0 : -1));
+}
+
+} // namespace
+
+CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
+    : QGroupBox(QStringLiteral("Source"), parent)
+{
+    setObjectName(QStringLiteral("SourceGroup"));
+    FolderSource = new QRadioButton(QStringLiteral("Calendar files in a folder"), this);
+    FolderSource->setObjectName(QStringLiteral("FolderSource"));
+    AddressSource = new QRadioButton(QStringLiteral("iCalendar address"), this);
+    AddressSource->setObjectName(QStringLiteral("AddressSource"));
+    ServerSource = new QRadioButton(QStringLiteral("CalDAV / CardDAV server"), this);
+    ServerSource->setObjectName(QStringLiteral("ServerSource"));
+    m_kinds = new QButtonGroup(this);
+    m_kinds->addButton(FolderSource, int(CalendarSourceKind::Folder));
+    m_kinds->addButton(AddressSource, int(CalendarSourceKind::Address));
+    m_kinds->addButton(ServerSource, int(CalendarSourceKind::CalDav));
+    FolderSource->setChecked(true);
+
+    edCalendarFolder = makeEdit(this, "edCalendarFolder",
+        QStringLiteral(
+            "The folder holding calendar.ics and contacts.vcf.\nLeft empty: the program's own data folder."));
+    auto* browse = BrowseCalendarFolder = new QToolButton(this);
+    browse->setObjectName(QStringLiteral("BrowseCalendarFolder"));
+    browse->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    browse->setToolTip(QStringLiteral("Select folder"));
+    edCalendarAddress = makeEdit(this, "edCalendarAddress",
+        QStringLiteral("The address of the calendar file (.ics): https://, http:// or webcal://"));
+    edContactsAddress = makeEdit(
+        this, "edContactsAddress", QStringLiteral("Optional: the address of a vCard file (.vcf) of contacts"));
+    edSourceServer = makeEdit(this, "edSourceServer",
+        QStringLiteral("Any address on the CalDAV server, its root will do\nex. https://cloud.example.org/"));
+    edSourceUserName = makeEdit(this, "edSourceUserName", QStringLiteral("User name on the calendar server"));
+    edSourcePassword
+        = makeEdit(this, "edSourcePassword", QStringLiteral("Password (or app password) on the calendar server"));
+    edSourcePassword->setEchoMode(QLineEdit::Password);
+    FindCalendars = new QPushButton(QStringLiteral("Find calendars"), this);
+    FindCalendars->setObjectName(QStringLiteral("FindCalendars"));
+    SourceCalendar = makeDropDownList(this, "SourceCalendar", QStringLiteral("The calendar to publish"));
+    SourceAddressBook = makeDropDownList(this, "SourceAddressBook", QStringLiteral("The address book to publish"));
+    edSourceCAFile = makeEdit(this, "edSourceCAFile",
+        QStringLiteral("Optional: a file of certificates (PEM) to trust beside the system's,\n"
+                       "for a server with a certificate of its own"));
+
+    // Each choice stands beside its first field, as its caption, so that the
+    // group fits the tab under the entries' choices at the window's size.
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    grid->addWidget(FolderSource, row, 0);
+    grid->addWidget(edCalendarFolder, row, 1);
+    grid->addWidget(browse, row++, 2);
+    grid->addWidget(AddressSource, row, 0);
+    grid->addWidget(edCalendarAddress, row++, 1, 1, 2);
+    grid->addWidget(makeLabel(this, QStringLiteral("Contacts address")), row, 0);
+    grid->addWidget(edContactsAddress, row++, 1, 1, 2);
+    grid->addWidget(ServerSource, row, 0);
+    grid->addWidget(edSourceServer, row, 1);
+    grid->addWidget(FindCalendars, row++, 2);
+    grid->addWidget(makeLabel(this, QStringLiteral("Calendar")), row, 0);
+    grid->addWidget(SourceCalendar, row++, 1, 1, 2);
+    grid->addWidget(makeLabel(this, QStringLiteral("Address book")), row, 0);
+    grid->addWidget(SourceAddressBook, row++, 1, 1, 2);
+    grid->addWidget(makeLabel(this, QStringLiteral("User name")), row, 0);
+    grid->addWidget(edSourceUserName, row++, 1, 1, 2);
+    grid->addWidget(makeLabel(this, QStringLiteral("Password")), row, 0);
+    grid->addWidget(edSourcePassword, row++, 1, 1, 2);
+    grid->addWidget(makeLabel(this, QStringLiteral("Certificates (CA file)")), row, 0);
+    grid->addWidget(edSourceCAFile, row++, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    connect(m_kinds, &QButtonGroup::idToggled, this, [this] { applyEnabling(); });
+    connect(FindCalendars, &QPushButton::clicked, this, [this] { findCalendars(); });
+    connect(browse, &QToolButton::clicked, this, [this] {
+        const QString folder = dialogs().chooseFolder(QStringLiteral("Calendar files"), edCalendarFolder->text());
+        if (!folder.isEmpty())
+            edCalendarFolder->setText(folder);
+    });
+    applyEnabling();
+}
+
+CalendarSourceKind CalendarSourceGroup::kind() const
+{
+    const int id = m_kinds->checkedId();
+    return id < 0 ? CalendarSourceKind::Folder : CalendarSourceKind(id);
+}
+
+void CalendarSourceGroup::setKind(int kind)
+{
+    QAbstractButton* button = m_kinds->button(kind);
+    (button ? button : FolderSource)->setChecked(true);
+}
+
+QString CalendarSourceGroup::calendarHref() const
+{
+    return hrefOf(SourceCalendar);
+}
+
+QString CalendarSourceGroup::addressBookHref() const
+{
+    return hrefOf(SourceAddressBook);
+}
+
+void CalendarSourceGroup::setCalendarHref(const QString& href)
+{
+    setHref(SourceCalendar, href);
+}
+
+void CalendarSourceGroup::setAddressBookHref(const QString& href)
+{
+    setHref(SourceAddressBook, href);
+}
+
+LiveSourceSettings CalendarSourceGroup::liveSettings() const
+{
+    LiveSourceSettings s;
+    s.kind = kind();
+    s.calendarAddress = edCalendarAddress->text();
+    s.contactsAddress = edContactsAddress->text();
+    s.server = edSourceServer->text();
+    s.calendar = calendarHref();
+    s.addressBook = addressBookHref();
+    s.userName = edSourceUserName->text();
+    s.password = edSourcePassword->text();
+    s.caFile = edSourceCAFile->text().trimmed();
+    s.http.whileWaiting = [] { QCoreApplication::processEvents(); };
+    return s;
+}
+
+void CalendarSourceGroup::findCalendars()
+{
+    FindCalendars->setEnabled(false);
+    try {
+        const DavDiscovery found = ::findCalendars(liveSettings());
+        fill(SourceCalendar, found.calendars);
+        fill(SourceAddressBook, found.addressBooks);
+        FindCalendars->setEnabled(true);
+        if (found.calendars.isEmpty())
+            dialogs().showMessage(QStringLiteral("The server holds no calendar with events for this user"));
+    } catch (const SourceError& e) {
+        FindCalendars->setEnabled(true);
+        dialogs().showMessage(e.message());
+    }
+}
+
+void CalendarSourceGroup::applyEnabling()
+{
+    const CalendarSourceKind k = kind();
+    const bool folder = k == CalendarSourceKind::Folder;
+    const bool address = k == CalendarSourceKind::Address;
+    const bool server = k == CalendarSourceKind::CalDav;
+    edCalendarFolder->setEnabled(folder);
+    BrowseCalendarFolder->setEnabled(folder);
+    edCalendarAddress->setEnabled(address);
+    edContactsAddress->setEnabled(address);
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { edSourceServer, FindCalendars, SourceCalendar, SourceAddressBook })
+        w->setEnabled(server);
+    for (QWidget* w : std::initializer_list<QWidget*> { edSourceUserName, edSourcePassword, edSourceCAFile })
+        w->setEnabled(!folder);
+}
+
+void addCalendarSourceGroup(TZUNMainForm& form, QBoxLayout* column)
+{
+    form.SourceGroup = new CalendarSourceGroup(column->parentWidget());
+    column->addWidget(form.SourceGroup);
+}

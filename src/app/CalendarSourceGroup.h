@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/LiveCalendarSource.h"
+
+#include <QGroupBox>
+
+class QBoxLayout;
+class QButtonGroup;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+class TZUNMainForm;
+
+// The "Source" group of the "Calendar" tab: where the calendar and the
+// contacts are read from. Its controls hold the live settings as every other
+// tab's do; the profile values name them.
+class CalendarSourceGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit CalendarSourceGroup(QWidget* parent = nullptr);
+
+    CalendarSourceKind kind() const;
+    void setKind(int kind); // an unknown number is the folder
+
+    // The calendar and address book chosen; an href, or empty for the first found.
+    QString calendarHref() const;
+    QString addressBookHref() const;
+    void setCalendarHref(const QString& href);
+    void setAddressBookHref(const QString& href);
+
+    // The settings of a live source as the controls stand.
+    LiveSourceSettings liveSettings() const;
+
+    // What "Find calendars" does: asks the server, fills the two lists and
+    // keeps the choice where it still exists, else the first found. A failure
+    // is said in the message box.
+    void findCalendars();
+
+    QRadioButton* FolderSource = nullptr;
+    QRadioButton* AddressSource = nullptr;
+    QRadioButton* ServerSource = nullptr;
+    QLineEdit* edCalendarFolder = nullptr;
+    QToolButton* BrowseCalendarFolder = nullptr;
+    QLineEdit* edCalendarAddress = nullptr;
+    QLineEdit* edContactsAddress = nullptr;
+    QLineEdit* edSourceServer = nullptr;
+    QLineEdit* edSourceUserName = nullptr;
+    QLineEdit* edSourcePassword = nullptr;
+    QPushButton* FindCalendars = nullptr;
+    QComboBox* SourceCalendar = nullptr;
+    QComboBox* SourceAddressBook = nullptr;
+    QLineEdit* edSourceCAFile = nullptr;
+
+private:
+    void applyEnabling();
+
+    QButtonGroup* m_kinds = nullptr;
+};
+
+// Makes the form's "Source" group and adds it to the column of the "Calendar" tab.
+void addCalendarSourceGroup(TZUNMainForm& form, QBoxLayout* column);
