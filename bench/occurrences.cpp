@@ -107,6 +107,7 @@ void everyOccurrenceOfAYear(benchmark::State& state)
     OutlookCollectionObjects objects;
     TDateTime start = 0, end = 0;
     const bool every = state.range(0) != 0;
+    const bool pages = state.range(1) != 0;
     for (auto _ : state) {
         CollectionContext context {
             .outlook = outlook.get(),
@@ -127,6 +128,8 @@ void everyOccurrenceOfAYear(benchmark::State& state)
         };
         if (!collectOutlookData(context))
             state.SkipWithError("initials refused");
+        if (!pages)
+            continue;
         PageInputs in;
         in.stagingFolder = programDir + QStringLiteral("ik/");
         in.webPassword = QStringLiteral("secret");
@@ -148,8 +151,16 @@ void everyOccurrenceOfAYear(benchmark::State& state)
 
 } // namespace
 
-// 0: the calendar as the search returns it (the setting as it comes); 1: every occurrence.
-BENCHMARK(everyOccurrenceOfAYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+// {every occurrence, pages}: the calendar as the search returns it (the setting
+// as it comes) through collection and pages; every occurrence collected alone;
+// every occurrence through collection and pages.
+BENCHMARK(everyOccurrenceOfAYear)
+    ->ArgNames({ "every", "pages" })
+    ->Args({ 0, 1 })
+    ->Args({ 1, 0 })
+    ->Args({ 1, 1 })
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2);
 
 int main(int argc, char** argv)
 {

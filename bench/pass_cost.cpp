@@ -8,10 +8,16 @@
 //  - whole pass: vellora-publish without upload, beside writing the pages it
 //    left once each;
 //  - peak memory: vellora-publish beside a process that only runs the bare
-//    libical reader, at 20,000 and 50,000 appointments.
+//    libical reader, at 20,000 and 50,000 appointments;
+//  - a pass over 100,000 open-ended daily series, beside libical's parse and walk
+//    of the same file (an open-ended rule expanded by libical has no end).
 //
 // The two sides of each figure alternate over the rounds; medians are printed.
-// Run: build/bench/bench_pass_cost [rounds]
+// Run: build/bench/bench_pass_cost [rounds] [an older vellora-publish]
+// Given an older vellora-publish (one built from an earlier commit), the whole
+// pass and the peak memory are measured for it too, in the same rounds, and its
+// pages are compared with this build's byte for byte (but for the time in each
+// page's "Updated" line).
 #include "app/MainFormSetup.h"
 #include "app/TZUNMainForm.h"
 #include "outlook/CalendarCollection.h"
@@ -28,7 +34,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 
@@ -80,6 +89,18 @@ QByteArray calendarText(TDateTime from, int count)
         if (series)
             text += "RRULE:FREQ=WEEKLY;COUNT=26\r\n";
         text += "END:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+QByteArray dailySeriesText(TDateTime from, int count)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vellora bench//pass cost//EN\r\n";
+    for (int i = 0; i < count; ++i) {
+        const TDateTime start = dateOf(from) + (i % 400) + encodeTime(8 + i % 10, (i % 4) * 15, 0, 0);
+        text += "BEGIN:VEVENT\r\nUID:daily-" + QByteArray::number(i) + "\r\nSUMMARY:Daily " + QByteArray::number(i)
+            + "\r\nDTSTART:" + localStamp(start) + "\r\nDTEND:" + localStamp(start + 1.0 / 24)
+            + "\r\nRRULE:FREQ=DAILY\r\nEND:VEVENT\r\n";
     }
     return text + "END:VCALENDAR\r\n";
 }
@@ -149,6 +170,8 @@ struct Data {
     QTemporaryDir dir;
     QString outlook() const { return dir.filePath(QStringLiteral("outlook/")); }
     QString program() const { return dir.filePath(QStringLiteral("program/")); }
+    // The same program folder with the older vellora-publish in it.
+    QString olderProgram() const { return dir.filePath(QStringLiteral("older/")); }
     QString calendar() const { return outlook() + QStringLiteral("calendar.ics"); }
     QString contacts() const { return outlook() + QStringLiteral("contacts.vcf"); }
 
@@ -260,6 +283,7 @@ ChildRun runChild(const QStringList& argv, const QStringList& environment, bool 
     e.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0); // --help's text
     posix_spawn_file_actions_addopen(&actions, 2, kChildErrors, O_WRONLY | O_CREAT | O_TRUNC, 0600);
     QElapsedTimer t;
     t.start();
@@ -303,9 +327,10 @@ QStringList publisherEnvironment(const Data& data)
         QStringLiteral("VELLORA_HKCU=") };
 }
 
-ChildRun publishOnce(const Data& data, const QStringList& arguments = {}, bool measurePeak = false)
+ChildRun publishOnce(const Data& data, const QStringList& arguments = {}, bool measurePeak = false, bool older = false)
 {
-    const ChildRun run = runChild(QStringList { data.program() + QStringLiteral("vellora-publish") } + arguments,
+    const QString program = older ? data.olderProgram() : data.program();
+    const ChildRun run = runChild(QStringList { program + QStringLiteral("vellora-publish") } + arguments,
         publisherEnvironment(data), measurePeak);
     if (run.status != 0)
         qFatal(
@@ -345,10 +370,40 @@ void installProgram(const Data& data)
     storeProfile(data);
 }
 
+// A copy of the program folder, its settings included, running the older publisher.
+void installOlderProgram(const Data& data, const QString& olderPublisher)
+{
+    if (QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), data.program(), data.olderProgram() }) != 0)
+        qFatal("cannot copy the program folder");
+    QFile::remove(data.olderProgram() + QStringLiteral("vellora-publish"));
+    if (!QFile::copy(olderPublisher, data.olderProgram() + QStringLiteral("vellora-publish")))
+        qFatal("cannot copy %s", qPrintable(olderPublisher));
+}
+
+// The pages of this build and of the older one that differ, but for the time of
+// the "Updated" line.
+QStringList differingPages(const Data& data)
+{
+    static const QRegularExpression updated(QStringLiteral("Updated [^<]* by "));
+    const QString ours = data.program() + QStringLiteral("ik/"), theirs = data.olderProgram() + QStringLiteral("ik/");
+    QStringList names = QDir(ours).entryList(QDir::Files);
+    if (names != QDir(theirs).entryList(QDir::Files))
+        return { QStringLiteral("(the lists of files)") };
+    QStringList differing;
+    for (const QString& name : names) {
+        QString a = QString::fromLatin1(readFile(ours + name)), b = QString::fromLatin1(readFile(theirs + name));
+        a.replace(updated, QStringLiteral("Updated - by "));
+        b.replace(updated, QStringLiteral("Updated - by "));
+        if (a != b)
+            differing << name;
+    }
+    return differing;
+}
+
 int childMain(const QStringList& args)
 {
-    // --bare-reader <calendar> <contacts>
-    return bareLibicalRead(args[2], args[3], true) > 0 ? 0 : 1;
+    // --bare-reader|--bare-parse <calendar> <contacts>
+    return bareLibicalRead(args[2], args[3], args[1] == QLatin1String("--bare-reader")) > 0 ? 0 : 1;
 }
 
 } // namespace
@@ -357,7 +412,7 @@ int main(int argc, char** argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--measure")
         return measureMain(argv);
-    if (argc >= 4 && QByteArray(argv[1]) == "--bare-reader") {
+    if (argc >= 4 && (QByteArray(argv[1]) == "--bare-reader" || QByteArray(argv[1]) == "--bare-parse")) {
         QStringList args;
         for (int i = 0; i < argc; ++i)
             args << QString::fromLocal8Bit(argv[i]);
@@ -366,17 +421,21 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const QString olderPublisher = argc > 2 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath() : QString();
+    const bool withOlder = !olderPublisher.isEmpty();
     const QString self = QCoreApplication::applicationFilePath();
 
     Data year(20000, 5000);
     installProgram(year);
+    if (withOlder)
+        installOlderProgram(year, olderPublisher);
     const bool hasVerbose = runChild({ year.program() + QStringLiteral("vellora-publish"), QStringLiteral("--verbose"),
                                          QStringLiteral("--help") },
                                 {})
                                 .status
         == 0;
 
-    std::vector<double> collect, contacts, bare, bareNoExpand, vcf, pass, passVerbose, write;
+    std::vector<double> collect, contacts, bare, bareNoExpand, vcf, pass, passVerbose, passOlder, write;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
@@ -395,6 +454,8 @@ int main(int argc, char** argv)
         // A publisher without --verbose says everything anyway.
         if (hasVerbose)
             passVerbose.push_back(publishOnce(year, { QStringLiteral("--verbose") }).seconds);
+        if (withOlder)
+            passOlder.push_back(publishOnce(year, {}, false, true).seconds);
         QTemporaryDir to;
         write.push_back(writePagesOnce(year, to));
     }
@@ -408,19 +469,47 @@ int main(int argc, char** argv)
     std::printf("  whole pass          %.3f s (with --verbose %.3f s)   writing its %d pages once %.3f s\n",
         medianOf(pass), medianOf(passVerbose),
         int(QDir(year.program() + QStringLiteral("ik/")).entryList(QDir::Files).size()), medianOf(write));
+    if (withOlder) {
+        const QStringList differing = differingPages(year);
+        std::printf("  whole pass, older   %.3f s (%s)   its pages %s\n", medianOf(passOlder),
+            qPrintable(QFileInfo(olderPublisher).absolutePath()),
+            differing.isEmpty()
+                ? "the same, byte for byte"
+                : qPrintable(QStringLiteral("differ: ") + differing.mid(0, 5).join(QStringLiteral(", "))));
+    }
 
     for (int appointments : { 20000, 50000 }) {
         Data d(appointments, 5000);
         installProgram(d);
-        std::vector<double> ours, theirs;
+        if (withOlder)
+            installOlderProgram(d, olderPublisher);
+        std::vector<double> ours, theirs, older;
         for (int r = 0; r < std::max(1, rounds / 2); ++r) {
             theirs.push_back(
                 double(runChild({ self, QStringLiteral("--bare-reader"), d.calendar(), d.contacts() }, {}, true)
                            .peakKilobytes));
             ours.push_back(double(publishOnce(d, {}, true).peakKilobytes));
+            if (withOlder)
+                older.push_back(double(publishOnce(d, {}, true, true).peakKilobytes));
         }
-        std::printf("  peak memory, %d appointments: pass %.0f MB   bare libical reader %.0f MB   ratio %.2f\n",
+        std::printf("  peak memory, %d appointments: pass %.0f MB   bare libical reader %.0f MB   ratio %.2f",
             appointments, medianOf(ours) / 1024, medianOf(theirs) / 1024, medianOf(ours) / medianOf(theirs));
+        if (withOlder)
+            std::printf(
+                "   (older pass %.0f MB, ratio %.2f)", medianOf(older) / 1024, medianOf(older) / medianOf(theirs));
+        std::printf("\n");
     }
+
+    // 100,000 open-ended daily series starting over 400 days: recurrence work for
+    // series whose start is an occurrence must not run through their windows.
+    Data daily(0, 0);
+    writeFile(daily.calendar(), dailySeriesText(now(), 100000));
+    installProgram(daily);
+    const ChildRun run = publishOnce(daily, {}, true);
+    const ChildRun parse
+        = runChild({ self, QStringLiteral("--bare-parse"), daily.calendar(), daily.contacts() }, {}, true);
+    std::printf("  100,000 open-ended daily series: pass %.2f s, peak memory %.0f MB   bare libical parse and walk "
+                "%.2f s, %.0f MB\n",
+        run.seconds, double(run.peakKilobytes) / 1024, parse.seconds, double(parse.peakKilobytes) / 1024);
     return 0;
 }

@@ -10,49 +10,49 @@ const QString ContactCollection::kContactMessageClass = QStringLiteral("IPM.Cont
 namespace {
 
 struct Field {
-    QLatin1String property;
+    QString property;
     QString TContact::*member;
 };
 
 // The record's fields in their declared order, each from the property of its name.
 const std::array<Field, 30> kFields = { {
-    { QLatin1String("FullName"), &TContact::FullName },
-    { QLatin1String("FirstName"), &TContact::FirstName },
-    { QLatin1String("LastName"), &TContact::LastName },
-    { QLatin1String("CompanyName"), &TContact::CompanyName },
-    { QLatin1String("CompanyAndFullName"), &TContact::CompanyAndFullName },
-    { QLatin1String("FullNameAndCompany"), &TContact::FullNameAndCompany },
-    { QLatin1String("JobTitle"), &TContact::JobTitle },
-    { QLatin1String("Email1Address"), &TContact::Email1Address },
-    { QLatin1String("Email2Address"), &TContact::Email2Address },
-    { QLatin1String("Email3Address"), &TContact::Email3Address },
-    { QLatin1String("ISDNNumber"), &TContact::ISDNNumber },
-    { QLatin1String("OtherTelephoneNumber"), &TContact::OtherTelephoneNumber },
-    { QLatin1String("OtherFaxNumber"), &TContact::OtherFaxNumber },
-    { QLatin1String("CallbackTelephoneNumber"), &TContact::CallbackTelephoneNumber },
-    { QLatin1String("CompanyMainTelephoneNumber"), &TContact::CompanyMainTelephoneNumber },
-    { QLatin1String("AssistantTelephoneNumber"), &TContact::AssistantTelephoneNumber },
-    { QLatin1String("BusinessTelephoneNumber"), &TContact::BusinessTelephoneNumber },
-    { QLatin1String("Business2TelephoneNumber"), &TContact::Business2TelephoneNumber },
-    { QLatin1String("BusinessFaxNumber"), &TContact::BusinessFaxNumber },
-    { QLatin1String("BusinessAddress"), &TContact::BusinessAddress },
-    { QLatin1String("BusinessAddressCity"), &TContact::BusinessAddressCity },
-    { QLatin1String("HomeTelephoneNumber"), &TContact::HomeTelephoneNumber },
-    { QLatin1String("Home2TelephoneNumber"), &TContact::Home2TelephoneNumber },
-    { QLatin1String("HomeFaxNumber"), &TContact::HomeFaxNumber },
-    { QLatin1String("HomeAddress"), &TContact::HomeAddress },
-    { QLatin1String("HomeAddressPostalCode"), &TContact::HomeAddressPostalCode },
-    { QLatin1String("HomeAddressCity"), &TContact::HomeAddressCity },
-    { QLatin1String("CarTelephoneNumber"), &TContact::CarTelephoneNumber },
-    { QLatin1String("MobileTelephoneNumber"), &TContact::MobileTelephoneNumber },
-    { QLatin1String("Subject"), &TContact::Subject },
+    { QStringLiteral("FullName"), &TContact::FullName },
+    { QStringLiteral("FirstName"), &TContact::FirstName },
+    { QStringLiteral("LastName"), &TContact::LastName },
+    { QStringLiteral("CompanyName"), &TContact::CompanyName },
+    { QStringLiteral("CompanyAndFullName"), &TContact::CompanyAndFullName },
+    { QStringLiteral("FullNameAndCompany"), &TContact::FullNameAndCompany },
+    { QStringLiteral("JobTitle"), &TContact::JobTitle },
+    { QStringLiteral("Email1Address"), &TContact::Email1Address },
+    { QStringLiteral("Email2Address"), &TContact::Email2Address },
+    { QStringLiteral("Email3Address"), &TContact::Email3Address },
+    { QStringLiteral("ISDNNumber"), &TContact::ISDNNumber },
+    { QStringLiteral("OtherTelephoneNumber"), &TContact::OtherTelephoneNumber },
+    { QStringLiteral("OtherFaxNumber"), &TContact::OtherFaxNumber },
+    { QStringLiteral("CallbackTelephoneNumber"), &TContact::CallbackTelephoneNumber },
+    { QStringLiteral("CompanyMainTelephoneNumber"), &TContact::CompanyMainTelephoneNumber },
+    { QStringLiteral("AssistantTelephoneNumber"), &TContact::AssistantTelephoneNumber },
+    { QStringLiteral("BusinessTelephoneNumber"), &TContact::BusinessTelephoneNumber },
+    { QStringLiteral("Business2TelephoneNumber"), &TContact::Business2TelephoneNumber },
+    { QStringLiteral("BusinessFaxNumber"), &TContact::BusinessFaxNumber },
+    { QStringLiteral("BusinessAddress"), &TContact::BusinessAddress },
+    { QStringLiteral("BusinessAddressCity"), &TContact::BusinessAddressCity },
+    { QStringLiteral("HomeTelephoneNumber"), &TContact::HomeTelephoneNumber },
+    { QStringLiteral("Home2TelephoneNumber"), &TContact::Home2TelephoneNumber },
+    { QStringLiteral("HomeFaxNumber"), &TContact::HomeFaxNumber },
+    { QStringLiteral("HomeAddress"), &TContact::HomeAddress },
+    { QStringLiteral("HomeAddressPostalCode"), &TContact::HomeAddressPostalCode },
+    { QStringLiteral("HomeAddressCity"), &TContact::HomeAddressCity },
+    { QStringLiteral("CarTelephoneNumber"), &TContact::CarTelephoneNumber },
+    { QStringLiteral("MobileTelephoneNumber"), &TContact::MobileTelephoneNumber },
+    { QStringLiteral("Subject"), &TContact::Subject },
 } };
 
 std::unique_ptr<TContact> contactRecord(const OutlookItem& item)
 {
     auto contact = std::make_unique<TContact>();
     for (const Field& field : kFields)
-        (*contact).*field.member = item.text(QString(field.property));
+        (*contact).*field.member = item.text(field.property);
     return contact;
 }
 

@@ -38,8 +38,9 @@ public:
     virtual QVariant property(const QString& name) const = 0;
     virtual std::shared_ptr<OutlookRecurrencePattern> GetRecurrencePattern() = 0;
 
-    // Typed reads; a value of another kind throws.
-    QString text(const QString& name) const;
+    // Typed reads; a value of another kind throws. An item whose properties are
+    // all texts may serve them without the QVariant.
+    virtual QString text(const QString& name) const;
     TDateTime dateTime(const QString& name) const;
     qint32 integer(const QString& name) const;
     bool boolean(const QString& name) const;

@@ -20,13 +20,10 @@ const QHash<QString, int>& indexOfName()
 
 } // namespace
 
-OutlookContactItem::OutlookContactItem(const QHash<QString, QString>& properties)
+// A list in the order of the names: a hash of its own took kilobytes per contact.
+OutlookContactItem::OutlookContactItem(QStringList values)
+    : m_values(std::move(values))
 {
-    // A list in the order of the names: a hash of its own took kilobytes per contact.
-    const QStringList& names = OutlookContactMapping::propertyNames();
-    m_values.reserve(names.size());
-    for (const QString& name : names)
-        m_values.append(properties.value(name));
 }
 
 const OutlookSchema& OutlookContactItem::schema()
@@ -41,6 +38,17 @@ const OutlookSchema& OutlookContactItem::schema()
 }
 
 QVariant OutlookContactItem::property(const QString& name) const
+{
+    return valueOf(name);
+}
+
+// Every property of a contact is a text.
+QString OutlookContactItem::text(const QString& name) const
+{
+    return valueOf(name);
+}
+
+const QString& OutlookContactItem::valueOf(const QString& name) const
 {
     // A name as the schema spells it (most callers' way) needs no lower-casing.
     auto index = indexOfName().constFind(name);

@@ -2,12 +2,48 @@
 
 namespace {
 
-using Properties = QHash<QString, QString>;
+// Where each property stands in propertyNames().
+enum Slot {
+    FullName,
+    FirstName,
+    LastName,
+    CompanyName,
+    CompanyAndFullName,
+    FullNameAndCompany,
+    JobTitle,
+    Email1Address,
+    Email2Address,
+    Email3Address,
+    ISDNNumber,
+    OtherTelephoneNumber,
+    OtherFaxNumber,
+    CallbackTelephoneNumber,
+    CompanyMainTelephoneNumber,
+    AssistantTelephoneNumber,
+    BusinessTelephoneNumber,
+    Business2TelephoneNumber,
+    BusinessFaxNumber,
+    BusinessAddress,
+    BusinessAddressCity,
+    HomeTelephoneNumber,
+    Home2TelephoneNumber,
+    HomeFaxNumber,
+    HomeAddress,
+    HomeAddressPostalCode,
+    HomeAddressCity,
+    CarTelephoneNumber,
+    MobileTelephoneNumber,
+    Subject,
+    MessageClass,
+    SlotCount
+};
 
-void fillFirstFree(Properties& p, std::initializer_list<const char*> slots, const QString& value)
+using Properties = QStringList;
+
+void fillFirstFree(Properties& p, std::initializer_list<Slot> slots, const QString& value)
 {
-    for (const char* slot : slots) {
-        QString& target = p[QLatin1String(slot)];
+    for (const Slot slot : slots) {
+        QString& target = p[slot];
         if (target.isEmpty()) {
             target = value;
             return;
@@ -32,29 +68,29 @@ void mapTelephone(Properties& p, const VCardProperty& tel)
     auto has = [&](const char* type) { return tel.hasType(QLatin1String(type)); };
     if (has("fax")) {
         if (has("work"))
-            fillFirstFree(p, { "BusinessFaxNumber" }, number);
+            fillFirstFree(p, { BusinessFaxNumber }, number);
         else if (has("home"))
-            fillFirstFree(p, { "HomeFaxNumber" }, number);
+            fillFirstFree(p, { HomeFaxNumber }, number);
         else
-            fillFirstFree(p, { "OtherFaxNumber" }, number);
+            fillFirstFree(p, { OtherFaxNumber }, number);
     } else if (has("cell")) {
-        fillFirstFree(p, { "MobileTelephoneNumber" }, number);
+        fillFirstFree(p, { MobileTelephoneNumber }, number);
     } else if (has("car")) {
-        fillFirstFree(p, { "CarTelephoneNumber" }, number);
+        fillFirstFree(p, { CarTelephoneNumber }, number);
     } else if (has("isdn")) {
-        fillFirstFree(p, { "ISDNNumber" }, number);
+        fillFirstFree(p, { ISDNNumber }, number);
     } else if (has("x-assistant")) {
-        fillFirstFree(p, { "AssistantTelephoneNumber" }, number);
+        fillFirstFree(p, { AssistantTelephoneNumber }, number);
     } else if (has("x-callback")) {
-        fillFirstFree(p, { "CallbackTelephoneNumber" }, number);
+        fillFirstFree(p, { CallbackTelephoneNumber }, number);
     } else if (has("x-companymain")) {
-        fillFirstFree(p, { "CompanyMainTelephoneNumber" }, number);
+        fillFirstFree(p, { CompanyMainTelephoneNumber }, number);
     } else if (has("work")) {
-        fillFirstFree(p, { "BusinessTelephoneNumber", "Business2TelephoneNumber" }, number);
+        fillFirstFree(p, { BusinessTelephoneNumber, Business2TelephoneNumber }, number);
     } else if (has("home")) {
-        fillFirstFree(p, { "HomeTelephoneNumber", "Home2TelephoneNumber" }, number);
+        fillFirstFree(p, { HomeTelephoneNumber, Home2TelephoneNumber }, number);
     } else {
-        fillFirstFree(p, { "OtherTelephoneNumber" }, number);
+        fillFirstFree(p, { OtherTelephoneNumber }, number);
     }
 }
 
@@ -140,25 +176,22 @@ const QStringList& OutlookContactMapping::propertyNames()
     return names;
 }
 
-QHash<QString, QString> OutlookContactMapping::propertiesOf(const VCard& card)
+QStringList OutlookContactMapping::valuesOf(const VCard& card)
 {
-    Properties p;
-    p.reserve(propertyNames().size());
-    for (const QString& name : propertyNames())
-        p.insert(name, QString());
-    p[QStringLiteral("MessageClass")] = isGroup(card) ? QStringLiteral("IPM.DistList") : QStringLiteral("IPM.Contact");
+    Properties p(SlotCount);
+    p[MessageClass] = isGroup(card) ? QStringLiteral("IPM.DistList") : QStringLiteral("IPM.Contact");
 
     if (const VCardProperty* fn = card.first(QStringLiteral("FN")))
-        p[QStringLiteral("FullName")] = fn->text().trimmed();
+        p[FullName] = fn->text().trimmed();
     if (const VCardProperty* n = card.first(QStringLiteral("N"))) {
         const QStringList parts = n->components();
-        p[QStringLiteral("LastName")] = parts.value(0).trimmed();
-        p[QStringLiteral("FirstName")] = parts.value(1).trimmed();
+        p[LastName] = parts.value(0).trimmed();
+        p[FirstName] = parts.value(1).trimmed();
     }
     if (const VCardProperty* org = card.first(QStringLiteral("ORG")))
-        p[QStringLiteral("CompanyName")] = org->components().value(0).trimmed();
+        p[CompanyName] = org->components().value(0).trimmed();
     if (const VCardProperty* title = card.first(QStringLiteral("TITLE")))
-        p[QStringLiteral("JobTitle")] = title->text().trimmed();
+        p[JobTitle] = title->text().trimmed();
 
     int email = 0;
     bool businessSet = false, homeSet = false, homeTyped = false;
@@ -166,24 +199,24 @@ QHash<QString, QString> OutlookContactMapping::propertiesOf(const VCard& card)
         if (prop.name == QLatin1String("EMAIL")) {
             const QString address = prop.text().trimmed();
             if (!address.isEmpty() && email < 3)
-                p[QStringLiteral("Email%1Address").arg(++email)] = address;
+                p[Email1Address + email++] = address;
         } else if (prop.name == QLatin1String("TEL")) {
             mapTelephone(p, prop);
         } else if (prop.name == QLatin1String("ADR")) {
             const Address a = addressOf(prop);
             if (prop.hasType(QStringLiteral("work"))) {
                 if (!businessSet) {
-                    p[QStringLiteral("BusinessAddress")] = a.text;
-                    p[QStringLiteral("BusinessAddressCity")] = a.locality;
+                    p[BusinessAddress] = a.text;
+                    p[BusinessAddressCity] = a.locality;
                     businessSet = true;
                 }
             } else {
                 // A typed home address takes the place of an untyped one, not of another home one.
                 const bool typedHome = prop.hasType(QStringLiteral("home"));
                 if (typedHome ? !homeTyped : !homeSet) {
-                    p[QStringLiteral("HomeAddress")] = a.text;
-                    p[QStringLiteral("HomeAddressCity")] = a.locality;
-                    p[QStringLiteral("HomeAddressPostalCode")] = a.postalCode;
+                    p[HomeAddress] = a.text;
+                    p[HomeAddressCity] = a.locality;
+                    p[HomeAddressPostalCode] = a.postalCode;
                     homeSet = true;
                     homeTyped = typedHome;
                 }
@@ -191,10 +224,21 @@ QHash<QString, QString> OutlookContactMapping::propertiesOf(const VCard& card)
         }
     }
 
-    const QString fullName = p.value(QStringLiteral("FullName"));
-    const QString company = p.value(QStringLiteral("CompanyName"));
-    p[QStringLiteral("CompanyAndFullName")] = joinedWithBlank(company, fullName);
-    p[QStringLiteral("FullNameAndCompany")] = joinedWithBlank(fullName, company);
-    p[QStringLiteral("Subject")] = fullName;
+    const QString fullName = p[FullName];
+    const QString company = p[CompanyName];
+    p[CompanyAndFullName] = joinedWithBlank(company, fullName);
+    p[FullNameAndCompany] = joinedWithBlank(fullName, company);
+    p[Subject] = fullName;
+    return p;
+}
+
+QHash<QString, QString> OutlookContactMapping::propertiesOf(const VCard& card)
+{
+    const QStringList values = valuesOf(card);
+    const QStringList& names = propertyNames();
+    QHash<QString, QString> p;
+    p.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        p.insert(names[i], values[i]);
     return p;
 }

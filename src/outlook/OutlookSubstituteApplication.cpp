@@ -60,11 +60,17 @@ public:
         for (CalendarEntry& e : contents.entries)
             entries->push_back(std::make_shared<const CalendarEntry>(std::move(e)));
         // Every occurrence search works the series out anew, as far as it reaches.
-        auto occurrences = [entries](const OccurrenceBounds& bounds) {
-            std::vector<std::shared_ptr<const CalendarEntry>> found;
-            for (CalendarEntry& e : OutlookOccurrences::between(*entries, bounds))
-                found.push_back(std::make_shared<const CalendarEntry>(std::move(e)));
-            return appointmentItems(found);
+        auto occurrences = [entries](const OccurrenceBounds& bounds) -> OutlookSubstituteItems::OccurrenceCursor {
+            auto found = std::make_shared<std::vector<CalendarEntry>>(OutlookOccurrences::between(*entries, bounds));
+            return [found, next = size_t(0)]() mutable -> std::shared_ptr<OutlookItem> {
+                if (next == found->size()) {
+                    found->clear();
+                    found->shrink_to_fit();
+                    return nullptr;
+                }
+                return std::make_shared<OutlookAppointmentItem>(
+                    std::make_shared<const CalendarEntry>(std::move((*found)[next++])));
+            };
         };
         return std::make_shared<OutlookSubstituteItems>(
             appointmentItems(*entries), OutlookAppointmentItem::schema(), occurrences);
@@ -86,14 +92,17 @@ public:
 
     std::shared_ptr<OutlookItems> Items() override
     {
-        VCardBook book = m_live ? m_live->contacts : VCardParser::read(m_folder.contactsFile());
-        logWarnings(m_live ? QStringLiteral("contacts.vcf") : m_folder.contactsFile(), book.warnings);
         std::vector<std::shared_ptr<OutlookItem>> items;
-        items.reserve(book.cards.size());
-        for (VCard& card : book.cards) {
-            items.push_back(std::make_shared<OutlookContactItem>(OutlookContactMapping::propertiesOf(card)));
-            // Each card goes once mapped, so that the book and the items are never both whole.
-            card = VCard();
+        auto add = [&items](const VCard& card) {
+            items.push_back(std::make_shared<OutlookContactItem>(OutlookContactMapping::valuesOf(card)));
+        };
+        if (m_live) {
+            for (const VCard& card : m_live->contacts.cards)
+                add(card);
+            logWarnings(QStringLiteral("contacts.vcf"), m_live->contacts.warnings);
+        } else {
+            // Each card is mapped as it ends, so that the cards are never all held at once.
+            logWarnings(m_folder.contactsFile(), VCardParser::read(m_folder.contactsFile(), add));
         }
         return std::make_shared<OutlookSubstituteItems>(std::move(items), OutlookContactItem::schema());
     }

@@ -14,8 +14,7 @@ std::shared_ptr<OutlookItem> OutlookSubstituteItems::Find(const QString& filter)
 {
     // The date format is the one in effect when the search is made.
     m_filter = OutlookFilter::parse(filter, m_schema, processFormatSettings());
-    m_walked = &m_items;
-    m_listed.clear();
+    m_listed = nullptr;
     m_next = 0;
     return nextMatch();
 }
@@ -52,8 +51,6 @@ std::shared_ptr<OutlookItem> OutlookSubstituteItems::FindOccurrences(const QStri
     bounds.lastStart = *lastStart;
     m_listed = m_occurrences(bounds);
     m_filter = std::move(parsed);
-    m_walked = &m_listed;
-    m_next = 0;
     return nextMatch();
 }
 
@@ -66,8 +63,14 @@ std::shared_ptr<OutlookItem> OutlookSubstituteItems::FindNext()
 
 std::shared_ptr<OutlookItem> OutlookSubstituteItems::nextMatch()
 {
-    while (m_next < m_walked->size()) {
-        const std::shared_ptr<OutlookItem>& item = (*m_walked)[m_next++];
+    if (m_listed) {
+        while (std::shared_ptr<OutlookItem> item = m_listed())
+            if (m_filter->matches(*item))
+                return item;
+        return nullptr;
+    }
+    while (m_next < m_items.size()) {
+        const std::shared_ptr<OutlookItem>& item = m_items[m_next++];
         if (m_filter->matches(*item))
             return item;
     }

@@ -12,8 +12,12 @@
 // items in file order; FindOccurrences walks the occurrences a lister gives.
 class OutlookSubstituteItems : public OutlookItems {
 public:
+    // The next occurrence as an item of its own, nullptr after the last. An
+    // item is made only when asked for: a year of occurrences held as items
+    // beside their records would double what the collection holds.
+    using OccurrenceCursor = std::function<std::shared_ptr<OutlookItem>()>;
     // Every occurrence within the bounds, by start.
-    using OccurrenceLister = std::function<std::vector<std::shared_ptr<OutlookItem>>(const OccurrenceBounds&)>;
+    using OccurrenceLister = std::function<OccurrenceCursor(const OccurrenceBounds&)>;
 
     OutlookSubstituteItems(
         std::vector<std::shared_ptr<OutlookItem>> items, OutlookSchema schema, OccurrenceLister occurrences = {});
@@ -30,9 +34,8 @@ private:
     std::vector<std::shared_ptr<OutlookItem>> m_items;
     OutlookSchema m_schema;
     OccurrenceLister m_occurrences;
-    // What the last search walks: the items, or the occurrences it listed.
-    std::vector<std::shared_ptr<OutlookItem>> m_listed;
-    const std::vector<std::shared_ptr<OutlookItem>>* m_walked = &m_items;
+    // Set while the last search walks occurrences rather than the items.
+    OccurrenceCursor m_listed;
     std::optional<OutlookFilter> m_filter;
     size_t m_next = 0;
 };

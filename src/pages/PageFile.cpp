@@ -9,44 +9,55 @@
 #include <cstring>
 #include <unistd.h>
 
+void appendPageLine(QByteArray& bytes, QStringView line)
+{
+    // One byte per UTF-16 unit and two for the line end; the rare character that
+    // becomes a reference grows the buffer by what it needs beyond that.
+    qsizetype n = bytes.size();
+    bytes.resize(n + line.size() + 2);
+    char* out = bytes.data();
+    const QChar* p = line.data();
+    const QChar* const end = p + line.size();
+    for (; p < end; ++p) {
+        const char16_t u = p->unicode();
+        // These code points are their own Windows-1252 bytes.
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out[n++] = char(u);
+            continue;
+        }
+        const qsizetype units = p->isHighSurrogate() && p + 1 < end && p[1].isLowSurrogate() ? 2 : 1;
+        const QByteArray encoded = toWindows1252WithReferences(QString(p, units));
+        if (encoded.size() > units) {
+            bytes.resize(bytes.size() + encoded.size() - units);
+            out = bytes.data();
+        }
+        memcpy(out + n, encoded.constData(), size_t(encoded.size()));
+        n += encoded.size();
+        p += units - 1;
+    }
+    out[n++] = '\r';
+    out[n++] = '\n';
+    bytes.resize(n);
+}
+
 QByteArray pageFileBytes(const QStringList& lines)
 {
-    // One byte per UTF-16 unit and two per line end; the rare character that
-    // becomes a reference grows the buffer by what it needs beyond that.
     qsizetype size = 0;
     for (const QString& line : lines)
         size += line.size() + 2;
-    QByteArray bytes(size, Qt::Uninitialized);
-    char* out = bytes.data();
-    qsizetype n = 0;
-    for (const QString& line : lines) {
-        const QChar* p = line.constData();
-        const QChar* const end = p + line.size();
-        for (; p < end; ++p) {
-            const char16_t u = p->unicode();
-            // These code points are their own Windows-1252 bytes.
-            if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-                out[n++] = char(u);
-                continue;
-            }
-            const qsizetype units = p->isHighSurrogate() && p + 1 < end && p[1].isLowSurrogate() ? 2 : 1;
-            const QByteArray encoded = toWindows1252WithReferences(QString(p, units));
-            if (encoded.size() > units) {
-                bytes.resize(bytes.size() + encoded.size() - units);
-                out = bytes.data();
-            }
-            memcpy(out + n, encoded.constData(), size_t(encoded.size()));
-            n += encoded.size();
-            p += units - 1;
-        }
-        out[n++] = '\r';
-        out[n++] = '\n';
-    }
-    bytes.resize(n);
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QString& line : lines)
+        appendPageLine(bytes, line);
     return bytes;
 }
 
 void savePageFile(const QString& path, const QStringList& lines)
+{
+    savePageBytes(path, pageFileBytes(lines));
+}
+
+void savePageBytes(const QString& path, const QByteArray& bytes)
 {
     // Beside the page, hidden, so that a run stopped halfway leaves no second
     // page behind for the copy or the upload; the next collection empties the
@@ -58,7 +69,6 @@ void savePageFile(const QString& path, const QStringList& lines)
     const QString name = path.mid(slash + 1);
     const QString temporary = QLatin1Char('.') + name + QStringLiteral(".part");
     const QByteArray nativeTemporary = FolderHandle::nativeName(temporary);
-    const QByteArray bytes = pageFileBytes(lines);
     const FolderHandle folder(slash < 0 ? QString() : path.left(slash + 1));
     int fd = folder.createFile(temporary, 0666);
     if (fd < 0 && errno == EEXIST && ::unlinkat(folder.fd(), nativeTemporary.constData(), 0) == 0)

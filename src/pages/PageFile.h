@@ -9,6 +9,11 @@
 // write never leaves a truncated page behind. Throws Error("Cannot create file
 // " + path) when the file cannot be written.
 void savePageFile(const QString& path, const QStringList& lines);
+// The same for the bytes appendPageLine made.
+void savePageBytes(const QString& path, const QByteArray& bytes);
 
 // The bytes savePageFile writes.
 QByteArray pageFileBytes(const QStringList& lines);
+// Appends one line as savePageFile writes it, so that a page can be made in its
+// bytes alone.
+void appendPageLine(QByteArray& bytes, QStringView line);

@@ -23,7 +23,7 @@ void PageFrame::beginPage(const QString& statusText)
 {
     showStatus(m_sink, StatusSink::ProgressPanel, statusText);
     processMessages();
-    m_lines.clear();
+    m_bytes.resize(0); // keeps its room for the next page
 }
 
 void PageFrame::appendHead(Kind kind)
@@ -138,7 +138,7 @@ void PageFrame::appendFooter()
 
 void PageFrame::save(const QString& fileName)
 {
-    savePageFile(m_in.stagingFolder + fileName, m_lines);
+    savePageBytes(m_in.stagingFolder + fileName, m_bytes);
 }
 
 void PageFrame::finish()

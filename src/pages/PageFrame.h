@@ -1,13 +1,15 @@
 #pragma once
 
+#include "pages/PageFile.h"
 #include "pages/PageInputs.h"
 #include "platform/StatusSink.h"
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
-// The frame shared by the three writers: the line buffer of the page being
-// written, the head, the header tables, the footer, the save and the status text.
+// The frame shared by the three writers: the page being written (in the bytes it
+// is saved in, a fraction of what its lines would hold), the head, the header
+// tables, the footer, the save and the status text.
 class PageFrame {
 public:
     enum class Kind { Day, Today, Contacts };
@@ -17,7 +19,7 @@ public:
     // Status text (only in the window's normal state), one message pump in every
     // state, then an empty buffer for the next page.
     void beginPage(const QString& statusText);
-    void append(const QString& line) { m_lines.append(line); }
+    void append(const QString& line) { appendPageLine(m_bytes, line); }
     void appendHead(Kind kind);
     void appendDayHeader(TDateTime pageDate);
     void appendTodayHeader();
@@ -29,7 +31,6 @@ public:
     void finish();
 
     const PageInputs& inputs() const { return m_in; }
-    const QStringList& lines() const { return m_lines; }
     // The page names' prefix: the web password as it stands in file names and links.
     const QString& linkPassword() const { return m_password; }
     QString format(const QString& pattern, TDateTime value) const;
@@ -48,5 +49,5 @@ private:
     StatusSink& m_sink;
     QString m_password;
     QString m_displayName; // escaped
-    QStringList m_lines;
+    QByteArray m_bytes;
 };

@@ -2,6 +2,8 @@
 
 QString unescapeVCardText(const QString& escaped)
 {
+    if (!escaped.contains(QLatin1Char('\\')))
+        return escaped;
     QString out;
     out.reserve(escaped.size());
     for (qsizetype i = 0; i < escaped.size(); ++i) {
@@ -38,6 +40,8 @@ QString VCardProperty::text() const
 
 QStringList VCardProperty::components() const
 {
+    if (!value.contains(QLatin1Char('\\')))
+        return value.split(QLatin1Char(';'));
     QStringList parts;
     QString current;
     for (qsizetype i = 0; i < value.size(); ++i) {

@@ -45,22 +45,45 @@ QByteArray decodeQuotedPrintable(const QByteArray& in)
     return out;
 }
 
-// Splits on the separator where it stands outside double quotes.
-QList<QByteArray> splitOutsideQuotes(const QByteArray& text, char separator)
+// Calls f with each part of the text between separators that stand outside
+// double quotes.
+template <typename F> void forEachOutsideQuotes(QByteArrayView text, char separator, F f)
 {
-    QList<QByteArray> parts;
     bool quoted = false;
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '"')
             quoted = !quoted;
         else if (text[i] == separator && !quoted) {
-            parts.append(text.mid(from, i - from));
+            f(text.sliced(from, i - from));
             from = i + 1;
         }
     }
-    parts.append(text.mid(from));
+    f(text.sliced(from));
+}
+
+QList<QByteArray> splitOutsideQuotes(QByteArrayView text, char separator)
+{
+    QList<QByteArray> parts;
+    forEachOutsideQuotes(text, separator, [&](QByteArrayView part) { parts.append(part.toByteArray()); });
     return parts;
+}
+
+// The upper-case name as a shared text: the names every card repeats are made
+// once, not once per line.
+QString upperCaseName(QByteArrayView name)
+{
+    static const QString known[] = { QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("VERSION"),
+        QStringLiteral("FN"), QStringLiteral("N"), QStringLiteral("ORG"), QStringLiteral("TITLE"),
+        QStringLiteral("EMAIL"), QStringLiteral("TEL"), QStringLiteral("ADR"), QStringLiteral("KIND"),
+        QStringLiteral("TYPE"), QStringLiteral("ENCODING"), QStringLiteral("CHARSET"), QStringLiteral("PREF"),
+        QStringLiteral("VALUE"), QStringLiteral("UID"), QStringLiteral("NOTE"), QStringLiteral("BDAY"),
+        QStringLiteral("URL"), QStringLiteral("PHOTO"), QStringLiteral("REV"), QStringLiteral("PRODID") };
+    // An ASCII name only: a byte of a multi-byte character never equals a letter.
+    for (const QString& k : known)
+        if (k.size() == name.size() && QLatin1String(name.data(), name.size()).compare(k, Qt::CaseInsensitive) == 0)
+            return k;
+    return QString::fromUtf8(name).toUpper();
 }
 
 bool containsCaseInsensitive(QByteArrayView text, QByteArrayView upperCaseWord)
@@ -103,31 +126,38 @@ bool parseLine(const QByteArray& line, VCardProperty* property)
     const qsizetype colon = valueColon(line);
     if (colon <= 0)
         return false;
-    const QList<QByteArray> head = splitOutsideQuotes(line.left(colon), ';');
-    QByteArray name = head.front().trimmed();
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot >= 0) {
-        property->group = QString::fromUtf8(name.left(dot));
-        name = name.mid(dot + 1);
-    }
-    if (name.isEmpty())
-        return false;
-    property->name = QString::fromUtf8(name).toUpper();
-    for (qsizetype i = 1; i < head.size(); ++i) {
-        const QByteArray param = head[i].trimmed();
+    bool first = true;
+    bool named = true;
+    forEachOutsideQuotes(QByteArrayView(line).first(colon), ';', [&](QByteArrayView part) {
+        if (first) {
+            first = false;
+            QByteArrayView name = part.trimmed();
+            const qsizetype dot = name.lastIndexOf('.');
+            if (dot >= 0) {
+                property->group = QString::fromUtf8(name.first(dot));
+                name = name.sliced(dot + 1);
+            }
+            named = !name.isEmpty();
+            if (named)
+                property->name = upperCaseName(name);
+            return;
+        }
+        if (!named)
+            return;
+        const QByteArrayView param = part.trimmed();
         if (param.isEmpty())
-            continue;
+            return;
         const qsizetype eq = param.indexOf('=');
         QString key;
         QStringList values;
         if (eq < 0) {
             // vCard 2.1 writes types and encodings without a name.
-            const QByteArray upper = param.toUpper();
+            const QByteArray upper = param.toByteArray().toUpper();
             key = isBareEncoding(upper) ? QStringLiteral("ENCODING") : QStringLiteral("TYPE");
             values.append(QString::fromUtf8(param));
         } else {
-            key = QString::fromUtf8(param.left(eq).trimmed()).toUpper();
-            for (const QByteArray& v : splitOutsideQuotes(param.mid(eq + 1), ','))
+            key = upperCaseName(param.first(eq).trimmed());
+            for (const QByteArray& v : splitOutsideQuotes(param.sliced(eq + 1), ','))
                 for (const QByteArray& inner : unquote(v).split(','))
                     values.append(QString::fromUtf8(inner.trimmed()));
         }
@@ -135,9 +165,17 @@ bool parseLine(const QByteArray& line, VCardProperty* property)
             for (const QString& v : std::as_const(values))
                 property->types.append(v.toLower());
         property->addParam(key, values);
-    }
+    });
+    if (!named)
+        return false;
 
-    QByteArray raw = line.mid(colon + 1);
+    const QByteArrayView rawView = QByteArrayView(line).sliced(colon + 1);
+    // Most values have no parameters and are UTF-8 already.
+    if (property->params.empty() && rawView.isValidUtf8()) {
+        property->value = QString::fromUtf8(rawView);
+        return true;
+    }
+    QByteArray raw = rawView.toByteArray();
     const QString encoding = property->param(QStringLiteral("ENCODING")).toUpper();
     if (encoding == QLatin1String("QUOTED-PRINTABLE"))
         raw = decodeQuotedPrintable(raw);
@@ -150,8 +188,13 @@ bool isBoundary(const VCardProperty& p, const char* name)
     return p.name == QLatin1String(name) && p.value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
 }
 
-class BookBuilder {
+class CardBuilder {
 public:
+    explicit CardBuilder(const std::function<void(VCard&)>& onCard)
+        : m_onCard(onCard)
+    {
+    }
+
     // The version in effect decides how folded lines join: 2.1 keeps the blank.
     bool isVersion21() const { return m_depth > 0 && m_card.version.startsWith(QLatin1String("2.")); }
 
@@ -172,7 +215,7 @@ public:
         if (isBoundary(p, "END")) {
             if (--m_depth == 0) {
                 m_card.properties.shrink_to_fit(); // thousands of cards: no room to grow
-                m_book.cards.push_back(std::move(m_card));
+                m_onCard(m_card);
             }
             return;
         }
@@ -185,15 +228,15 @@ public:
 
     void setLineNumber(int n) { m_lineNumber = n; }
 
-    VCardBook finish()
+    QStringList finish()
     {
         if (m_depth > 0)
-            m_book.warnings.append(QStringLiteral("the card begun on line %1 has no end; passed over").arg(m_begin));
-        return std::move(m_book);
+            return { QStringLiteral("the card begun on line %1 has no end; passed over").arg(m_begin) };
+        return {};
     }
 
 private:
-    VCardBook m_book;
+    const std::function<void(VCard&)>& m_onCard;
     VCard m_card;
     int m_depth = 0;
     int m_begin = 0;
@@ -204,13 +247,27 @@ private:
 
 VCardBook VCardParser::read(const QString& path)
 {
+    VCardBook book;
+    book.warnings = read(path, [&book](VCard& card) { book.cards.push_back(std::move(card)); });
+    return book;
+}
+
+QStringList VCardParser::read(const QString& path, const std::function<void(VCard&)>& onCard)
+{
     const std::optional<QByteArray> text = readFileIfPresent(path);
     if (!text)
         return {};
-    return parse(*text, path);
+    return parse(*text, path, onCard);
 }
 
-VCardBook VCardParser::parse(const QByteArray& input, const QString& name)
+VCardBook VCardParser::parse(const QByteArray& text, const QString& name)
+{
+    VCardBook book;
+    book.warnings = parse(text, name, [&book](VCard& card) { book.cards.push_back(std::move(card)); });
+    return book;
+}
+
+QStringList VCardParser::parse(const QByteArray& input, const QString& name, const std::function<void(VCard&)>& onCard)
 {
     QByteArray text = input;
     if (text.startsWith("\xEF\xBB\xBF")) {
@@ -225,20 +282,22 @@ VCardBook VCardParser::parse(const QByteArray& input, const QString& name)
     if (!containsCaseInsensitive(text, "BEGIN:VCARD"))
         throw Error(QStringLiteral("%1 is not a vCard file").arg(name));
 
-    BookBuilder builder;
+    CardBuilder builder(onCard);
+    // One buffer for the logical line, reused from line to line.
     QByteArray current;
     bool currentIsQp = false;
     int lineNumber = 0;
+    const char* const data = text.constData();
     const qsizetype n = text.size();
     qsizetype pos = 0;
     while (pos <= n) {
         // Lines end in CR LF, LF or CR alone.
         qsizetype end = pos;
-        while (end < n && text[end] != '\n' && text[end] != '\r')
+        while (end < n && data[end] != '\n' && data[end] != '\r')
             ++end;
-        const QByteArray physical = text.mid(pos, end - pos);
+        const QByteArrayView physical(data + pos, end - pos);
         ++lineNumber;
-        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
+        if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')
             pos = end + 2;
         else
             pos = end + 1;
@@ -250,12 +309,13 @@ VCardBook VCardParser::parse(const QByteArray& input, const QString& name)
             continue;
         }
         if (!current.isEmpty() && !physical.isEmpty() && (physical[0] == ' ' || physical[0] == '\t')) {
-            current.append(builder.isVersion21() ? physical : physical.mid(1));
+            current.append(builder.isVersion21() ? physical : physical.sliced(1));
             continue;
         }
         if (!current.isEmpty())
             builder.line(current);
-        current = physical;
+        current.resize(0);
+        current.append(physical);
         builder.setLineNumber(lineNumber);
         currentIsQp = !current.isEmpty() && headIsQuotedPrintable(current);
     }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 struct VCardBook {
@@ -21,4 +22,9 @@ public:
     // holds no vCard at all; a card left open at the end is passed over with a warning.
     static VCardBook read(const QString& path);
     static VCardBook parse(const QByteArray& text, const QString& name = QStringLiteral("contacts.vcf"));
+    // The same, handing each card to onCard as soon as it ends (it may take the
+    // card's contents), so that the cards are never all held at once. Returns the
+    // warnings.
+    static QStringList read(const QString& path, const std::function<void(VCard&)>& onCard);
+    static QStringList parse(const QByteArray& text, const QString& name, const std::function<void(VCard&)>& onCard);
 };

@@ -184,6 +184,10 @@ TEST_F(HeadlessPublish, SaysWarningsErrorsAndASummaryOnly)
                     .match(lines[0])
                     .hasMatch())
         << lines[0].toStdString();
+    // --verbose says the whole stream: every status text as the window shows it.
+    EXPECT_EQ(run({ "--verbose" }), 0) << said.toStdString();
+    for (const char* status : { "status: Generating Today Page", "status: Generating Contact Page" })
+        EXPECT_TRUE(said.contains(QString::fromUtf8(status))) << said.toStdString();
 
     const char withNul[] = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nX-NOTE:a\0b\r\nEND:VCALENDAR\r\n";
     writeFile(path("outlook/calendar.ics"), QByteArray(withNul, sizeof withNul - 1));
@@ -197,6 +201,10 @@ TEST_F(HeadlessPublish, SaysWarningsErrorsAndASummaryOnly)
         "Error: " + path("outlook/calendar.ics") + " is not an iCalendar file: it holds no BEGIN:VCALENDAR line"))
         << said.toStdString();
     EXPECT_TRUE(said.contains("vellora-publish: a step failed")) << said.toStdString();
+    // The log keeps both reasons as well.
+    const QByteArray log = readFile(programDir() + "Log.txt");
+    EXPECT_TRUE(log.contains("Warning: calendar.ics: line 3 passed over: it holds a NUL byte")) << log.toStdString();
+    EXPECT_TRUE(log.contains("is not an iCalendar file: it holds no BEGIN:VCALENDAR line")) << log.toStdString();
 }
 
 TEST_F(HeadlessPublish, HelpListsTheExitStatus)

@@ -159,6 +159,40 @@ TEST_F(CollectOccurrences, PrivateEntriesByTheirChoice)
     }
 }
 
+// A changed occurrence keeps its own class: a private one of a public series
+// is hidden alone, and a private series' public one shows its own texts.
+TEST_F(CollectOccurrences, AChangedOccurrenceHasItsOwnClass)
+{
+    writeFile(dataDir() + "calendar.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:t\r\nDTSTART:20001221T120000\r\nDTEND:20001221T130000\r\nRRULE:FREQ=DAILY;COUNT=2\r\n"
+        "SUMMARY:Team lunch\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:t\r\nRECURRENCE-ID:20001222T120000\r\nDTSTART:20001222T120000\r\n"
+        "DTEND:20001222T130000\r\nSUMMARY:Lunch with the lawyer\r\nCLASS:PRIVATE\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:c\r\nDTSTART:20001221T080000\r\nDTEND:20001221T083000\r\nRRULE:FREQ=DAILY;COUNT=2\r\n"
+        "SUMMARY:Therapy\r\nCLASS:CONFIDENTIAL\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:c\r\nRECURRENCE-ID:20001222T080000\r\nDTSTART:20001222T080000\r\n"
+        "DTEND:20001222T083000\r\nSUMMARY:Open day\r\nCLASS:PUBLIC\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n");
+    choices.showAllOccurrences = true;
+    const struct {
+        EntryChoices::Privacy choice;
+        QStringList expected;
+    } cases[] = {
+        { EntryChoices::ShowOnlyAsBusy,
+            { "2000-12-21,08:00:00 | Private appointment | 08:30:00 | ",
+                "2000-12-21,12:00:00 | Team lunch | 13:00:00 | ", "2000-12-22,08:00:00 | Open day | 08:30:00 | ",
+                "2000-12-22,12:00:00 | Private appointment | 13:00:00 | " } },
+        { EntryChoices::LeaveOut,
+            { "2000-12-21,12:00:00 | Team lunch | 13:00:00 | ", "2000-12-22,08:00:00 | Open day | 08:30:00 | " } },
+    };
+    for (const auto& c : cases) {
+        choices.privateEntries = c.choice;
+        ASSERT_TRUE(collect());
+        EXPECT_EQ(records(appointments), c.expected) << int(c.choice);
+    }
+}
+
 // The recorded calls stay those of the search as it was: the choices as they
 // come ask nothing more of Outlook.
 TEST_F(CollectOccurrences, AsTheyComeTheSameCallsAreMade)

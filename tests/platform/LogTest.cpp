@@ -75,6 +75,25 @@ TEST_F(LogTest, AppendsToAnExistingFile)
     EXPECT_EQ(readAll(LogFile), QByteArray("earlier run\r\n21.12.2026 09:14:05 Error: again\r\n"));
 }
 
+// A pass holds the log open: its lines go to the file opened at its start, even
+// when the file is moved away meanwhile; after the pass a line opens the log again.
+TEST_F(LogTest, ASessionOpensTheLogOnceForAllItsLines)
+{
+    const QString moved = dir.filePath(QStringLiteral("Log.old"));
+    {
+        const LogSession pass;
+        LogMessage(QStringLiteral("first"), LogInfo);
+        ASSERT_TRUE(QFile::rename(LogFile, moved));
+        LogMessage(QStringLiteral("second"), LogInfo);
+        EXPECT_FALSE(QFile::exists(LogFile));
+    }
+    LogMessage(QStringLiteral("after the pass"), LogInfo);
+    EXPECT_EQ(readAll(moved),
+        QByteArray("21.12.2026 09:14:05 Info: first\r\n"
+                   "21.12.2026 09:14:05 Info: second\r\n"));
+    EXPECT_EQ(readAll(LogFile), QByteArray("21.12.2026 09:14:05 Info: after the pass\r\n"));
+}
+
 TEST_F(LogTest, FallsBackWhenTheProgramFolderCannotBeWritten)
 {
     // A file standing where the folder must be: no user can create the log there.
