@@ -197,7 +197,8 @@ public:
     void PreviewNow();
 
     // ---- Publishing (TZUNMainFormPublish.cpp, TZUNMainFormPages.cpp) ----
-    // The FTP client of the upload; one connection per pass.
+    // The FTP client of the upload: the pass's own connection (further ones,
+    // "Connections", are the upload's).
     std::shared_ptr<FtpClient> SimpleFTP;
     // The names and folders of the pass from the fields as they stand now; each
     // step asks anew when it runs.

@@ -452,3 +452,26 @@ TEST_F(MainFormControls, CalendarTabHoldsItsTwoChoices)
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->buddy(), privacy);
 }
+
+// "Secure connection" offers the four transports in the order of their stored
+// numbers and starts at explicit TLS; "Connections" runs from 1 to 8 and
+// starts at 2: what a profile never stored keeps.
+TEST_F(MainFormControls, SecureConnectionAndConnectionsStartEncryptedWithTwo)
+{
+    TZUNMainForm& f = startQuietly();
+    auto* security = control<QComboBox>(f, "cbSecureConnection");
+    auto* connections = control<QSpinBox>(f, "seConnections");
+    ASSERT_TRUE(security && connections);
+    EXPECT_TRUE(f.TabSheetTCPIP->isAncestorOf(security));
+    EXPECT_FALSE(security->isEditable());
+    QStringList items;
+    for (int i = 0; i < security->count(); ++i)
+        items << security->itemText(i);
+    EXPECT_EQ(
+        items, (QStringList { "None (FTP)", "FTP over TLS (explicit)", "FTP over TLS (implicit)", "SFTP (SSH)" }));
+    EXPECT_EQ(connections->minimum(), 1);
+    EXPECT_EQ(connections->maximum(), 8);
+    f.LoadProfile("zz");
+    EXPECT_EQ(security->currentText(), "FTP over TLS (explicit)");
+    EXPECT_EQ(connections->value(), 2);
+}

@@ -409,29 +409,51 @@ TEST_F(HeadlessPublish, ASignalStopsThePassAndReleasesTheLock)
     EXPECT_EQ(p.exitCode(), 9) << p.readAllStandardError().toStdString();
 }
 
-// A server that cannot be verified: nothing asked, nothing sent, its own
+// A server that cannot be verified, a TLS certificate no authority vouches
+// for or an SSH host key never seen: nothing asked, nothing sent, its own
 // exit status, and what to do about it.
 TEST_F(HeadlessPublish, RefusesAServerItCannotVerify)
 {
-    ProftpdServer server({ ProftpdServer::ExplicitTls });
-    if (!server.skipReason().isEmpty())
-        GTEST_SKIP() << server.skipReason().toStdString();
-    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
-    storeProfile([&server](TZUNMainForm& f) {
-        f.Upload->setChecked(true);
-        f.edHostName->setText(server.host());
-        f.edUserName->setText(server.userName());
-        f.edPassword->setText(server.password());
-        f.ProxyPort->setText(QString::number(server.port()));
-        f.cbSecureConnection->setCurrentIndex(1); // explicit TLS, no key pinned
-    });
-    EXPECT_EQ(run(), 11) << said.toStdString();
-    EXPECT_TRUE(said.contains("the key it shows is " + server.pin())) << said.toStdString();
-    EXPECT_TRUE(said.contains("vellora-publish: the FTP server could not be verified")) << said.toStdString();
-    EXPECT_TRUE(said.contains("to trust the server")) << said.toStdString();
-    EXPECT_FALSE(said.contains("message: ")) << "nobody is asked";
-    EXPECT_FALSE(QFileInfo::exists(server.localPath("/zun")));
-    EXPECT_EQ(server.loginCount(), 0);
+    ProftpdServer tls({ ProftpdServer::ExplicitTls });
+    if (!tls.skipReason().isEmpty())
+        GTEST_SKIP() << tls.skipReason().toStdString();
+    ASSERT_TRUE(tls.isRunning()) << tls.errorText().toStdString();
+    SshdServer sshd;
+    if (!sshd.skipReason().isEmpty())
+        GTEST_SKIP() << sshd.skipReason().toStdString();
+    ASSERT_TRUE(sshd.isRunning()) << sshd.errorText().toStdString();
+    const struct {
+        const char* what;
+        int security; // the item of "Secure connection"
+        QString host, user, password, uploadDir;
+        int port;
+        QString shown;
+        QString remoteTree;
+    } cases[] = {
+        { "explicit TLS, no key pinned", 1, tls.host(), tls.userName(), tls.password(), "/", tls.port(), tls.pin(),
+            tls.localPath("/zun") },
+        { "SFTP, host key never seen", 3, sshd.host(), sshd.userName(), sshd.password(), sshd.rootPath(), sshd.port(),
+            sshd.hostKeyFingerprint(), sshd.rootPath() + "zun" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeProfile([&c](TZUNMainForm& f) {
+            f.Upload->setChecked(true);
+            f.edHostName->setText(c.host);
+            f.edUserName->setText(c.user);
+            f.edPassword->setText(c.password);
+            f.edUploadDir->setText(c.uploadDir);
+            f.ProxyPort->setText(QString::number(c.port));
+            f.cbSecureConnection->setCurrentIndex(c.security);
+        });
+        EXPECT_EQ(run(), 11) << said.toStdString();
+        EXPECT_TRUE(said.contains("the key it shows is " + c.shown)) << said.toStdString();
+        EXPECT_TRUE(said.contains("vellora-publish: the FTP server could not be verified")) << said.toStdString();
+        EXPECT_TRUE(said.contains("to trust the server")) << said.toStdString();
+        EXPECT_FALSE(said.contains("message: ")) << "nobody is asked";
+        EXPECT_FALSE(QFileInfo::exists(c.remoteTree));
+    }
+    EXPECT_EQ(tls.loginCount(), 0);
 }
 
 // The cron example with a CalDAV source: the server's cards are published; a
@@ -462,4 +484,35 @@ TEST_F(HeadlessPublish, ACalendarSourceThatCannotBeReadEndsWithStatus10)
     EXPECT_TRUE(said.contains("vellora-publish: the calendar source could not be read")) << said.toStdString();
     EXPECT_FALSE(said.contains(server.password()));
     EXPECT_EQ(readFile(staging() + "pw_contacts.htm"), contacts);
+}
+
+// The connection is lost after files went up and the server stays away: the
+// exit status is that of files not sent, not that of no connection.
+TEST_F(HeadlessPublish, ALostConnectionAfterFilesWereSentExitsWithFilesNotSent)
+{
+    FtpTestServer::Options options;
+    options.closeAtStor = 2;
+    options.closeOnce = true;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.Upload->setChecked(true);
+        f.edHostName->setText(server.host());
+        f.edUserName->setText("user");
+        f.edPassword->setText("secret");
+        f.ProxyPort->setText(QString::number(server.port()));
+    });
+    QProcess p;
+    start(p);
+    bool stopped = false;
+    QDeadlineTimer deadline(60000);
+    while (!p.waitForFinished(10) && !deadline.hasExpired()) {
+        if (!stopped && !server.events("DROP").isEmpty()) {
+            server.stop();
+            stopped = true;
+        }
+    }
+    said = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(p.exitCode(), 6) << said.toStdString();
 }

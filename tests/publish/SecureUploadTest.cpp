@@ -207,6 +207,7 @@ TEST_F(SecureUploadTest, EachSecureTransportPublishesTheSetToAVerifiedServer)
         c.handOver();
         FtpUploadSettings s = settingsFor(c.site, c.security, c.key);
         s.keyFile = c.keyFile;
+        s.connections = 2; // as a new profile has it
         if (!c.keyFile.isEmpty())
             s.password = QStringLiteral("not the password");
         const FtpUploadOutcome outcome = upload(s);
@@ -372,33 +373,40 @@ TEST_F(SecureUploadTest, AReaderNeverFindsAPageMissingOrPartialDuringAPass)
         EXPECT_TRUE(readFile(server.localPath("/zun/ab/") + name).startsWith("BEGIN v2")) << name.toStdString();
 }
 
-// Every connection is closed at its second file: each page on the server is
-// whole, old or new, and the next pass on a working server leaves exactly
-// the new set, without the temporary names.
+// Every connection is closed at its second file, over one connection and
+// over two: each page on the server is whole, old or new, and the next pass
+// on a working server leaves exactly the new set, without the temporary names.
 TEST_F(SecureUploadTest, ADroppedConnectionLeavesWholePagesAndTheNextPassCleansUp)
 {
     stage(6, "v2");
     const QStringList names = pageNames(6);
-    FtpTestServer::Options options;
-    options.closeAtStor = 2;
-    FtpTestServer dropping(options);
-    ASSERT_TRUE(dropping.isRunning()) << dropping.errorText().toStdString();
-    for (const QString& name : names)
-        writeFile(dropping.localPath("/zun/ab/") + name, page(name, "v1"));
-    plantOldSite(siteOf(dropping));
-    const FtpUploadOutcome broken = upload(settingsFor(siteOf(dropping), FtpClient::secNone));
-    EXPECT_EQ(broken.end, FtpUploadOutcome::End::Incomplete);
-    for (const QString& name : names)
-        EXPECT_TRUE(whole(readFile(dropping.localPath("/zun/ab/") + name))) << name.toStdString();
+    for (const int connections : { 1, 2 }) {
+        SCOPED_TRACE(QString("%1 connections").arg(connections).toStdString());
+        FtpTestServer::Options options;
+        options.closeAtStor = 2;
+        FtpTestServer dropping(options);
+        ASSERT_TRUE(dropping.isRunning()) << dropping.errorText().toStdString();
+        for (const QString& name : names)
+            writeFile(dropping.localPath("/zun/ab/") + name, page(name, "v1"));
+        plantOldSite(siteOf(dropping));
+        FtpUploadSettings s = settingsFor(siteOf(dropping), FtpClient::secNone);
+        s.connections = connections;
+        const FtpUploadOutcome broken = upload(s);
+        EXPECT_EQ(broken.end, FtpUploadOutcome::End::Incomplete);
+        for (const QString& name : names)
+            EXPECT_TRUE(whole(readFile(dropping.localPath("/zun/ab/") + name))) << name.toStdString();
 
-    FtpTestServer working;
-    ASSERT_TRUE(working.isRunning()) << working.errorText().toStdString();
-    QDirIterator it(dropping.rootPath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString from = it.next();
-        writeFile(working.rootPath() + from.mid(dropping.rootPath().size()), readFile(from));
+        FtpTestServer working;
+        ASSERT_TRUE(working.isRunning()) << working.errorText().toStdString();
+        QDirIterator it(dropping.rootPath(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            writeFile(working.rootPath() + from.mid(dropping.rootPath().size()), readFile(from));
+        }
+        s = settingsFor(siteOf(working), FtpClient::secNone);
+        s.connections = connections;
+        const FtpUploadOutcome next = upload(s);
+        EXPECT_EQ(next.end, FtpUploadOutcome::End::Complete);
+        EXPECT_EQ(filesIn(working.localPath("/zun/ab")), userFolderSet());
     }
-    const FtpUploadOutcome next = upload(settingsFor(siteOf(working), FtpClient::secNone));
-    EXPECT_EQ(next.end, FtpUploadOutcome::End::Complete);
-    EXPECT_EQ(filesIn(working.localPath("/zun/ab")), userFolderSet());
 }
