@@ -4,7 +4,8 @@
 //  - reading: the collection (calendar.ics opened to the records sorted, and the
 //    contacts) beside libical's own parse of the whole file with a walk over its
 //    VEVENTs and every RRULE expanded, plus reading the .vcf;
-//  - contacts: their collection alone beside reading the .vcf;
+//  - contacts: their collection alone beside reading the .vcf, and beside reading
+//    it as text (decoded and split into its lines, the least any reader does);
 //  - whole pass: vellora-publish without upload, beside writing the pages it
 //    left once each;
 //  - peak memory: vellora-publish beside a process that only runs the bare
@@ -435,7 +436,7 @@ int main(int argc, char** argv)
                                 .status
         == 0;
 
-    std::vector<double> collect, contacts, bare, bareNoExpand, vcf, pass, passVerbose, passOlder, write;
+    std::vector<double> collect, contacts, bare, bareNoExpand, vcf, vcfText, pass, passVerbose, passOlder, write;
     for (int r = 0; r < rounds; ++r) {
         QElapsedTimer t;
         t.start();
@@ -450,6 +451,10 @@ int main(int argc, char** argv)
         t.restart();
         benchmark::DoNotOptimize(readFile(year.contacts()).size());
         vcf.push_back(double(t.nsecsElapsed()) / 1e9);
+        t.restart();
+        benchmark::DoNotOptimize(
+            QString::fromUtf8(readFile(year.contacts())).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+        vcfText.push_back(double(t.nsecsElapsed()) / 1e9);
         pass.push_back(publishOnce(year).seconds);
         // A publisher without --verbose says everything anyway.
         if (hasVerbose)
@@ -464,8 +469,9 @@ int main(int argc, char** argv)
                 "(%.2f without the expansion)\n",
         medianOf(collect), medianOf(bare), medianOf(collect) / medianOf(bare),
         medianOf(collect) / medianOf(bareNoExpand));
-    std::printf("  contacts            %.4f s   reading the .vcf %.4f s   ratio %.1f\n", medianOf(contacts),
-        medianOf(vcf), medianOf(contacts) / medianOf(vcf));
+    std::printf("  contacts            %.4f s   reading the .vcf %.4f s   ratio %.1f   as text %.4f s   ratio %.1f\n",
+        medianOf(contacts), medianOf(vcf), medianOf(contacts) / medianOf(vcf), medianOf(vcfText),
+        medianOf(contacts) / medianOf(vcfText));
     std::printf("  whole pass          %.3f s (with --verbose %.3f s)   writing its %d pages once %.3f s\n",
         medianOf(pass), medianOf(passVerbose),
         int(QDir(year.program() + QStringLiteral("ik/")).entryList(QDir::Files).size()), medianOf(write));

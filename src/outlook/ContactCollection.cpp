@@ -9,6 +9,8 @@ const QString ContactCollection::kContactMessageClass = QStringLiteral("IPM.Cont
 
 namespace {
 
+constexpr int kCardsPerPump = 32;
+
 struct Field {
     QString property;
     QString TContact::*member;
@@ -72,8 +74,12 @@ void ContactCollection::collect(CollectionContext& c)
             std::unique_ptr<TContact> contact = contactRecord(*o.contactItem);
             const QString fullName = contact->FullName;
             c.contacts.Add(std::move(contact));
-            showStatus(c.status, StatusSink::ProgressPanel, QStringLiteral("Getting Contact : ") + fullName);
-            processMessages();
+            if (c.status.windowIsNormal())
+                c.status.setPanelText(StatusSink::ProgressPanel, QStringLiteral("Getting Contact : ") + fullName);
+            // The first card and every kCardsPerPump-th after it: a pump per card
+            // cost more than reading the card.
+            if (c.contacts.Count() % kCardsPerPump == 1)
+                processMessages();
         }
         o.contactItem = o.contactItems->FindNext();
     }

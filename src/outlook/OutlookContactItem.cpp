@@ -51,13 +51,14 @@ QString OutlookContactItem::text(const QString& name) const
 const QString& OutlookContactItem::valueOf(const QString& name) const
 {
     // A name as the schema spells it (most callers' way) needs no lower-casing.
-    auto index = indexOfName().constFind(name);
-    if (index == indexOfName().constEnd()) {
+    const QHash<QString, int>& indexes = indexOfName();
+    auto index = indexes.constFind(name);
+    if (index == indexes.constEnd()) {
         // Member names of the automation interface are not case-sensitive.
         const auto info = schema().constFind(name.toLower());
         if (info == schema().constEnd())
             throw Error(QStringLiteral("Unknown name: the contact has no property \"%1\"").arg(name));
-        index = indexOfName().constFind(info->name);
+        index = indexes.constFind(info->name);
     }
     return m_values.at(*index);
 }

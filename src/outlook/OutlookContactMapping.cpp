@@ -129,8 +129,8 @@ QString joinedWithBlank(const QString& a, const QString& b)
 
 bool isGroup(const VCard& card)
 {
-    for (const char* name : { "KIND", "X-ADDRESSBOOKSERVER-KIND" })
-        if (const VCardProperty* kind = card.first(QLatin1String(name)))
+    for (const QStringView name : { QStringView(u"KIND"), QStringView(u"X-ADDRESSBOOKSERVER-KIND") })
+        if (const VCardProperty* kind = card.first(name))
             if (kind->text().trimmed().compare(QLatin1String("group"), Qt::CaseInsensitive) == 0)
                 return true;
     return false;
@@ -181,28 +181,28 @@ QStringList OutlookContactMapping::valuesOf(const VCard& card)
     Properties p(SlotCount);
     p[MessageClass] = isGroup(card) ? QStringLiteral("IPM.DistList") : QStringLiteral("IPM.Contact");
 
-    if (const VCardProperty* fn = card.first(QStringLiteral("FN")))
+    if (const VCardProperty* fn = card.first(u"FN"))
         p[FullName] = fn->text().trimmed();
-    if (const VCardProperty* n = card.first(QStringLiteral("N"))) {
+    if (const VCardProperty* n = card.first(u"N")) {
         const QStringList parts = n->components();
         p[LastName] = parts.value(0).trimmed();
         p[FirstName] = parts.value(1).trimmed();
     }
-    if (const VCardProperty* org = card.first(QStringLiteral("ORG")))
+    if (const VCardProperty* org = card.first(u"ORG"))
         p[CompanyName] = org->components().value(0).trimmed();
-    if (const VCardProperty* title = card.first(QStringLiteral("TITLE")))
+    if (const VCardProperty* title = card.first(u"TITLE"))
         p[JobTitle] = title->text().trimmed();
 
     int email = 0;
     bool businessSet = false, homeSet = false, homeTyped = false;
     for (const VCardProperty& prop : card.properties) {
-        if (prop.name == QLatin1String("EMAIL")) {
+        if (prop.name == u"EMAIL") {
             const QString address = prop.text().trimmed();
             if (!address.isEmpty() && email < 3)
                 p[Email1Address + email++] = address;
-        } else if (prop.name == QLatin1String("TEL")) {
+        } else if (prop.name == u"TEL") {
             mapTelephone(p, prop);
-        } else if (prop.name == QLatin1String("ADR")) {
+        } else if (prop.name == u"ADR") {
             const Address a = addressOf(prop);
             if (prop.hasType(QStringLiteral("work"))) {
                 if (!businessSet) {

@@ -400,14 +400,29 @@ struct CalendarLayout {
     // binary is no calendar.
     bool hasCalendar = false;
     int cutLines = 0;
-    QStringList damagedLines;
-    int damagedLineCount = 0;
+    QStringList damagedLines; // the first of each kind, in file order
+    int damagedLineCount = 0; // lines with a NUL byte
+    int unreadableLineCount = 0; // lines libical reads no property from
 };
 
 enum class BoundaryKind { None, Begin, End };
 
 // "BEGIN:NAME" or "END:NAME" (any letter case, folded or not), with the name
 // trimmed and in upper case.
+// The content line that begins with `line`, unfolded.
+QByteArray unfolded(const PhysicalLine& line, const char* end)
+{
+    QByteArray text(line.text, line.size);
+    for (const char* at = line.next; at < end;) {
+        const PhysicalLine more = physicalLineAt(at, end);
+        if (!isContinuation(more) || holdsNul(more))
+            break;
+        text.append(more.text + 1, more.size - 1);
+        at = more.next;
+    }
+    return text;
+}
+
 BoundaryKind boundaryOf(const PhysicalLine& line, const char* end, QByteArray* name)
 {
     const QByteArrayView text(line.text, line.size);
@@ -422,16 +437,12 @@ BoundaryKind boundaryOf(const PhysicalLine& line, const char* end, QByteArray* n
         kind = BoundaryKind::End;
     if (kind == BoundaryKind::None)
         return kind;
-    const qsizetype colon = text.indexOf(':', nameLength);
-    QByteArray value = colon < 0 ? QByteArray() : text.sliced(colon + 1).toByteArray();
-    for (const char* at = line.next; at < end;) {
-        const PhysicalLine more = physicalLineAt(at, end);
-        if (!isContinuation(more) || holdsNul(more))
-            break;
-        value.append(more.text + 1, more.size - 1);
-        at = more.next;
-    }
-    *name = value.trimmed().toUpper();
+    const QByteArray whole = unfolded(line, end);
+    const qsizetype colon = whole.indexOf(':', nameLength);
+    // libical passes over a BEGIN or END without a value.
+    if (colon < 0)
+        return BoundaryKind::None;
+    *name = whole.sliced(colon + 1).trimmed().toUpper();
     return kind;
 }
 
@@ -452,6 +463,33 @@ bool isContentLine(const PhysicalLine& line)
         return (u < 0x20 && u != '\t') || u == 0x7F;
     });
     return !control && text.isValidUtf8();
+}
+
+// A line libical reads no property from and passes over: one without a colon,
+// or one whose name (other than an X- name, which may hold anything) is empty or
+// holds other characters than letters, digits and '-'. Blank lines are none.
+bool isUnreadableLine(const PhysicalLine& line, const char* end)
+{
+    QByteArrayView text(line.text, line.size);
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
+        return false;
+    // The colon of a folded line may stand on a later physical line.
+    QByteArray whole;
+    if (!text.contains(':')) {
+        whole = unfolded(line, end);
+        text = whole;
+    }
+    if (!text.contains(':'))
+        return true;
+    qsizetype nameLength = 0;
+    while (nameLength < text.size() && text[nameLength] != ':' && text[nameLength] != ';')
+        ++nameLength;
+    const QByteArrayView name = text.first(nameLength);
+    if (name.startsWith("X-") || name.startsWith("x-"))
+        return false;
+    return name.isEmpty() || !std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    });
 }
 
 CalendarLayout layoutOf(const char* begin, const char* end)
@@ -482,6 +520,9 @@ CalendarLayout layoutOf(const char* begin, const char* end)
             ++layout.cutLines;
         if (isContinuation(line))
             continue;
+        // Only named: libical passes over it itself, and the layout follows libical.
+        if (isUnreadableLine(line, end) && ++layout.unreadableLineCount <= kDamagedLinesNamed)
+            layout.damagedLines.append(QStringLiteral("line %1 passed over: it is no content line").arg(lineNumber));
         if (layout.hasCalendarLine && !layout.hasCalendar)
             layout.hasCalendar = isContentLine(line);
         QByteArray name;
@@ -653,6 +694,9 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     if (layout.damagedLineCount > kDamagedLinesNamed)
         contents.warnings.append(QStringLiteral("%1 more lines with a NUL byte passed over")
                                      .arg(layout.damagedLineCount - kDamagedLinesNamed));
+    if (layout.unreadableLineCount > kDamagedLinesNamed)
+        contents.warnings.append(QStringLiteral("%1 more lines that are no content lines passed over")
+                                     .arg(layout.unreadableLineCount - kDamagedLinesNamed));
     if (layout.cutLines > 0)
         contents.warnings.append(
             QStringLiteral("%1 content lines longer than %2 bytes were cut").arg(layout.cutLines).arg(kMaxContentLine));

@@ -60,7 +60,7 @@ QStringList VCardProperty::components() const
     return parts;
 }
 
-const VCardProperty* VCard::first(const QString& name) const
+const VCardProperty* VCard::first(QStringView name) const
 {
     for (const VCardProperty& p : properties)
         if (p.name == name)

@@ -31,7 +31,7 @@ struct VCard {
     std::vector<VCardProperty> properties; // in file order
 
     // The first property of that (upper-case) name, or nullptr.
-    const VCardProperty* first(const QString& name) const;
+    const VCardProperty* first(QStringView name) const;
 };
 
 // Undoes the escapes of a vCard text value.

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -62,23 +63,34 @@ template <typename F> void forEachOutsideQuotes(QByteArrayView text, char separa
     f(text.sliced(from));
 }
 
-QList<QByteArray> splitOutsideQuotes(QByteArrayView text, char separator)
+// Calls f with each part of the text between separators.
+template <typename F> void forEachPart(QByteArrayView text, char separator, F f)
 {
-    QList<QByteArray> parts;
-    forEachOutsideQuotes(text, separator, [&](QByteArrayView part) { parts.append(part.toByteArray()); });
-    return parts;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(separator); at >= 0; at = text.indexOf(separator, from)) {
+        f(text.sliced(from, at - from));
+        from = at + 1;
+    }
+    f(text.sliced(from));
 }
 
 // The upper-case name as a shared text: the names every card repeats are made
 // once, not once per line.
 QString upperCaseName(QByteArrayView name)
 {
-    static const QString known[] = { QStringLiteral("BEGIN"), QStringLiteral("END"), QStringLiteral("VERSION"),
-        QStringLiteral("FN"), QStringLiteral("N"), QStringLiteral("ORG"), QStringLiteral("TITLE"),
-        QStringLiteral("EMAIL"), QStringLiteral("TEL"), QStringLiteral("ADR"), QStringLiteral("KIND"),
-        QStringLiteral("TYPE"), QStringLiteral("ENCODING"), QStringLiteral("CHARSET"), QStringLiteral("PREF"),
-        QStringLiteral("VALUE"), QStringLiteral("UID"), QStringLiteral("NOTE"), QStringLiteral("BDAY"),
-        QStringLiteral("URL"), QStringLiteral("PHOTO"), QStringLiteral("REV"), QStringLiteral("PRODID") };
+    static constexpr const char* spellings[]
+        = { "BEGIN", "END", "VERSION", "FN", "N", "ORG", "TITLE", "EMAIL", "TEL", "ADR", "KIND", "TYPE", "ENCODING",
+              "CHARSET", "PREF", "VALUE", "UID", "NOTE", "BDAY", "URL", "PHOTO", "REV", "PRODID" };
+    static const std::vector<QString> known = [] {
+        std::vector<QString> texts;
+        for (const char* spelling : spellings)
+            texts.push_back(QString::fromLatin1(spelling));
+        return texts;
+    }();
+    // Names are mostly written in upper case already.
+    for (size_t i = 0; i < known.size(); ++i)
+        if (known[i].size() == name.size() && std::equal(name.begin(), name.end(), spellings[i]))
+            return known[i];
     // An ASCII name only: a byte of a multi-byte character never equals a letter.
     for (const QString& k : known)
         if (k.size() == name.size() && QLatin1String(name.data(), name.size()).compare(k, Qt::CaseInsensitive) == 0)
@@ -94,12 +106,26 @@ bool containsCaseInsensitive(QByteArrayView text, QByteArrayView upperCaseWord)
     }) != text.end();
 }
 
-QByteArray unquote(QByteArray v)
+QByteArrayView unquoted(QByteArrayView v)
 {
     v = v.trimmed();
     if (v.size() >= 2 && v.startsWith('"') && v.endsWith('"'))
-        v = v.mid(1, v.size() - 2);
+        v = v.sliced(1, v.size() - 2);
     return v;
+}
+
+// A parameter value as a text; the types every card repeats are made once.
+QString parameterText(QByteArrayView value)
+{
+    static const QString known[]
+        = { QStringLiteral("work"), QStringLiteral("home"), QStringLiteral("cell"), QStringLiteral("voice"),
+              QStringLiteral("fax"), QStringLiteral("pref"), QStringLiteral("internet"), QStringLiteral("WORK"),
+              QStringLiteral("HOME"), QStringLiteral("CELL"), QStringLiteral("VOICE"), QStringLiteral("FAX"),
+              QStringLiteral("PREF"), QStringLiteral("INTERNET"), QStringLiteral("utf-8"), QStringLiteral("UTF-8") };
+    for (const QString& k : known)
+        if (k.size() == value.size() && QLatin1String(value.data(), value.size()) == k)
+            return k;
+    return QString::fromUtf8(value);
 }
 
 qsizetype valueColon(const QByteArray& line)
@@ -157,11 +183,12 @@ bool parseLine(const QByteArray& line, VCardProperty* property)
             values.append(QString::fromUtf8(param));
         } else {
             key = upperCaseName(param.first(eq).trimmed());
-            for (const QByteArray& v : splitOutsideQuotes(param.sliced(eq + 1), ','))
-                for (const QByteArray& inner : unquote(v).split(','))
-                    values.append(QString::fromUtf8(inner.trimmed()));
+            forEachOutsideQuotes(param.sliced(eq + 1), ',', [&values](QByteArrayView v) {
+                forEachPart(unquoted(v), ',',
+                    [&values](QByteArrayView inner) { values.append(parameterText(inner.trimmed())); });
+            });
         }
-        if (key == QLatin1String("TYPE"))
+        if (key == u"TYPE")
             for (const QString& v : std::as_const(values))
                 property->types.append(v.toLower());
         property->addParam(key, values);
@@ -183,9 +210,9 @@ bool parseLine(const QByteArray& line, VCardProperty* property)
     return true;
 }
 
-bool isBoundary(const VCardProperty& p, const char* name)
+bool isBoundary(const VCardProperty& p, QStringView name)
 {
-    return p.name == QLatin1String(name) && p.value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
+    return p.name == name && p.value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
 }
 
 class CardBuilder {
@@ -203,25 +230,25 @@ public:
         VCardProperty p;
         if (!parseLine(logical, &p))
             return;
-        if (isBoundary(p, "BEGIN")) {
+        if (isBoundary(p, u"BEGIN")) {
             if (m_depth++ == 0) {
-                m_card = VCard();
+                // The card before keeps its room, unless it was taken.
+                m_card.version.clear();
+                m_card.properties.clear();
                 m_begin = m_lineNumber;
             }
             return;
         }
         if (m_depth == 0)
             return;
-        if (isBoundary(p, "END")) {
-            if (--m_depth == 0) {
-                m_card.properties.shrink_to_fit(); // thousands of cards: no room to grow
+        if (isBoundary(p, u"END")) {
+            if (--m_depth == 0)
                 m_onCard(m_card);
-            }
             return;
         }
         if (m_depth > 1)
             return; // a card nested in another (AGENT of 2.1) is not a contact of its own
-        if (p.name == QLatin1String("VERSION"))
+        if (p.name == u"VERSION")
             m_card.version = p.value.trimmed();
         m_card.properties.push_back(std::move(p));
     }
@@ -243,12 +270,19 @@ private:
     int m_lineNumber = 0;
 };
 
+// A card kept in a book: thousands of cards, so no room to grow.
+void keep(VCardBook& book, VCard& card)
+{
+    card.properties.shrink_to_fit();
+    book.cards.push_back(std::move(card));
+}
+
 } // namespace
 
 VCardBook VCardParser::read(const QString& path)
 {
     VCardBook book;
-    book.warnings = read(path, [&book](VCard& card) { book.cards.push_back(std::move(card)); });
+    book.warnings = read(path, [&book](VCard& card) { keep(book, card); });
     return book;
 }
 
@@ -263,7 +297,7 @@ QStringList VCardParser::read(const QString& path, const std::function<void(VCar
 VCardBook VCardParser::parse(const QByteArray& text, const QString& name)
 {
     VCardBook book;
-    book.warnings = parse(text, name, [&book](VCard& card) { book.cards.push_back(std::move(card)); });
+    book.warnings = parse(text, name, [&book](VCard& card) { keep(book, card); });
     return book;
 }
 
@@ -292,9 +326,15 @@ QStringList VCardParser::parse(const QByteArray& input, const QString& name, con
     qsizetype pos = 0;
     while (pos <= n) {
         // Lines end in CR LF, LF or CR alone.
-        qsizetype end = pos;
-        while (end < n && data[end] != '\n' && data[end] != '\r')
-            ++end;
+        qsizetype end = n;
+        if (pos < n) {
+            const size_t left = size_t(n - pos);
+            const char* cr = static_cast<const char*>(std::memchr(data + pos, '\r', left));
+            const char* lf
+                = static_cast<const char*>(std::memchr(data + pos, '\n', cr ? size_t(cr - data - pos) : left));
+            if (lf || cr)
+                end = (lf ? lf : cr) - data;
+        }
         const QByteArrayView physical(data + pos, end - pos);
         ++lineNumber;
         if (end < n && data[end] == '\r' && end + 1 < n && data[end + 1] == '\n')

@@ -255,10 +255,14 @@ TEST(ICalendarFile, DamagedLinesArePassedOverWithAWarningNamingThem)
     for (char& b : block)
         b = char(rng.bounded(256));
     block[10] = '\0';
+    QByteArray highBytes; // binary without a NUL byte or a line end
+    for (int b = 0x80; b <= 0xFF; ++b)
+        highBytes.append(char(b));
     const struct {
         const char* what;
         QByteArray bytes;
         const char* warning;
+        const char* alsoRead = "First";
     } cases[] = {
         { "a NUL byte in an unknown property", head + first + QByteArray("X-NOTE:a\0b\r\n", 12) + second + tail,
             "line 8 passed over: it holds a NUL byte" },
@@ -268,6 +272,12 @@ TEST(ICalendarFile, DamagedLinesArePassedOverWithAWarningNamingThem)
             "line 5 passed over: it holds a NUL byte" },
         { "a binary block between the entries", head + first + "\r\n" + block + "\r\n" + second + tail,
             "line 9 passed over: it holds a NUL byte" },
+        { "a binary block without a NUL byte", head + first + "\r\n" + highBytes + "\r\n" + second + tail,
+            "line 9 passed over: it is no content line" },
+        { "an END without a value inside an entry",
+            head + "BEGIN:VEVENT\r\nUID:c\r\nEND\r\nSUMMARY:Third\r\nDTSTART:20240307T090000\r\nEND:VEVENT\r\n" + first
+                + second + tail,
+            "line 5 passed over: it is no content line", "Third" },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -275,7 +285,8 @@ TEST(ICalendarFile, DamagedLinesArePassedOverWithAWarningNamingThem)
         QStringList subjects;
         for (const CalendarEntry& e : c.entries)
             subjects << e.subject;
-        EXPECT_TRUE(subjects.contains(QStringLiteral("First")) && subjects.contains(QStringLiteral("Second")))
+        EXPECT_TRUE(subjects.contains(QStringLiteral("First")) && subjects.contains(QStringLiteral("Second"))
+            && subjects.contains(QString::fromUtf8(k.alsoRead)))
             << subjects.join(QLatin1Char(',')).toStdString();
         EXPECT_TRUE(c.warnings.contains(QString::fromUtf8(k.warning))) << c.warnings.join('\n').toStdString();
     }
