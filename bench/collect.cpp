@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 #include "publish/FileCopier.h"
+#include "publish/PassNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -122,7 +123,8 @@ void runCollection(benchmark::State& state, Setup& setup)
             .objects = objects,
             .rangeStart = rangeStart,
             .rangeEnd = rangeEnd,
-            .stagingFolder = setup.programDir + QStringLiteral("ik/"),
+            .stagingFolder
+            = passNames({ .stagingRoot = setup.programDir, .initials = QStringLiteral("ik") }).stagingFolder,
             .initialsText = QStringLiteral("ik"),
             .dayDurationText = QStringLiteral("365"),
             .choices = {},

@@ -28,6 +28,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ScriptedDialogs.h"
 #include "publish/FileCopier.h"
+#include "publish/PassNames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -208,7 +209,7 @@ std::pair<double, double> collectOnce(const Data& data)
         .objects = objects,
         .rangeStart = rangeStart,
         .rangeEnd = rangeEnd,
-        .stagingFolder = data.program() + QStringLiteral("ik/"),
+        .stagingFolder = passNames({ .stagingRoot = data.program(), .initials = QStringLiteral("ik") }).stagingFolder,
         .initialsText = QStringLiteral("ik"),
         .dayDurationText = QStringLiteral("365"),
         .status = status,
@@ -362,7 +363,7 @@ void installProgram(const Data& data)
     writeFile(data.program() + QStringLiteral(".portable"), {});
     for (const QString& name : QDir(build).entryList({ QStringLiteral("*.gif") }, QDir::Files))
         QFile::copy(build + name, data.program() + name);
-    for (const QString folder : { QStringLiteral("zun"), QStringLiteral("zunlocal") }) {
+    for (const QString& folder : { QStringLiteral("zun"), QStringLiteral("zunlocal") }) {
         QDir().mkpath(data.program() + folder);
         for (const QString& name : QDir(build + folder).entryList(QDir::Files))
             QFile::copy(build + folder + QLatin1Char('/') + name, data.program() + folder + QLatin1Char('/') + name);

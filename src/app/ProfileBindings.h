@@ -24,7 +24,7 @@ struct ProfileBinding {
         // Takes the control's value into `value` (its name and kind already set).
         std::function<void(const TZUNMainForm& form, ProfileValue& value)> take;
         // Text: what an absent or empty string loads as.
-        QString whenEmpty;
+        QString whenEmpty {};
     };
 
     const char* name = nullptr;
@@ -35,7 +35,7 @@ struct ProfileBinding {
     // profile shows it (its reading stopped at the first of them); the values
     // added later are written only once one differs from it, so that such a
     // profile's stored file stays as it was.
-    std::optional<ProfileValue> storedBefore;
+    std::optional<ProfileValue> storedBefore {};
 };
 
 // Every profile value, in reading order.

@@ -210,8 +210,8 @@ struct Override {
     OverrideTime original;
     std::optional<OverrideTime> moved;
     bool cancelled;
-    std::optional<OverrideTime> end;
-    ICalendarChange change; // its texts, for every occurrence being asked for
+    std::optional<OverrideTime> end {};
+    ICalendarChange change {}; // its texts, for every occurrence being asked for
 };
 
 Override overrideOf(const EventRef& ref, int dayShift)

@@ -57,7 +57,7 @@ struct FtpUploadOutcome {
     int attempts = 0;
     int filesNotSent = 0; // of the last attempt: failed or skipped
     int filesListed = 0; // of the last attempt
-    QString presentedKey; // with Unverified: the key the server showed
+    QString presentedKey {}; // with Unverified: the key the server showed
 };
 
 // The user's folder on the server, U + "zun/" + I + "/", and the shared one,

@@ -4,11 +4,11 @@
 
 // The fields' texts a pass's names come from, as they stand when a step runs.
 struct PassFieldTexts {
-    QString stagingRoot; // StagingRoot: the folder of the staging folders, ending in "/"
-    QString initials; // edInitials
-    QString webPassword; // WebPassword
-    QString uploadDir; // edUploadDir
-    QString serverRoot; // edIntranetServerRoot
+    QString stagingRoot {}; // StagingRoot: the folder of the staging folders, ending in "/"
+    QString initials {}; // edInitials
+    QString webPassword {}; // WebPassword
+    QString uploadDir {}; // edUploadDir
+    QString serverRoot {}; // edIntranetServerRoot
 };
 
 // The names and folders a step of the pass works with. Each step derives them

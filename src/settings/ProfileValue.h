@@ -16,16 +16,16 @@ enum class ProfileValueKind {
 // One value of a profile as the store reads and writes it: a name and a plain
 // value, no control. Which member holds it follows the kind.
 struct ProfileValue {
-    QString name;
+    QString name {};
     ProfileValueKind kind = ProfileValueKind::Text;
-    QString text; // Text, Password
+    QString text {}; // Text, Password
     qint32 integer = 0; // Flag (0 or 1), Integer
     TDateTime dateTime = 0; // Time
 };
 
 // What reading a value needs to know of it.
 struct ProfileValueSpec {
-    QString name;
+    QString name {};
     ProfileValueKind kind = ProfileValueKind::Text;
-    QString whenEmpty; // Text: what an absent or empty string reads as
+    QString whenEmpty {}; // Text: what an absent or empty string reads as
 };

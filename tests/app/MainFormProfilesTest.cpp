@@ -1,3 +1,4 @@
+#include "app/ProfileControls.h"
 #include "app/ProgramValues.h"
 #include "platform/RegistryKey.h"
 #include "platform/RegistryLocations.h"

@@ -1,3 +1,4 @@
+#include "app/ProfileControls.h"
 #include "platform/DataProtection.h"
 #include "platform/Error.h"
 #include "platform/RegistryKey.h"

@@ -86,8 +86,9 @@ TEST_F(SilentServerPass, EndsWithinItsBoundAndReleasesTheLock)
         // Three attempts of about a second each, not minutes.
         EXPECT_LT(took.elapsed(), 30000);
         EXPECT_EQ(f.lastPassEnd(), c.end);
-        if (*c.shown)
+        if (*c.shown) {
             EXPECT_EQ(f.panelText(0), c.shown);
+        }
         EXPECT_FALSE(f.FPublishing);
         EXPECT_TRUE(lockIsFree());
         form.reset();
@@ -112,7 +113,7 @@ TEST_F(SilentServerPass, AServerDownForTwoSecondsIsRiddenOut)
             return;
         stopped = true;
         server.stop();
-        QTimer::singleShot(2000, [&] { server.restart(); });
+        QTimer::singleShot(2000, &watch, [&] { server.restart(); }); // ends with the test
     });
     watch.start(10);
     f.PublishNow();

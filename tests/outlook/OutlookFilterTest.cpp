@@ -20,7 +20,9 @@ FormatSettings startSettings(const QLocale& locale)
 std::vector<std::string> datesReadBack(const QString& filter, const FormatSettings& s)
 {
     std::vector<std::string> dates;
-    for (const auto& c : OutlookFilter::parse(filter, OutlookAppointmentItem::schema(), s).conditions())
+    // The filter outlives the loop: its conditions are a member of it.
+    const OutlookFilter parsed = OutlookFilter::parse(filter, OutlookAppointmentItem::schema(), s);
+    for (const auto& c : parsed.conditions())
         dates.push_back(shown(c.value.toDouble()));
     return dates;
 }

@@ -38,8 +38,9 @@ TEST(PageFile, APlantedLinkIsNeverWrittenThrough)
     for (int pass = 0; pass < 3; ++pass) {
         SCOPED_TRACE(pass);
         ASSERT_TRUE(QFile::link(target, temporary));
-        if (pass == 0)
+        if (pass == 0) {
             ASSERT_TRUE(QFile::link(target, page));
+        }
         savePageFile(page, { QStringLiteral("<html>"), QStringLiteral("pass ") + QString::number(pass) });
         EXPECT_EQ(readAll(page), QByteArray("<html>\r\npass ") + QByteArray::number(pass) + "\r\n");
         EXPECT_FALSE(QFileInfo(page).isSymLink());

@@ -22,7 +22,7 @@ public:
         // the address passive replies name.
         int firstPassivePort = 0;
         int lastPassivePort = 0;
-        QString masqueradeAddress;
+        QString masqueradeAddress {};
     };
     explicit ProftpdServer(Options options);
     ~ProftpdServer();
