@@ -76,6 +76,8 @@ TEST(VCardParser, UndoesEscapesAndSplitsStructuredValues)
         { "C:\\temp", "C:\\temp", { QStringLiteral("C:\\temp") } },
         { "trailing\\", "trailing\\", { QStringLiteral("trailing\\") } },
         { ";;", ";;", { QString(), QString(), QString() } },
+        { "a;;b c", "a;;b c", { QStringLiteral("a"), QString(), QStringLiteral("b c") } },
+        { "", "", { QString() } },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.value);
@@ -83,6 +85,9 @@ TEST(VCardParser, UndoesEscapesAndSplitsStructuredValues)
         p.value = QString::fromUtf8(k.value);
         EXPECT_EQ(p.text(), QString::fromUtf8(k.text));
         EXPECT_EQ(p.components(), k.components);
+        // One part alone is the same part, and past the last there is none.
+        for (qsizetype i = 0; i <= k.components.size(); ++i)
+            EXPECT_EQ(p.component(i), k.components.value(i)) << i;
     }
 }
 
@@ -181,4 +186,27 @@ TEST(VCardParser, BinaryInsideACardAndFiftyMegabytesNeitherCrashNorHang)
     const VCardBook book = VCardParser::parse(big);
     ASSERT_EQ(book.cards.size(), size_t(1));
     EXPECT_TRUE(only(book.cards[0], "NOTE").text().startsWith(QLatin1String("ABCABC")));
+}
+
+// Cards handed out one by one, each as it ends, carry their own lines only,
+// whether the receiver takes their contents or only reads them.
+TEST(VCardParser, HandsOutEachCardAsItEnds)
+{
+    for (const char* file : { "v21.vcf", "v30.vcf", "v40.vcf" }) {
+        SCOPED_TRACE(file);
+        const QByteArray text = fixtureBytes(QString::fromLatin1(file));
+        const VCardBook book = VCardParser::parse(text);
+        std::vector<VCard> read;
+        const QStringList warnings
+            = VCardParser::parse(text, QStringLiteral("contacts.vcf"), [&read](VCard& card) { read.push_back(card); });
+        EXPECT_EQ(warnings, book.warnings);
+        ASSERT_EQ(read.size(), book.cards.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            ASSERT_EQ(read[i].properties.size(), book.cards[i].properties.size()) << i;
+            for (size_t j = 0; j < read[i].properties.size(); ++j) {
+                EXPECT_EQ(read[i].properties[j].name, book.cards[i].properties[j].name);
+                EXPECT_EQ(read[i].properties[j].value, book.cards[i].properties[j].value);
+            }
+        }
+    }
 }
