@@ -9,6 +9,8 @@
 #include "publish/FileCopier.h"
 #include "publish/PassNames.h"
 
+#include "support/CalendarBench.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,27 +19,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-// Writes texts, not progress: the cost of building each status text stays in.
-class DiscardingStatusSink : public StatusSink {
-public:
-    void setPanelText(int, const QString& text) override { benchmark::DoNotOptimize(text.size()); }
-    QString panelText(int) const override { return {}; }
-    bool windowIsNormal() const override { return true; }
-    void setTrayHint(const QString&) override { }
-};
-
-QByteArray two(int n)
-{
-    return QByteArray::number(n).rightJustified(2, '0');
-}
-
-QByteArray localStamp(TDateTime t)
-{
-    const DateParts d = decodeDate(t);
-    const TimeParts tm = decodeTime(t);
-    return QByteArray::number(d.year) + two(d.month) + two(d.day) + 'T' + two(tm.hour) + two(tm.minute) + "00";
-}
 
 // A series either stands at its start or, with offHalfHour, has lost its first
 // occurrence and never starts on a half hour: the probing runs its full 367 days.

@@ -14,6 +14,8 @@
 #include "platform/ScriptedDialogs.h"
 #include "publish/FileCopier.h"
 
+#include "support/CalendarBench.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -22,26 +24,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class DiscardingStatusSink : public StatusSink {
-public:
-    void setPanelText(int, const QString& text) override { benchmark::DoNotOptimize(text.size()); }
-    QString panelText(int) const override { return {}; }
-    bool windowIsNormal() const override { return true; }
-    void setTrayHint(const QString&) override { }
-};
-
-QByteArray two(int n)
-{
-    return QByteArray::number(n).rightJustified(2, '0');
-}
-
-QByteArray stamp(TDateTime t)
-{
-    const DateParts d = decodeDate(t);
-    const TimeParts tm = decodeTime(t);
-    return QByteArray::number(d.year) + two(d.month) + two(d.day) + 'T' + two(tm.hour) + two(tm.minute) + "00";
-}
 
 // Series begun within the half year before the range: every one of them is
 // found only by expanding it.
@@ -52,8 +34,8 @@ QByteArray calendarText(TDateTime rangeStart, int weekly, int daily)
         const bool isDaily = i >= weekly;
         const TDateTime start = dateOf(rangeStart) - 1 - (i * 7 % 180) + encodeTime(8 + i % 10, (i % 4) * 15, 0, 0);
         text += "BEGIN:VEVENT\r\nUID:occ-" + QByteArray::number(i) + "\r\nSUMMARY:Series number "
-            + QByteArray::number(i) + "\r\nLOCATION:Room " + QByteArray::number(i % 40) + "\r\nDTSTART:" + stamp(start)
-            + "\r\nDTEND:" + stamp(start + 0.5 / 24) + "\r\n"
+            + QByteArray::number(i) + "\r\nLOCATION:Room " + QByteArray::number(i % 40)
+            + "\r\nDTSTART:" + localStamp(start) + "\r\nDTEND:" + localStamp(start + 0.5 / 24) + "\r\n"
             + (isDaily ? "RRULE:FREQ=DAILY\r\n" : "RRULE:FREQ=WEEKLY\r\n") + (i % 17 == 0 ? "CLASS:PRIVATE\r\n" : "")
             + "END:VEVENT\r\n";
     }

@@ -30,6 +30,8 @@
 #include "publish/FileCopier.h"
 #include "publish/PassNames.h"
 
+#include "support/CalendarBench.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -54,26 +56,6 @@
 extern char** environ;
 
 namespace {
-
-class DiscardingStatusSink : public StatusSink {
-public:
-    void setPanelText(int, const QString& text) override { benchmark::DoNotOptimize(text.size()); }
-    QString panelText(int) const override { return {}; }
-    bool windowIsNormal() const override { return true; }
-    void setTrayHint(const QString&) override { }
-};
-
-QByteArray two(int n)
-{
-    return QByteArray::number(n).rightJustified(2, '0');
-}
-
-QByteArray localStamp(TDateTime t)
-{
-    const DateParts d = decodeDate(t);
-    const TimeParts tm = decodeTime(t);
-    return QByteArray::number(d.year) + two(d.month) + two(d.day) + 'T' + two(tm.hour) + two(tm.minute) + "00";
-}
 
 // The collection benchmark's calendar: a tenth of the entries weekly series.
 QByteArray calendarText(TDateTime from, int count)

@@ -34,7 +34,7 @@ struct CollectionContext {
     QString stagingFolder; // the staging root + the initials after the name rule + "/" (PassNames)
     QString initialsText; // edInitials as it stands
     QString dayDurationText; // DayDuration as it stands
-    EntryChoices choices; // the Calendar tab's choices; as they come, the search's entries as they are
+    EntryChoices choices = {}; // the Calendar tab's choices; as they come, the search's entries as they are
     StatusSink& status;
     // Brings the initials' tab to the front, says "Please type your initials" and
     // focuses the field.

@@ -204,6 +204,13 @@ TEST(SingleInstanceStart, SignalsEndItAsFileExitDoes)
         hive.close();
         QProcess first;
         first.setProcessEnvironment(run.environment());
+        // A signal ignored by whoever started the tests (nohup, a background
+        // job) would stay ignored in the program, as it should: start it as a
+        // terminal does, with each signal's default.
+        first.setChildProcessModifier([] {
+            for (const int s : { SIGTERM, SIGINT, SIGHUP })
+                ::signal(s, SIG_DFL);
+        });
         first.start(kProgram, c.arguments);
         ASSERT_TRUE(first.waitForStarted(5000));
         const std::unique_ptr<QProcess, void (*)(QProcess*)> stopper(&first, [](QProcess* p) { stop(*p); });
