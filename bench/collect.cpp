@@ -44,20 +44,6 @@ QByteArray calendarText(TDateTime from, int count, int seriesEvery, bool offHalf
     return text + "END:VCALENDAR\r\n";
 }
 
-QByteArray contactsText(int count)
-{
-    QByteArray text;
-    for (int i = 0; i < count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Person " + n + " Lastname\r\nN:Lastname;Person " + n
-            + ";;;\r\nORG:Company " + QByteArray::number(i * 37 % 300) + "\r\nTITLE:Title " + n
-            + "\r\nEMAIL;TYPE=work:person" + n + "@example.test\r\nTEL;TYPE=work:+45 3000 " + n
-            + "\r\nTEL;TYPE=cell:+45 4000 " + n + "\r\nADR;TYPE=work:;;Street " + n + ";Town;;8000;Denmark\r\n"
-            + "END:VCARD\r\n";
-    }
-    return text;
-}
-
 struct Setup {
     QTemporaryDir dir;
     std::shared_ptr<OutlookApplication> outlook;

@@ -203,12 +203,12 @@ const std::vector<ProfileBinding>& profileBindings()
     return table;
 }
 
-std::vector<ProfileValueSpec> profileReadSpecs()
+std::vector<ProfileValueToRead> profileValuesToRead()
 {
-    std::vector<ProfileValueSpec> specs;
+    std::vector<ProfileValueToRead> toRead;
     for (const ProfileBinding& row : profileBindings())
-        specs.push_back({ QLatin1String(row.name), row.binder.kind, row.binder.whenEmpty });
-    return specs;
+        toRead.push_back({ QLatin1String(row.name), row.binder.kind, row.binder.whenEmpty });
+    return toRead;
 }
 
 void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& values)

@@ -42,7 +42,7 @@ struct ProfileBinding {
 const std::vector<ProfileBinding>& profileBindings();
 
 // What the store reads, in reading order.
-std::vector<ProfileValueSpec> profileReadSpecs();
+std::vector<ProfileValueToRead> profileValuesToRead();
 
 // Shows the values read (a prefix of the reading order when the reading
 // stopped early) in their controls, in that order.

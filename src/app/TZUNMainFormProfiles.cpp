@@ -59,7 +59,7 @@ void TZUNMainForm::loadLastProfile()
 void TZUNMainForm::LoadProfile(const QString& name)
 {
     const LoadingFlag loading(FLoadingProfile);
-    loadProfile(localMachine(), name, profileReadSpecs(),
+    loadProfile(localMachine(), name, profileValuesToRead(),
         ProfileLoadTarget {
             .setInitials = [this](const QString& initials) { edInitials->setText(initials); },
             .applyValues = [this](const std::vector<ProfileValue>& values) { showProfileValues(*this, values); },

@@ -87,7 +87,7 @@ std::optional<QString> readLastProfile(const RegistryHive& localMachine)
     return std::nullopt;
 }
 
-void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueSpec>& specs,
+void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueToRead>& toRead,
     const ProfileLoadTarget& target)
 {
     try {
@@ -117,7 +117,7 @@ void loadProfile(const RegistryHive& localMachine, const QString& name, const st
             tree = localMachine.read();
             values = tree.find(key->path());
         }
-        target.applyValues(readProfileValues(values, specs, protectionFor(localMachine)));
+        target.applyValues(readProfileValues(values, toRead, protectionFor(localMachine)));
     } catch (const std::exception&) {
         // Loading stops silently; what was read so far stays.
     }

@@ -24,16 +24,16 @@ QStringList readProfileNames(const RegistryHive& localMachine);
 std::optional<QString> readLastProfile(const RegistryHive& localMachine);
 
 // Where a loaded profile goes: the initials (the stored name after the name
-// rule), then the values read, in the order of the specs.
+// rule), then the values read, in the order asked.
 struct ProfileLoadTarget {
     std::function<void(const QString& initials)> setInitials;
     std::function<void(const std::vector<ProfileValue>& values)> applyValues;
 };
 
-// Loads a stored profile, reading the values the specs name (see
+// Loads a stored profile, reading the values asked for (see
 // readProfileValues); an empty name offers the profile selection dialog first.
 // Failures are silent: what was handed over up to there stays.
-void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueSpec>& specs,
+void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueToRead>& toRead,
     const ProfileLoadTarget& target);
 
 // Stores the values, in the order given, as the profile named by the initials

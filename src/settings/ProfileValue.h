@@ -24,7 +24,7 @@ struct ProfileValue {
 };
 
 // What reading a value needs to know of it.
-struct ProfileValueSpec {
+struct ProfileValueToRead {
     QString name {};
     ProfileValueKind kind = ProfileValueKind::Text;
     QString whenEmpty {}; // Text: what an absent or empty string reads as

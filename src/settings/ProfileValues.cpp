@@ -39,15 +39,15 @@ std::optional<TDateTime> dateTimeFrom(const QByteArray& bytes)
 
 // The value as stored, or nothing when it cannot be read and the reading ends.
 std::optional<ProfileValue> readOne(
-    const RegistryTree::Node* key, const ProfileValueSpec& spec, const DataProtection& protection)
+    const RegistryTree::Node* key, const ProfileValueToRead& asked, const DataProtection& protection)
 {
-    const RegistryValue* v = key ? key->value(spec.name) : nullptr;
-    ProfileValue value { .name = spec.name, .kind = spec.kind };
-    switch (spec.kind) {
+    const RegistryValue* v = key ? key->value(asked.name) : nullptr;
+    ProfileValue value { .name = asked.name, .kind = asked.kind };
+    switch (asked.kind) {
     case ProfileValueKind::Text:
         if (v && v->kind != Kind::String)
             return std::nullopt;
-        value.text = v && !v->text.isEmpty() ? v->text : spec.whenEmpty;
+        value.text = v && !v->text.isEmpty() ? v->text : asked.whenEmpty;
         return value;
     case ProfileValueKind::Password:
         if (!v)
@@ -65,7 +65,7 @@ std::optional<ProfileValue> readOne(
     case ProfileValueKind::Integer:
         if (!v || v->kind != Kind::Integer)
             return std::nullopt;
-        value.integer = spec.kind == ProfileValueKind::Flag ? (v->integer != 0 ? 1 : 0) : v->integer;
+        value.integer = asked.kind == ProfileValueKind::Flag ? (v->integer != 0 ? 1 : 0) : v->integer;
         return value;
     case ProfileValueKind::Time: {
         if (!v || v->kind != Kind::Binary)
@@ -83,11 +83,11 @@ std::optional<ProfileValue> readOne(
 } // namespace
 
 std::vector<ProfileValue> readProfileValues(
-    const RegistryTree::Node* key, const std::vector<ProfileValueSpec>& specs, const DataProtection& protection)
+    const RegistryTree::Node* key, const std::vector<ProfileValueToRead>& toRead, const DataProtection& protection)
 {
     std::vector<ProfileValue> values;
-    for (const ProfileValueSpec& spec : specs) {
-        std::optional<ProfileValue> value = readOne(key, spec, protection);
+    for (const ProfileValueToRead& asked : toRead) {
+        std::optional<ProfileValue> value = readOne(key, asked, protection);
         if (!value)
             break;
         values.push_back(std::move(*value));

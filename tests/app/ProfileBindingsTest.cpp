@@ -21,5 +21,5 @@ TEST(ProfileBindings, TheTableIsTheReadingOrder)
         }
     }
     EXPECT_EQ(names, kReadOrder);
-    EXPECT_EQ(profileReadSpecs().size(), profileBindings().size());
+    EXPECT_EQ(profileValuesToRead().size(), profileBindings().size());
 }

@@ -20,7 +20,7 @@ namespace {
 using Kind = ProfileValueKind;
 
 // One value of each kind, and a text with its own text for empty.
-const std::vector<ProfileValueSpec> kSpecs = {
+const std::vector<ProfileValueToRead> kValuesToRead = {
     { "FTPHostName", Kind::Text },
     { "FTPPassword", Kind::Password },
     { "Upload", Kind::Flag },
@@ -82,7 +82,7 @@ protected:
     Loaded load(const QString& name, const RegistryHive& from)
     {
         Loaded loaded;
-        loadProfile(from, name, kSpecs,
+        loadProfile(from, name, kValuesToRead,
             ProfileLoadTarget {
                 .setInitials = [&](const QString& initials) { loaded.initials = initials; },
                 .applyValues =
@@ -111,7 +111,7 @@ QByteArray withSealedPasswordMarked(const QByteArray& text)
 } // namespace
 
 // Written in the order given, under the initials after the name rule; read
-// back in the order of the specs.
+// back in the order asked.
 TEST_F(ProfileStore, StoresPlainValuesInTheOrderGivenAndReadsThemBack)
 {
     const TDateTime quarterPastEight = encodeTime(8, 15, 0, 0);
@@ -151,7 +151,7 @@ TEST_F(ProfileStore, StoresPlainValuesInTheOrderGivenAndReadsThemBack)
             "FromTime=0.34375", "Interval=15" }));
 }
 
-// Reading goes in the specs' order and stops at the first value that is absent
+// Reading goes in the order asked and stops at the first value that is absent
 // where it must not be or has the wrong kind. An absent string, an absent
 // password and a password that does not unseal read as empty text and go on.
 TEST_F(ProfileStore, ReadingStopsAtTheFirstValueThatCannotBeRead)
