@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QUrl>
 
@@ -111,17 +112,14 @@ void FtpClient::copySettingsFrom(const FtpClient& other)
     m_serverKey = other.m_serverKey;
     m_keyFile = other.m_keyFile;
     m_replaceByRename = other.m_replaceByRename;
+    m_temporaryPrefix = other.m_temporaryPrefix;
+    m_completedPrefix = other.m_completedPrefix;
 }
 
-void FtpClient::copyFoldersFrom(const FtpClient& other)
+void FtpClient::setCheckedFolders(const QString& localDir, const QString& remoteDir)
 {
-    m_localDir = other.m_localDir;
-    m_remoteDir = other.m_remoteDir;
-}
-
-QString FtpClient::temporaryName(const QString& name)
-{
-    return QStringLiteral(".in.") + name;
+    m_localDir = localDir;
+    m_remoteDir = remoteDir;
 }
 
 std::function<void(const QString&)> FtpClient::statusPanelHandler(StatusSink& sink)
@@ -472,13 +470,37 @@ QByteArray FtpClient::folderCommand(const char* ftpVerb, const char* sftpVerb, c
     return isSftp() ? QByteArray(sftpVerb) + ' ' + sftpQuoted(path) : QByteArray(ftpVerb) + ' ' + path;
 }
 
-QList<QByteArray> FtpClient::renameCommands(const QByteArray& from, const QByteArray& to) const
+QList<QByteArray> FtpClient::renameCommands(const QString& folder, const QString& name) const
 {
+    const QByteArray from = (folder + temporaryName(name)).toUtf8();
+    const QByteArray to = (folder + name).toUtf8();
     // "*": a refusal keeps the connection; the reply to RNTO tells how it went.
     if (!isSftp())
         return { "*RNFR " + from, "*RNTO " + to };
-    // OpenSSH's plain rename refuses an existing target: the old file goes first.
-    return { "*rm " + sftpQuoted(to), "rename " + sftpQuoted(from) + ' ' + sftpQuoted(to) };
+    // OpenSSH's plain rename refuses an existing target: the old file goes
+    // first, once the new one lies complete under a name that says so.
+    const QByteArray completed = (folder + m_completedPrefix + name).toUtf8();
+    return { "rename " + sftpQuoted(from) + ' ' + sftpQuoted(completed), "*rm " + sftpQuoted(to),
+        "rename " + sftpQuoted(completed) + ' ' + sftpQuoted(to) };
+}
+
+void FtpClient::RestoreCompleted(const QStringList& names)
+{
+    requireConnected();
+    if (!isSftp())
+        return;
+    QList<QByteArray> commands;
+    for (const QString& name : names) {
+        const QByteArray to = (m_remoteDir + name).toUtf8();
+        const QByteArray completed = (m_remoteDir + m_completedPrefix + name).toUtf8();
+        if (hasLineBreak(completed) || completed.contains('"'))
+            continue;
+        // Taken back where the page is missing; where it is there, the rename
+        // is refused and the completed name goes.
+        commands << "*rename " + sftpQuoted(completed) + ' ' + sftpQuoted(to) << "*rm " + sftpQuoted(completed);
+    }
+    if (!commands.isEmpty())
+        runCommands(commands);
 }
 
 bool FtpClient::folderExists(const QString& absoluteFolder)
@@ -795,59 +817,111 @@ void FtpClient::DeleteRemoteFiles(const QString& mask)
         throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(chosen[failed])));
 }
 
-QStringList FtpClient::ListRemoteNames()
+namespace {
+
+// A listing read up to its bound.
+struct BoundedListing {
+    QByteArray data;
+    bool over = false;
+};
+
+} // namespace
+
+size_t FtpClient::onBoundedListData(char* data, size_t size, size_t count, void* target)
+{
+    auto* listing = static_cast<BoundedListing*>(target);
+    const qsizetype length = qsizetype(size * count);
+    if (listing->data.size() + length > kListingBytes) {
+        listing->over = true;
+        return 0; // ends the transfer: an endless listing must not grow the pass
+    }
+    listing->data.append(data, length);
+    return size * count;
+}
+
+FtpClient::RemoteNames FtpClient::ListRemoteNames()
 {
     requireConnected();
-    const auto listing = [this](const char* request, bool namesOnly, QByteArray& data) {
+    RemoteNames result;
+    const auto listing = [this](const char* request, bool namesOnly, BoundedListing& data) {
         const int code = perform(urlFor(m_remoteDir), [&data, request, namesOnly](CURL* curl) {
             curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, namesOnly ? 1L : 0L);
             if (request)
                 curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request);
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpClient::onListData);
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpClient::onBoundedListData);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
         });
         if (code == CURLE_OK || (!isSftp() && m_lastCode == 450)) // 450 "no files": an empty folder
             return true;
+        if (data.over)
+            return true; // what came before the bound
         noteFailure();
         return false;
     };
     // "-a" first: servers that hide dot files (a broken pass's temporary
     // names) show them so; servers that take no options get the plain verb.
     const auto list = [&](const char* withAll, const char* plain, bool namesOnly) {
-        QByteArray data;
+        BoundedListing data;
         if (!isSftp() && listing(withAll, namesOnly, data))
             return data;
-        data.clear();
+        data = BoundedListing();
         if (!m_connected || !listing(isSftp() ? nullptr : plain, namesOnly, data))
             throw Error(QStringLiteral("Error deleting %1").arg(m_remoteDir));
         return data;
     };
-    const QByteArray names = list("NLST -a", nullptr, true);
-    const QByteArray details = list("LIST -a", nullptr, false);
-    const QList<QByteArray> folders = listedFolders(details);
-    if (!folders.isEmpty())
-        throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(folders.first())));
-    QStringList result;
-    for (const QByteArray& name : listedNames(names))
-        result.append(QString::fromUtf8(name));
+    const BoundedListing names = list("NLST -a", nullptr, true);
+    // Cut off at its size: nothing of it is used (libcurl closes the
+    // connection of a transfer it did not read to its end).
+    if (names.over) {
+        noteFailure();
+        result.truncated = true;
+        return result;
+    }
+    const BoundedListing details = list("LIST -a", nullptr, false);
+    QList<QByteArray> listed = listedNamesIn(names.data, m_remoteDir.toUtf8());
+    // Too many names: those up to the bound are used, the rest left for later passes.
+    result.truncated = details.over || listed.size() > kListingNames;
+    if (listed.size() > kListingNames)
+        listed.resize(kListingNames);
+    // Subfolders are left alone: they are no part of the set.
+    const QList<QByteArray> folderList = listedFolders(details.data);
+    const QSet<QByteArray> folders(folderList.begin(), folderList.end());
+    for (const QByteArray& name : std::as_const(listed)) {
+        if (folders.contains(name))
+            continue;
+        if (isPlainName(name) && !(isSftp() && name.contains('"')))
+            result.files.append(QString::fromUtf8(name));
+        else
+            result.others.append(name);
+    }
     return result;
 }
 
-void FtpClient::DeleteRemoteNames(const QStringList& names)
+QStringList FtpClient::DeleteRemoteNames(const QStringList& names)
 {
     requireConnected();
-    QList<QByteArray> commands;
-    for (const QString& name : names) {
-        const QByteArray bytes = name.toUtf8();
-        if (hasLineBreak(bytes) || (isSftp() && bytes.contains('"')))
-            throw Error(QStringLiteral("Error deleting %1").arg(name));
-        commands.append(folderCommand("DELE", "rm", m_remoteDir.toUtf8() + bytes));
+    constexpr qsizetype kPerExchange = 200;
+    QStringList left;
+    qsizetype next = 0;
+    while (next < names.size()) {
+        if (!m_connected || m_deadline.hasExpired()) {
+            left += names.mid(next);
+            break;
+        }
+        const QStringList batch = names.mid(next, kPerExchange);
+        QList<QByteArray> commands;
+        for (const QString& name : batch)
+            commands.append(folderCommand("DELE", "rm", m_remoteDir.toUtf8() + name.toUtf8()));
+        const int failed = runCommands(commands);
+        if (failed < 0) {
+            next += batch.size();
+            continue;
+        }
+        // One the server refused ends the exchange there: the rest go on in the next.
+        left.append(batch[failed]);
+        next += failed + 1;
     }
-    if (commands.isEmpty())
-        return;
-    const int failed = runCommands(commands);
-    if (failed >= 0)
-        throw Error(QStringLiteral("Error deleting %1").arg(names[failed]));
+    return left;
 }
 
 void FtpClient::PutFile(const QString& name)
@@ -875,13 +949,12 @@ void FtpClient::StartPutFile(const QString& name)
     if (m_replaceByRename) {
         // Sent beside the old file and renamed over it once complete.
         target = m_remoteDir + temporaryName(name);
-        const QByteArray from = target.toUtf8();
-        const QByteArray to = remote.toUtf8();
+        const QByteArray to = (m_remoteDir + m_completedPrefix + name).toUtf8();
         if (hasLineBreak(to) || (isSftp() && to.contains('"'))) {
             std::fclose(file);
             throw Error(QStringLiteral("Error putting %1 to %2").arg(local, remote));
         }
-        for (const QByteArray& command : renameCommands(from, to))
+        for (const QByteArray& command : renameCommands(m_remoteDir, name))
             renames = curl_slist_append(renames, command.constData());
     }
     m_putFile = file;

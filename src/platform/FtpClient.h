@@ -95,14 +95,30 @@ public:
     // finds the file missing or half-written.
     bool ReplaceByRename() const { return m_replaceByRename; }
     void setReplaceByRename(bool value) { m_replaceByRename = value; }
-    // The temporary name PutFile uses for a file while ReplaceByRename is set.
-    static QString temporaryName(const QString& name);
+    // The temporary name PutFile uses for a file while ReplaceByRename is set:
+    // TemporaryPrefix + name. A pass gives its own prefix, so that two passes
+    // writing the same folder at once never send under one temporary name.
+    QString temporaryName(const QString& name) const { return m_temporaryPrefix + name; }
+    QString TemporaryPrefix() const { return m_temporaryPrefix; }
+    void setTemporaryPrefix(const QString& prefix) { m_temporaryPrefix = prefix; }
+    // Over SFTP the old file is removed before the rename, so a complete file
+    // is first renamed to CompletedPrefix + name: a pass cut off between the
+    // removal and the rename leaves the page under that name, whole, for
+    // RestoreCompleted to put back.
+    QString CompletedPrefix() const { return m_completedPrefix; }
+    void setCompletedPrefix(const QString& prefix) { m_completedPrefix = prefix; }
+    // Over SFTP: puts back, in the current remote folder, each of these files
+    // that a broken pass left complete under its completed name, and removes
+    // the completed name where the file is there. Nothing over FTP, where a
+    // rename replaces the old file in one step.
+    void RestoreCompleted(const QStringList& names);
 
     // Takes every setting of another client (the server, the login, the
     // transport and its pin, the bounds), for a further connection of a pass.
     void copySettingsFrom(const FtpClient& other);
-    // Takes the other client's local and remote folder, which it checked.
-    void copyFoldersFrom(const FtpClient& other);
+    // Takes a local folder and a remote folder another client checked
+    // (absolute, with a final "/"), without asking the server again.
+    void setCheckedFolders(const QString& localDir, const QString& remoteDir);
 
     // Connects and logs in. Returns true when connected; otherwise throws
     // Error with one of the connection error texts, after the state became
@@ -115,14 +131,23 @@ public:
     // The server's last reply, or "No error description available".
     QString LastResponseText() const;
 
-    // The names in the current remote folder, hidden ones included where the
-    // server lists them. Throws "Error deleting %s" with the first subfolder
-    // when the folder holds one: such a folder cannot be made to hold
-    // exactly a set of files.
-    QStringList ListRemoteNames();
-    // Deletes these entries of the current remote folder in one exchange,
-    // stopping at the first that cannot be deleted.
-    void DeleteRemoteNames(const QStringList& names);
+    // What the current remote folder holds besides its subfolders, hidden
+    // names included where the server lists them. A listing has a bound of
+    // kListingBytes per listing and kListingNames names, and `truncated`
+    // says it was reached: past the bytes nothing is used and the connection
+    // is gone; past the names those up to the bound are used.
+    struct RemoteNames {
+        QStringList files; // plain names, as isPlainName takes them
+        QList<QByteArray> others; // names that cannot be deleted safely
+        bool truncated = false;
+    };
+    static constexpr qsizetype kListingBytes = 16LL << 20;
+    static constexpr int kListingNames = 100000;
+    RemoteNames ListRemoteNames();
+    // Deletes these entries of the current remote folder, a few hundred to an
+    // exchange, going on after one the server refuses. Returns those not
+    // deleted (refused, or left when the connection was lost).
+    QStringList DeleteRemoteNames(const QStringList& names);
     // Creates every missing level of path from the top down.
     void MakeRemotePath(const QString& path);
     // Creates that one folder; its parent must exist.
@@ -154,15 +179,18 @@ public:
     // Receives every connection state text ("Resolving name %s", ...,
     // "No connection") as the state changes.
     void setStateHandler(std::function<void(const QString&)> handler) { m_stateHandler = std::move(handler); }
+    const std::function<void(const QString&)>& stateHandler() const { return m_stateHandler; }
     // A handler that writes the state texts into the first panel of a status bar.
     static std::function<void(const QString&)> statusPanelHandler(StatusSink& sink);
     // Called every few milliseconds during every exchange with the server
     // with the bytes sent so far and the file's size (0 and 0 for commands);
-    // by default it lets the window process its pending messages.
+    // by default it lets the window process its pending messages. A client
+    // driven by a thread other than the window's needs a handler of its own.
     void setProgressHandler(std::function<void(qint64 sent, qint64 total)> handler)
     {
         m_progressHandler = std::move(handler);
     }
+    const std::function<void(qint64, qint64)>& progressHandler() const { return m_progressHandler; }
 
 private:
     // One exchange with the server on the shared handle: options for url,
@@ -182,7 +210,7 @@ private:
     bool isSftp() const { return m_security == secSftp; }
     // The protocol's command for an operation on an absolute path.
     QByteArray folderCommand(const char* ftpVerb, const char* sftpVerb, const QByteArray& path) const;
-    QList<QByteArray> renameCommands(const QByteArray& from, const QByteArray& to) const;
+    QList<QByteArray> renameCommands(const QString& folder, const QString& name) const;
     bool folderExists(const QString& absoluteFolder);
     // Sends the commands after the connection is reused (POSTQUOTE: a failing
     // command keeps the connection). Returns -1 when all succeeded, otherwise
@@ -203,6 +231,7 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static int onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self);
     static size_t onListData(char* data, size_t size, size_t count, void* target);
+    static size_t onBoundedListData(char* data, size_t size, size_t count, void* target);
     static curl_socket_t openSocket(void* self, curlsocktype purpose, struct curl_sockaddr* address);
     static int onSshKey(CURL*, const struct curl_khkey* knownKey, const struct curl_khkey* foundKey,
         enum curl_khmatch match, void* self);
@@ -227,6 +256,8 @@ private:
     bool m_serverUnverified = false;
     QString m_presentedKey;
     bool m_replaceByRename = false;
+    QString m_temporaryPrefix = QStringLiteral(".in.");
+    QString m_completedPrefix = QStringLiteral(".up.");
     curl_socket_t m_lastSocket = CURL_SOCKET_BAD;
     bool m_running = false;
     int m_exchangeCode = CURLE_OK;

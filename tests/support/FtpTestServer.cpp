@@ -72,6 +72,14 @@ void FtpTestServer::start()
         args << QStringLiteral("--stor-delay-ms") << QString::number(m_options.storDelayMilliseconds);
     if (!m_options.homeFolder.isEmpty())
         args << QStringLiteral("--home-folder") << m_options.homeFolder;
+    if (m_options.logCommands)
+        args << QStringLiteral("--log-commands");
+    for (const QByteArray& name : m_options.listExtra)
+        args << QStringLiteral("--list-extra-hex") << QString::fromLatin1(name.toHex());
+    if (m_options.endlessListing)
+        args << QStringLiteral("--endless-listing");
+    if (!m_options.closeAtCommand.isEmpty())
+        args << QStringLiteral("--close-at-command") << m_options.closeAtCommand;
     if (!m_options.proxyAddress.isEmpty())
         args << QStringLiteral("--proxy-address") << m_options.proxyAddress << QStringLiteral("--proxy-host")
              << m_options.proxyHost;
