@@ -1,5 +1,7 @@
 #include "platform/FtpClient.h"
 
+#include "platform/CurlGlobal.h"
+
 #include "platform/FileMask.h"
 
 #include "platform/Error.h"
@@ -18,19 +20,12 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
-#include <mutex>
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace {
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // What may stand in the host part of the URL: a name (made ASCII), an IPv4
 // address or an IPv6 address. Anything else cannot name a host, and must

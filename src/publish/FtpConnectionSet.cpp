@@ -49,7 +49,10 @@ public:
         });
     }
 
-    void begin() { m_thread = std::thread([this] { run(); }); }
+    void begin()
+    {
+        m_thread = std::thread([this] { run(); });
+    }
 
     // With the mutex held.
     void give(const File& file)

@@ -442,8 +442,8 @@ private:
         if (!shown.isEmpty())
             LogMessage(QStringLiteral("Error deleting ") + shown.join(QStringLiteral(", ")), LogWarning);
         if (left > 0)
-            LogMessage(QString::number(left) + QStringLiteral(" files no longer part of the set left in ") + m_userFolder
-                    + QStringLiteral(" for the next pass"),
+            LogMessage(QString::number(left) + QStringLiteral(" files no longer part of the set left in ")
+                    + m_userFolder + QStringLiteral(" for the next pass"),
                 LogWarning);
     }
 

@@ -310,8 +310,8 @@ TEST_F(FtpUploadTest, OnlyPlainStaleNamesAreDeletedAndSubfoldersAreLeftAlone)
     options.logCommands = true;
     // A name with a line break reaches the client as two lines: two names
     // that are not there, so the server refuses their deletion.
-    options.listExtra = { "..\\index.htm", "sub/x", "/etc/x", "..", "a\x01z.htm", "caf\xe9.htm", "\x1b]0;title\x07",
-        "a\rb.htm" };
+    options.listExtra
+        = { "..\\index.htm", "sub/x", "/etc/x", "..", "a\x01z.htm", "caf\xe9.htm", "\x1b]0;title\x07", "a\rb.htm" };
     FtpTestServer server(options);
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     writeFile(server.localPath("/zun/ab/sub/kept.htm"), "inside a subfolder");
@@ -335,8 +335,9 @@ TEST_F(FtpUploadTest, OnlyPlainStaleNamesAreDeletedAndSubfoldersAreLeftAlone)
     EXPECT_TRUE(QFileInfo::exists(server.localPath("/zun/ab/pw_contacts.htm ")));
     EXPECT_EQ(readFile(server.localPath("/zun/ab/pw_today.htm")), "page pw_today.htm");
     EXPECT_EQ(logLines(),
-        QStringList { QString::fromUtf8("Warning: Error deleting ..\\index.htm, sub/x, /etc/x, a\\x01z.htm, caf\xef\xbf\xbd.htm, "
-                                        "\\x1b]0;title\\x07, a, b.htm") });
+        QStringList {
+            QString::fromUtf8("Warning: Error deleting ..\\index.htm, sub/x, /etc/x, a\\x01z.htm, caf\xef\xbf\xbd.htm, "
+                              "\\x1b]0;title\\x07, a, b.htm") });
 }
 
 // A listing that never ends is read up to its bound: the set goes up, the
@@ -370,7 +371,8 @@ TEST_F(FtpUploadTest, StaleDeletionsHaveABoundPerPass)
     for (int i = 0; i < 2300; ++i)
         writeFile(server.localPath(QString("/zun/ab/old-%1.htm").arg(i)), "stale");
     EXPECT_EQ(upload(settingsFor(server)).end, FtpUploadOutcome::End::Complete);
-    EXPECT_EQ(logLines(), QStringList { "Warning: 300 files no longer part of the set left in /zun/ab/ for the next pass" });
+    EXPECT_EQ(
+        logLines(), QStringList { "Warning: 300 files no longer part of the set left in /zun/ab/ for the next pass" });
     EXPECT_EQ(server.remoteTree().size(), cleanTree("/").size() + 300);
 
     QFile::remove(LogFile);
