@@ -13,11 +13,48 @@
 #include <mutex>
 #include <thread>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 // What the workers and the caller share; every member but `closing` under `mutex`.
 struct FtpConnectionSet::Shared {
-    std::mutex mutex;
+    Shared()
+        : changed(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+    }
+    ~Shared()
+    {
+        if (changed >= 0)
+            ::close(changed);
+    }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+
     // A worker finished a file or a login, or queued a state text.
-    std::condition_variable changed;
+    void notify() const
+    {
+        if (changed >= 0)
+            ::eventfd_write(changed, 1);
+    }
+    // Waits until notify() or 10 ms have passed. An event descriptor rather
+    // than a timed wait on a condition: the caller wakes at once, and the
+    // mutex alone orders what the threads share.
+    void waitShortly() const
+    {
+        if (changed < 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return;
+        }
+        pollfd wake { changed, POLLIN, 0 };
+        if (::poll(&wake, 1, 10) > 0) {
+            eventfd_t count = 0;
+            ::eventfd_read(changed, &count);
+        }
+    }
+
+    std::mutex mutex;
+    const int changed;
     QList<Sent> ended;
     QStringList states;
     // Set by close(): a running transfer stops at once.
@@ -109,7 +146,7 @@ private:
                 up = stillUp;
                 m_shared.ended.append(Sent { file.index, error });
             }
-            m_shared.changed.notify_all();
+            m_shared.notify();
         }
         m_owned.reset(); // logs out on the thread that used the connection
     }
@@ -129,7 +166,7 @@ private:
             loggingIn = false;
             up = connected;
         }
-        m_shared.changed.notify_all();
+        m_shared.notify();
         return connected;
     }
 
@@ -181,7 +218,7 @@ void FtpConnectionSet::open(int wanted)
             std::lock_guard lock(shared->mutex);
             shared->states.append(text);
         }
-        shared->changed.notify_all();
+        shared->notify();
     });
     FtpClient* primary = &m_primary;
     m_primary.setProgressHandler([owner, progressHandler, primary, shared = m_shared](qint64 sent, qint64 total) {
@@ -212,10 +249,10 @@ void FtpConnectionSet::open(int wanted)
     for (const auto& worker : m_workers)
         worker->begin();
     for (;;) {
+        m_shared->waitShortly();
         bool loggingIn = false;
         {
-            std::unique_lock lock(m_shared->mutex);
-            m_shared->changed.wait_for(lock, std::chrono::milliseconds(10));
+            std::lock_guard lock(m_shared->mutex);
             for (const auto& worker : m_workers)
                 loggingIn = loggingIn || worker->loggingIn;
         }
@@ -268,22 +305,18 @@ void FtpConnectionSet::start(int connection, const File& file)
     m_workers[size_t(connection)]->give(file);
 }
 
-bool FtpConnectionSet::busy() const
-{
-    std::lock_guard lock(m_shared->mutex);
-    for (const auto& worker : m_workers)
-        if (worker->hasJob)
-            return true;
-    return false;
-}
-
 QList<FtpConnectionSet::Sent> FtpConnectionSet::collect()
 {
+    bool ready = false;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        ready = !m_shared->ended.isEmpty() || !m_shared->states.isEmpty();
+    }
+    if (!ready)
+        m_shared->waitShortly();
     QList<Sent> ended;
     {
-        std::unique_lock lock(m_shared->mutex);
-        m_shared->changed.wait_for(lock, std::chrono::milliseconds(10),
-            [this] { return !m_shared->ended.isEmpty() || !m_shared->states.isEmpty(); });
+        std::lock_guard lock(m_shared->mutex);
         ended.swap(m_shared->ended);
     }
     passOnStates();

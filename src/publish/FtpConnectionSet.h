@@ -56,8 +56,6 @@ public:
     // files fail as on one connection.
     int freeConnection() const;
     void start(int connection, const File& file);
-    // True while a file is being sent.
-    bool busy() const;
     // Waits up to 10 ms for files to end, passing on the pass's own state
     // texts and letting the window process its messages; the files that ended.
     QList<Sent> collect();

@@ -324,13 +324,15 @@ private:
                     m_connections->start(connection, { i, names[i], localDir, remoteDir });
                 reportReady();
             }
-            if (next >= n && !m_connections->busy())
+            // Every file, sent or skipped, yields one result: waiting for them
+            // all, rather than for the connections to be idle, leaves none
+            // that ended just now to the next group's collect().
+            if (reported >= n)
                 break;
             for (const FtpConnectionSet::Sent& sent : m_connections->collect())
                 results.insert(sent.index, FileResult { false, sent.error });
             reportReady();
         }
-        reportReady();
     }
 
     // Steps 1 to 5 of the per-file rule; false when nothing is to be sent

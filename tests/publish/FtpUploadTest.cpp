@@ -471,7 +471,7 @@ TEST_F(FtpUploadTest, ConnectionClosedInTheMiddleOfAGroupAtEveryAttempt)
     EXPECT_TRUE(log.contains("Error: ExceptionLocation : #15"));
     // The first image of group 2 fails for want of a connection; the rest is skipped.
     EXPECT_EQ(log.count("Error: Not connected!"), 3);
-    EXPECT_EQ(log.count("Error: ExceptionLocation : #16"), 3);
+    EXPECT_EQ(log.count("Error: ExceptionLocation : #16"), 3) << log.join("\n").toStdString();
     EXPECT_TRUE(browser.opened().isEmpty());
     EXPECT_EQ(sink.trayHint(), kRest);
 }

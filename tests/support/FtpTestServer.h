@@ -2,12 +2,13 @@
 
 #include <QByteArray>
 #include <QPair>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include "support/ServerProcess.h"
 
 // A real FTP server (Debian's pyftpdlib under /usr/bin/python3) on a free
 // loopback port, serving a temporary folder, for as long as the object lives.
@@ -88,7 +89,7 @@ private:
 
     Options m_options;
     std::unique_ptr<QTemporaryDir> m_dir;
-    QProcess m_process;
+    ServerProcess m_process;
     int m_port = 0;
     QString m_error;
 };
