@@ -137,7 +137,7 @@ FtpUploadOutcome TZUNMainForm::UploadByFtp()
 {
     if (!SimpleFTP) {
         SimpleFTP = std::make_shared<FtpClient>();
-        SimpleFTP->setStateHandler(FtpClient::statusPanelHandler(*this));
+        SimpleFTP->setStateHandler([this](const QString& text) { setPanelText(StatePanel, text); });
     }
     const PassNames names = passNames();
     FtpUploadSettings s;

@@ -239,8 +239,7 @@ void FtpConnectionSet::open(int wanted)
     m_workers.push_back(std::make_unique<Worker>(*m_shared, m_primary));
     if (m_primary.Connected()) {
         for (int i = 1; i < wanted; ++i) {
-            auto client = std::make_unique<FtpClient>();
-            client->copySettingsFrom(m_primary);
+            auto client = std::make_unique<FtpClient>(m_primary.settings());
             // One try: a refusal here means the server's limit, not a fault to wait out.
             client->setConnectRetries(1);
             m_workers.push_back(std::make_unique<Worker>(*m_shared, std::move(client)));

@@ -110,8 +110,8 @@ QString ServerProcess::run(const QString& program, const QStringList& arguments,
     }
     // Small inputs only (a key's passphrase): the pipe takes them whole; a
     // child that did not read it fails, and that is told by its status.
-    if (!input.isEmpty())
-        [[maybe_unused]] const ssize_t written = ::write(in[1], input.constData(), size_t(input.size()));
+    if (!input.isEmpty()) [[maybe_unused]]
+        const ssize_t written = ::write(in[1], input.constData(), size_t(input.size()));
     ::close(in[1]);
     QByteArray text;
     char buffer[4096];
