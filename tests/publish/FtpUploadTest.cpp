@@ -360,19 +360,29 @@ TEST_F(FtpUploadTest, EndlessListingIsCutAtItsBound)
     EXPECT_EQ(log.first(),
         "Warning: The listing of /zun/ab/ is longer than the client reads; files no longer part of the set may be "
         "left");
+    // Nothing of a listing cut off at its size is taken for a stale file.
+    EXPECT_TRUE(QFileInfo::exists(server.localPath("/zun/ab/old.htm")));
+    for (const QString& command : server.commands())
+        EXPECT_FALSE(command.startsWith("DELE")) << command.toStdString();
 }
 
 // Stale files past the bound of one pass stay for the next, and the log
 // says how many.
 TEST_F(FtpUploadTest, StaleDeletionsHaveABoundPerPass)
 {
-    FtpTestServer server;
+    FtpTestServer::Options options;
+    options.logCommands = true;
+    FtpTestServer server(options);
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     for (int i = 0; i < 2300; ++i)
         writeFile(server.localPath(QString("/zun/ab/old-%1.htm").arg(i)), "stale");
     EXPECT_EQ(upload(settingsFor(server)).end, FtpUploadOutcome::End::Complete);
     EXPECT_EQ(
         logLines(), QStringList { "Warning: 300 files no longer part of the set left in /zun/ab/ for the next pass" });
+    int deletions = 0;
+    for (const QString& command : server.commands())
+        deletions += command.startsWith("DELE /zun/ab/old-") ? 1 : 0;
+    EXPECT_EQ(deletions, 2000);
     EXPECT_EQ(server.remoteTree().size(), cleanTree("/").size() + 300);
 
     QFile::remove(LogFile);
