@@ -566,6 +566,27 @@ TEST_F(FtpUploadTest, ProgramEndingDuringThePagesSkipsTheRest)
     EXPECT_EQ(sink.trayHint(), kRest);
 }
 
+// Over four connections a request to end the program reaches every one: the
+// files under way are finished, no connection takes another, and each logs out.
+TEST_F(FtpUploadTest, ProgramEndingReachesEveryConnection)
+{
+    FtpTestServer::Options options;
+    options.storDelayMilliseconds = 200;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    int asked = 0;
+    ending = [&asked] { return ++asked > 4; };
+    FtpUploadSettings s = settingsFor(server);
+    s.connections = 4;
+    const FtpUploadOutcome outcome = upload(s);
+    EXPECT_EQ(outcome.attempts, 1);
+    EXPECT_EQ(outcome.end, FtpUploadOutcome::End::Incomplete);
+    EXPECT_EQ(server.loginCount(), 4);
+    EXPECT_EQ(server.events("STORED").size(), 4);
+    EXPECT_EQ(server.events("QUIT").size(), 4);
+    EXPECT_EQ(sink.trayHint(), kRest);
+}
+
 // A missing template folder ends the pass after the closing actions; what was
 // sent stays on the server.
 TEST_F(FtpUploadTest, MissingTemplateFolderEndsThePassAfterTheClosingActions)
