@@ -17,7 +17,8 @@
 //  - with --upload: the whole headless pass of a smaller profile (366 pages,
 //    the images and the templates) uploading to the loopback test server onto
 //    the previous set, beside lftp's "mirror -R --delete" of the same staged
-//    set alone onto its previous copy (goal at most 0.8).
+//    set alone onto its previous copy (goal at most 0.8), and the same pass
+//    without its upload.
 //
 // Run: build/bench/bench_pass_cost [rounds] [an older vellora-publish]
 //      build/bench/bench_pass_cost --upload [rounds] [connections]
@@ -229,7 +230,7 @@ void storeProfile(const Data& data)
 }
 
 // The same profile uploading by plain FTP to the loopback test server.
-void storeUploadProfile(const Data& data, const FtpTestServer& server, int connections)
+void storeUploadProfile(const Data& data, const FtpTestServer& server, int connections, bool upload = true)
 {
     ScriptedDialogs dialogs;
     setDialogs(&dialogs);
@@ -242,7 +243,7 @@ void storeUploadProfile(const Data& data, const FtpTestServer& server, int conne
     form.edInitials->setText(QStringLiteral("ik"));
     form.WebPassword->setText(QStringLiteral("pw"));
     form.DayDuration->setValue(365);
-    form.Upload->setChecked(true);
+    form.Upload->setChecked(upload);
     form.UploadIntranet->setChecked(false);
     form.edHostName->setText(server.host());
     form.ProxyPort->setText(QString::number(server.port()));
@@ -425,8 +426,12 @@ int uploadMain(int rounds, int connections)
     storeUploadProfile(data, server, connections);
     const QString staging = data.program() + QStringLiteral("ik/");
     // Round 0 puts the previous sets in place and is not counted.
-    std::vector<double> pass, lftp;
+    std::vector<double> pass, lftp, alone;
     for (int r = 0; r <= rounds; ++r) {
+        // The same pass without its upload: what reading and writing the pages cost.
+        storeUploadProfile(data, server, connections, false);
+        const double withoutUpload = publishOnce(data).seconds;
+        storeUploadProfile(data, server, connections);
         const double ours = publishOnce(data).seconds;
         // Every staged file newer, so that the mirror sends each again as the pass does.
         const timeval times[2] = { { 1700000000 + r * 60, 0 }, { 1700000000 + r * 60, 0 } };
@@ -439,6 +444,7 @@ int uploadMain(int rounds, int connections)
         if (r > 0) {
             pass.push_back(ours);
             lftp.push_back(mirror);
+            alone.push_back(withoutUpload);
         }
     }
     const int files = int(QDir(server.localPath(QStringLiteral("/zun/ik"))).entryList(QDir::Files).size());
@@ -446,6 +452,7 @@ int uploadMain(int rounds, int connections)
                 "lftp mirror -R --delete of the staged set: %.3f s (medians of %d rounds); ratio %.2f (goal at most "
                 "0.8)\n",
         files, connections, medianOf(pass), medianOf(lftp), rounds, medianOf(pass) / medianOf(lftp));
+    std::printf("the same pass without its upload: %.3f s\n", medianOf(alone));
     return 0;
 }
 
