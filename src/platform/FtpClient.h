@@ -21,6 +21,8 @@
 // again. Remote paths are absolute ("/" first); a path without the leading
 // "/" is taken relative to the folder the server gave at login. The password
 // appears in no state text, error text or response text of this class.
+// A client is driven by one thread at a time; several connections are several
+// clients, each with its own handle (FtpConnectionSet).
 class FtpClient {
 public:
     enum TResolveNames { rnLocal, rnProxy };
