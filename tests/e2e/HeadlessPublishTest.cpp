@@ -516,3 +516,36 @@ TEST_F(HeadlessPublish, ALostConnectionAfterFilesWereSentExitsWithFilesNotSent)
     EXPECT_TRUE(stopped);
     EXPECT_EQ(p.exitCode(), 6) << said.toStdString();
 }
+
+// The summary counts the pages this pass wrote: a pass that never reached its
+// collection wrote none, whatever an earlier pass left in the staging folder.
+TEST_F(HeadlessPublish, TheSummaryCountsThePagesOfThisPassOnly)
+{
+    storeProfile([](TZUNMainForm&) {});
+    ASSERT_EQ(run(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QRegularExpression(" \\([1-9]\\d* pages written, 0 files sent, "))) << said.toStdString();
+    StagingLock windowPass(staging());
+    ASSERT_TRUE(windowPass.acquire(0));
+    EXPECT_EQ(run({ "--wait", "0" }), 8) << said.toStdString();
+    EXPECT_TRUE(said.contains(" (0 pages written, 0 files sent, ")) << said.toStdString();
+}
+
+// --no-save publishes the stored profile and stores nothing: the last profile
+// used stays the one it was, and the hive is not written.
+TEST_F(HeadlessPublish, NoSaveStoresNothing)
+{
+    storeProfile([](TZUNMainForm& f) {
+        f.edInitials->setText("cd");
+        f.WebPassword->setText("other");
+    });
+    storeProfile([](TZUNMainForm&) {});
+    const QString hivePath = programDir() + "registry/HKLM.reg";
+    const QByteArray before = readFile(hivePath);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(run({ "--no-save", "cd" }), 0) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(programDir() + "cd/other_today.htm")) << said.toStdString();
+    EXPECT_EQ(readFile(hivePath), before);
+
+    EXPECT_EQ(run({ "cd" }), 0) << said.toStdString();
+    EXPECT_TRUE(readFile(hivePath).contains("\"LastProfile\"=\"cd\"")) << "a plain pass stores its profile";
+}
