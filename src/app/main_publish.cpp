@@ -264,14 +264,16 @@ std::optional<Profile> loadProfileToPublish(
             dialogs().showMessage(errorText(e));
         }
     };
-    profile = readLastUsedProfile(localMachine);
+    // Storing nothing, it may read a hive it cannot write (a mounted secret).
+    const ProfileAccess access = options.noSave ? ProfileAccess::ReadOnly : ProfileAccess::FullAccess;
+    profile = readLastUsedProfile(localMachine, access);
     keepAutoRun(profile);
     if (!options.profile.isEmpty()) {
-        if (!profileIsStored(localMachine, options.profile)) {
+        if (!profileIsStored(localMachine, options.profile, access)) {
             say(QStringLiteral("vellora-publish: no profile named ") + options.profile);
             return std::nullopt;
         }
-        profile = readProfile(localMachine, options.profile, profile);
+        profile = readProfile(localMachine, options.profile, profile, access);
         keepAutoRun(profile);
     }
     return profile;

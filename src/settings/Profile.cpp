@@ -324,16 +324,16 @@ Profile profileWith(const Profile& start, const std::vector<ProfileValue>& value
     return profile;
 }
 
-bool profileIsStored(const RegistryHive& localMachine, const QString& name)
+bool profileIsStored(const RegistryHive& localMachine, const QString& name, ProfileAccess access)
 {
     const QString cleaned = applyNameRule(name);
-    for (const QString& stored : readProfileNames(localMachine))
+    for (const QString& stored : readProfileNames(localMachine, access))
         if (applyNameRule(stored) == cleaned)
             return true;
     return false;
 }
 
-Profile readProfile(const RegistryHive& localMachine, const QString& name, const Profile& start)
+Profile readProfile(const RegistryHive& localMachine, const QString& name, const Profile& start, ProfileAccess access)
 {
     Profile profile = start;
     if (name.isEmpty())
@@ -348,15 +348,16 @@ Profile readProfile(const RegistryHive& localMachine, const QString& name, const
                     for (const auto& [index, value] : storedBeforeValues(values.size()))
                         table[index].setStored(profile, value);
                 },
-        });
+        },
+        access);
     return profile;
 }
 
-Profile readLastUsedProfile(const RegistryHive& localMachine)
+Profile readLastUsedProfile(const RegistryHive& localMachine, ProfileAccess access)
 {
     try {
-        if (const std::optional<QString> last = readLastProfile(localMachine))
-            return readProfile(localMachine, *last);
+        if (const std::optional<QString> last = readLastProfile(localMachine, access))
+            return readProfile(localMachine, *last, Profile(), access);
     } catch (const std::exception&) {
     }
     return Profile();

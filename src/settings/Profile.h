@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/ProfileStore.h"
 #include "settings/ProfileValue.h"
 
 #include <QString>
@@ -122,18 +123,20 @@ Profile profileWith(const Profile& start, const std::vector<ProfileValue>& value
 
 // Whether the hive holds a profile of that name (letter case and the name
 // rule aside).
-bool profileIsStored(const RegistryHive& localMachine, const QString& name);
+bool profileIsStored(
+    const RegistryHive& localMachine, const QString& name, ProfileAccess access = ProfileAccess::FullAccess);
 
 // Reads the stored profile of that name as a window loading it shows it,
 // starting from `start`: the initials are the name after the name rule; the
 // first value that cannot be read ends the reading, and the later values keep
 // what `start` holds or, stopped at a value added later, read as a profile
 // stored before it. A name not stored reads as a profile without values; an
-// empty name reads nothing.
-Profile readProfile(const RegistryHive& localMachine, const QString& name, const Profile& start = {});
+// empty name reads nothing. With ReadOnly, a hive this user may not write is read too.
+Profile readProfile(const RegistryHive& localMachine, const QString& name, const Profile& start = {},
+    ProfileAccess access = ProfileAccess::FullAccess);
 // The profile named last ("LastProfile"), read as readProfile does; a new
 // profile when none is named or it cannot be read.
-Profile readLastUsedProfile(const RegistryHive& localMachine);
+Profile readLastUsedProfile(const RegistryHive& localMachine, ProfileAccess access = ProfileAccess::FullAccess);
 
 // Stores the profile under its initials (after the name rule) and records it
 // as the last one, writing what the window writes for the same values. Throws
