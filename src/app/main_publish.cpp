@@ -296,60 +296,62 @@ std::shared_ptr<OutlookApplication> attachToOutlook(const QString& programDir)
     return nullptr;
 }
 
-HeadlessRun runPass(const PublishOptions& options)
+// The folders of the pass, as the window's start sets them.
+PassEnvironment folderEnvironment(const MainFormSetup& setup)
 {
-    HeadlessRun run;
-    MainFormSetup setup = MainFormSetup::fromProcess();
-    const QString programDir = AddTrailingBackslash(setup.programDir);
-    const RegistryHive localMachine(localMachineRootName(), setup.localMachineHivePath);
-    // A profile's "AutoRun" writes the log-on entry: it starts the window, not this.
-    const std::optional<Profile> loaded
-        = loadProfileToPublish(localMachine, options, programDir + QStringLiteral("vellora"));
-    if (!loaded) {
-        run.notStarted = kExitNotStarted;
-        return run;
-    }
-    Profile profile = *loaded;
-
     PassEnvironment environment;
-    environment.programDir = programDir;
-    environment.stagingRoot = setup.stagingRoot.isEmpty() ? programDir : AddTrailingBackslash(setup.stagingRoot);
-    environment.relativeServerRootBase
-        = setup.relativeServerRootBase.isEmpty() ? programDir : AddTrailingBackslash(setup.relativeServerRootBase);
+    environment.programDir = AddTrailingBackslash(setup.programDir);
+    environment.stagingRoot
+        = setup.stagingRoot.isEmpty() ? environment.programDir : AddTrailingBackslash(setup.stagingRoot);
+    environment.relativeServerRootBase = setup.relativeServerRootBase.isEmpty()
+        ? environment.programDir
+        : AddTrailingBackslash(setup.relativeServerRootBase);
     ProgramDir = environment.programDir;
     StagingRoot = environment.stagingRoot;
-    bool attach = true;
+    return environment;
+}
+
+// The profile's staging folder; false, said as a box, when it cannot be made.
+bool makeStagingFolder(const PassEnvironment& environment, const Profile& profile)
+{
     try {
         makeFolders(environment.stagingRoot
                 + passNames({ .stagingRoot = environment.stagingRoot, .initials = profile.initials }).initials,
             0755);
+        return true;
     } catch (const std::exception& e) {
-        // Without its staging folder the pass attaches to nothing; it says why.
         dialogs().showMessage(errorText(e));
-        attach = false;
+        return false;
     }
-    if (attach) {
-        environment.outlook = attachToOutlook(environment.programDir);
-        if (!environment.outlook) {
-            dialogs().showMessage(QStringLiteral("No Outlook installation found\rClosing Vellora"));
-            run.notStarted = kExitNotStarted;
-            return run;
-        }
-    }
+}
+
+// What the window's start learns after attaching: the version, the mail
+// account the titles name, the FTP bounds; and the options' lock wait.
+void completeEnvironment(PassEnvironment& environment, const MainFormSetup& setup, const PublishOptions& options)
+{
     VersionText = versionTextFrom(fileVersionText());
     environment.versionText = VersionText;
     GetMailAccountInfo(RegistryHive(currentUserRootName(), setup.currentUserHivePath), environment.mailDisplayName,
         environment.mailAddress);
     takeFtpBoundsFromProcess(environment);
     environment.lockWaitMilliseconds = options.waitSeconds * 1000;
-    // Initials given for one pass must become neither a profile of their own
-    // nor the last one used.
+}
+
+// Initials given for one pass must become neither a profile of their own nor
+// the last one used; --no-save stores nothing either.
+void applyStoringOptions(
+    Profile& profile, PassEnvironment& environment, const PublishOptions& options, const RegistryHive& localMachine)
+{
     if (options.initials)
         profile.initials = *options.initials;
     if (!options.noSave && !options.initials)
         environment.saveProfile = [&localMachine](const Profile& p) { writeProfile(localMachine, p); };
+}
 
-    HeadlessObserver observer(options.verbose);
+// The pass itself, timed, its log opened once for all its lines.
+void runTimedPass(HeadlessRun& run, const PassEnvironment& environment, const Profile& profile, bool verbose)
+{
+    HeadlessObserver observer(verbose);
     PublishPass pass(environment, observer, [&profile] { return profile; });
     bool publishing = false;
     QElapsedTimer passTime;
@@ -359,6 +361,34 @@ HeadlessRun runPass(const PublishOptions& options)
         run.result = pass.run(publishing);
     }
     run.seconds = double(passTime.elapsed()) / 1000;
+}
+
+HeadlessRun runPass(const PublishOptions& options)
+{
+    HeadlessRun run;
+    const MainFormSetup setup = MainFormSetup::fromProcess();
+    const RegistryHive localMachine(localMachineRootName(), setup.localMachineHivePath);
+    // A profile's "AutoRun" writes the log-on entry: it starts the window, not this.
+    const std::optional<Profile> loaded = loadProfileToPublish(
+        localMachine, options, AddTrailingBackslash(setup.programDir) + QStringLiteral("vellora"));
+    if (!loaded) {
+        run.notStarted = kExitNotStarted;
+        return run;
+    }
+    Profile profile = *loaded;
+    PassEnvironment environment = folderEnvironment(setup);
+    // Without its staging folder the pass attaches to nothing.
+    if (makeStagingFolder(environment, profile)) {
+        environment.outlook = attachToOutlook(environment.programDir);
+        if (!environment.outlook) {
+            dialogs().showMessage(QStringLiteral("No Outlook installation found\rClosing Vellora"));
+            run.notStarted = kExitNotStarted;
+            return run;
+        }
+    }
+    completeEnvironment(environment, setup, options);
+    applyStoringOptions(profile, environment, options, localMachine);
+    runTimedPass(run, environment, profile, options.verbose);
     return run;
 }
 
@@ -391,6 +421,27 @@ int report(const HeadlessRun& run, const QString& logProblem)
     return exitStatusOf(end);
 }
 
+// Every box is said and answered at once: Cancel, or Abort where the box has it.
+void sayEveryBox(ScriptedDialogs& boxes)
+{
+    boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
+        QString text = shown.text;
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        say(QStringLiteral("message: ") + text);
+    });
+}
+
+// kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
+std::unique_ptr<TerminationSignals> catchEndSignals()
+{
+    try {
+        return std::make_unique<TerminationSignals>();
+    } catch (const std::exception& e) {
+        say(QStringLiteral("vellora-publish: ") + errorText(e));
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -403,27 +454,15 @@ int main(int argc, char* argv[])
     if (!options)
         return endStatus;
 
-    // Every box is said and answered at once: Cancel, or Abort where the box has it.
     ScriptedDialogs boxes;
-    boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
-        QString text = shown.text;
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        say(QStringLiteral("message: ") + text);
-    });
+    sayEveryBox(boxes);
     const QString logProblem = prepareHeadlessProcess();
     if (!logProblem.isEmpty())
         say(QStringLiteral("vellora-publish: ") + logProblem);
-    // kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
-    std::unique_ptr<TerminationSignals> endSignals;
-    try {
-        endSignals = std::make_unique<TerminationSignals>();
-    } catch (const std::exception& e) {
-        say(QStringLiteral("vellora-publish: ") + errorText(e));
-    }
+    const std::unique_ptr<TerminationSignals> endSignals = catchEndSignals();
     PrintingBrowserLauncher browser;
     setBrowserLauncher(&browser);
     const LogEcho echo(options->verbose);
 
-    const HeadlessRun run = runPass(*options);
-    return report(run, logProblem);
+    return report(runPass(*options), logProblem);
 }
