@@ -200,8 +200,8 @@ int main(int argc, char** argv)
     std::vector<double> sampleTime, yearTime, helpTime, bareTime;
     for (int round = 0; round < rounds; ++round) {
         floorPeak.push_back(runChild({ QStringLiteral("/bin/true") }, {}, true).peakKilobytes);
-        const ChildRun sample = runChild({ exe, QStringLiteral("--initials"), QStringLiteral("demo") },
-            sampleEnvironment, true);
+        const ChildRun sample
+            = runChild({ exe, QStringLiteral("--initials"), QStringLiteral("demo") }, sampleEnvironment, true);
         const ChildRun pass = runChild({ exe }, yearEnvironment, true);
         if (sample.status != 0 || pass.status != 0)
             qFatal("vellora-publish ended with %d and %d; see %s", sample.status, pass.status, kChildErrors);

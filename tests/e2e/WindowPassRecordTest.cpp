@@ -68,10 +68,11 @@ protected:
         record.append("focus: " + (f.focusWidget() ? f.focusWidget()->objectName() : QString()));
         for (const QString& file : filesIn(staging())) {
             const QByteArray bytes = readFile(staging() + file);
-            record.append(QStringLiteral("staged: %1 %2 %3")
-                              .arg(file)
-                              .arg(bytes.size())
-                              .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
+            record.append(
+                QStringLiteral("staged: %1 %2 %3")
+                    .arg(file)
+                    .arg(bytes.size())
+                    .arg(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())));
         }
         for (QString& line : record) {
             line.replace(dir.path(), "<temp>");
