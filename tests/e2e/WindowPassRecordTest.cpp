@@ -10,6 +10,7 @@
 
 #include "PublishFixture.h"
 #include "QtPrinters.h"
+#include "app/ProgramValues.h"
 
 using namespace publishtest;
 
@@ -33,6 +34,21 @@ public:
 
 class WindowPassRecord : public PublishFixture {
 protected:
+    // The record was made in a process of its own, where nothing had set the
+    // version the pages and the tray name yet.
+    void SetUp() override
+    {
+        PublishFixture::SetUp();
+        versionBefore = VersionText;
+        VersionText.clear();
+    }
+    void TearDown() override
+    {
+        PublishFixture::TearDown();
+        VersionText = versionBefore;
+    }
+    QString versionBefore;
+
     RecordingForm& recordingForm()
     {
         form = std::make_unique<RecordingForm>(setup());
