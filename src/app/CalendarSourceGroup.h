@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopCalendars.h"
 #include "platform/LiveCalendarSource.h"
 
 #include <QGroupBox>
@@ -7,6 +8,7 @@
 class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -33,14 +35,22 @@ public:
     // The settings of a live source as the controls stand.
     LiveSourceSettings liveSettings() const;
 
-    // What "Find calendars" does: asks the server, fills the two lists and
+    // What "Find calendars" does: asks the server (or, for this computer's
+    // calendars, the desktop's calendar service), fills the two lists and
     // keeps the choice where it still exists, else the first found. A failure
     // is said in the message box.
     void findCalendars();
 
+    // Asks the desktop's calendar service whether it can be reached and says
+    // so beside its choice; with that choice made, lists its calendars and
+    // address books. Returns whether the lists were filled.
+    bool showDesktopCalendars();
+
     QRadioButton* FolderSource = nullptr;
     QRadioButton* AddressSource = nullptr;
     QRadioButton* ServerSource = nullptr;
+    QRadioButton* DesktopSource = nullptr;
+    QLabel* lbDesktopSource = nullptr;
     QLineEdit* edCalendarFolder = nullptr;
     QToolButton* BrowseCalendarFolder = nullptr;
     QLineEdit* edCalendarAddress = nullptr;
@@ -53,10 +63,18 @@ public:
     QComboBox* SourceAddressBook = nullptr;
     QLineEdit* edSourceCAFile = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void applyEnabling();
+    void kindClicked(CalendarSourceKind chosen);
+    void fillFromDesktop(const DesktopListing& listing);
 
     QButtonGroup* m_kinds = nullptr;
+    // Whose names the two lists hold: the desktop's UIDs, or a server's addresses.
+    bool m_listsHoldDesktop = false;
+    bool m_shownOnce = false;
 };
 
 // Makes the form's "Source" group and adds it to the column of the "Calendar" tab.
