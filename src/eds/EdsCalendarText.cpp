@@ -55,11 +55,14 @@ void collectZoneIds(ICalComponent* event, std::set<std::string>& ids)
     }
 }
 
-void add(GSList* events, Objects& objects)
+// With `onlyOf`, only the objects of those series.
+void add(GSList* events, Objects& objects, const std::set<std::string>* onlyOf)
 {
     for (GSList* e = events; e; e = e->next) {
         auto* event = static_cast<ICalComponent*>(e->data);
         const std::string uid = uidOf(event);
+        if (onlyOf && !onlyOf->count(uid))
+            continue;
         if (isOfASeries(event))
             objects.seriesUids.insert(uid);
         collectZoneIds(event, objects.zoneIds);
@@ -69,7 +72,8 @@ void add(GSList* events, Objects& objects)
     }
 }
 
-bool query(ECalClient* client, const std::string& sexp, Objects& objects, QString& failure)
+bool query(ECalClient* client, const std::string& sexp, Objects& objects, QString& failure,
+    const std::set<std::string>* onlyOf = nullptr)
 {
     GSList* events = nullptr;
     GErrorHolder error;
@@ -77,7 +81,7 @@ bool query(ECalClient* client, const std::string& sexp, Objects& objects, QStrin
         failure = edsFailure(QStringLiteral("read the calendar"), error);
         return false;
     }
-    add(events, objects);
+    add(events, objects, onlyOf);
     g_slist_free_full(events, g_object_unref);
     return true;
 }
@@ -85,22 +89,6 @@ bool query(ECalClient* client, const std::string& sexp, Objects& objects, QStrin
 std::string timeText(const QDateTime& t)
 {
     return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toStdString();
-}
-
-// Each series whole: the search by time gives only the occurrences moved
-// into the range, and the reader needs those moved out of it too.
-std::string seriesQuery(const std::set<std::string>& uids)
-{
-    GString* sexp = g_string_new("(or");
-    for (const std::string& uid : uids) {
-        g_string_append(sexp, " (uid? ");
-        e_sexp_encode_string(sexp, uid.c_str());
-        g_string_append(sexp, ")");
-    }
-    g_string_append(sexp, ")");
-    std::string text = sexp->str;
-    g_string_free(sexp, TRUE);
-    return text;
 }
 
 std::string zoneText(ECalClient* client, const std::string& id)
@@ -129,7 +117,11 @@ DesktopReading edsCalendarText(ECalClient* client, const QDateTime& from)
         + timeText(from.addYears(10)) + "\"))";
     if (!query(client, inRange, objects, reading.failure))
         return reading;
-    if (!objects.seriesUids.empty() && !query(client, seriesQuery(objects.seriesUids), objects, reading.failure))
+    // Each series whole: the search by time gives only the occurrences moved
+    // into the range, and the reader needs those moved out of it too. Every
+    // series' objects in one answer cost less than asking for each by its UID.
+    const std::set<std::string> series = objects.seriesUids;
+    if (!series.empty() && !query(client, "(has-recurrences?)", objects, reading.failure, &series))
         return reading;
 
     std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Brambleton//Vellora desktop calendars//EN\r\n";
