@@ -108,6 +108,28 @@ TEST_F(DesktopPublish, TheListsShowTheServicesCalendarsAndAddressBooksByName)
     EXPECT_EQ(h.calendarHref(), "");
 }
 
+// Without a session bus (as under cron) the choice says so, and its lists
+// stay as they were.
+TEST_F(DesktopPublish, TheChoiceSaysWhenTheServiceCannotBeReached)
+{
+    TZUNMainForm& f = ready();
+    CalendarSourceGroup& g = *f.SourceGroup;
+    g.DesktopSource->click();
+    ASSERT_EQ(g.SourceCalendar->count(), 3);
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path("no-runtime")));
+    EXPECT_FALSE(g.showDesktopCalendars());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(g.lbDesktopSource->text(),
+        "Not available: this session has no D-Bus session bus (a systemd user timer has one, cron usually not)");
+    EXPECT_EQ(g.SourceCalendar->count(), 3);
+    EXPECT_TRUE(g.showDesktopCalendars());
+    EXPECT_EQ(g.lbDesktopSource->text(), "");
+}
+
 // The pages published from the service are those of the same data as files,
 // byte for byte: a weekly series with an excluded and a moved occurrence, a
 // series whose occurrence was moved out of the days published, an all-day
