@@ -13,7 +13,10 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +33,27 @@ QString fileName(const QString& part)
 bool writableByOthers(const struct stat& st)
 {
     return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// A group of the user's alone, as a system with a group per user gives each
+// account (and a umask of 002 with it): its members can write nothing the
+// user could not.
+bool isOwnPrivateGroup(gid_t gid)
+{
+    const struct group* g = ::getgrgid(gid);
+    const struct passwd* me = ::getpwuid(::geteuid());
+    if (!g || !me || gid != me->pw_gid || std::strcmp(g->gr_name, me->pw_name) != 0)
+        return false;
+    for (char** member = g->gr_mem; *member; ++member)
+        if (std::strcmp(*member, me->pw_name) != 0)
+            return false;
+    return true;
+}
+
+// For the cache base, which the user made: group write counts only where the group is more than the user.
+bool baseWritableByOthers(const struct stat& st)
+{
+    return (st.st_mode & S_IWOTH) != 0 || ((st.st_mode & S_IWGRP) != 0 && !isOwnPrivateGroup(st.st_gid));
 }
 
 [[noreturn]] void refuseFolder(const QString& path, const char* reason)
@@ -84,9 +108,9 @@ void SourceCache::prepareFolder()
         throw WriteError(systemReason(QStringLiteral("Cannot open folder"), base, errno));
     if (st.st_uid != ::geteuid() && st.st_uid != 0)
         refuseFolder(base, "belongs to another user");
-    if (writableByOthers(st) && (st.st_mode & S_ISVTX) == 0)
+    if (baseWritableByOthers(st) && (st.st_mode & S_ISVTX) == 0)
         refuseFolder(base, "may be written by other users");
-    bool parentIsOwn = st.st_uid == ::geteuid() && !writableByOthers(st);
+    bool parentIsOwn = st.st_uid == ::geteuid() && !baseWritableByOthers(st);
 
     const QStringList names = m_folder.mid(base.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString path = base;

@@ -9,8 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <grp.h>
 #include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +106,23 @@ TEST_F(SourceCacheTest, FoldersAreTheOwnersAloneAndFilesTooWhateverTheUmask)
     const SourceCache again(folder);
     EXPECT_EQ(modeOf(path("base/vellora/sources")), 0700u);
     EXPECT_TRUE(again.load(kPart, kIdentity).has_value());
+}
+
+// A system with a group per user gives the user's own folders group write
+// (umask 002): that group is the user alone, so the base is used.
+TEST_F(SourceCacheTest, ACacheBaseWritableByTheUsersOwnGroupIsUsed)
+{
+    const struct group* g = ::getgrgid(::getegid());
+    const struct passwd* me = ::getpwuid(::geteuid());
+    if (!g || !me || std::strcmp(g->gr_name, me->pw_name) != 0 || *g->gr_mem)
+        GTEST_SKIP() << "the account has no group of its own here";
+    const QString base = path("base");
+    QDir().mkpath(base);
+    ASSERT_EQ(::chown(native(base).constData(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(::chmod(native(base).constData(), 0775), 0);
+    const SourceCache cache(base + "/ab");
+    cache.store(kPart, { kIdentity, {}, "kept" });
+    EXPECT_EQ(cache.load(kPart, kIdentity)->text, "kept");
 }
 
 // In the user's own cache, whatever is not as it should be is removed and made
