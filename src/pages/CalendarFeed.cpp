@@ -125,6 +125,16 @@ bool continuesEarlierRecord(const TAppointment& a, QHash<QString, TDateTime>& la
     return false;
 }
 
+QByteArray icalText(icalcomponent* component)
+{
+    char* text = icalcomponent_as_ical_string_r(component);
+    if (!text)
+        throw Error(QStringLiteral("The calendar feed could not be written: ") + QLatin1String(icalerror_perror()));
+    const QByteArray bytes(text);
+    icalmemory_free_buffer(text);
+    return bytes;
+}
+
 } // namespace
 
 QString calendarFeedName(const QString& prefix)
@@ -149,6 +159,14 @@ QByteArray calendarFeedText(const PageInputs& inputs)
 
     // The moment the feed is made, on the system's clock as every page's footer, in UTC.
     const QDateTime made = toQDateTime(now());
+    // Each event is written by itself and freed at once, inside the calendar's
+    // own lines: a year's tree of events in memory costs more than its text.
+    static const QByteArray kEnd = QByteArrayLiteral("END:VCALENDAR\r\n");
+    QByteArray bytes = icalText(calendar.get());
+    if (!bytes.endsWith(kEnd))
+        throw Error(QStringLiteral("The calendar feed could not be written"));
+    bytes.chop(kEnd.size());
+
     icaltimetype stamp
         = wallTime(fromQDateTime(QDateTime(made.date(), made.time(), QTimeZone::systemTimeZone()).toUTC()));
     stamp = icaltime_set_timezone(&stamp, icaltimezone_get_utc_timezone());
@@ -160,7 +178,8 @@ QByteArray calendarFeedText(const PageInputs& inputs)
         const TAppointment& a = *list->Item(i);
         if (continuesEarlierRecord(a, lastEnd))
             continue;
-        icalcomponent* event = icalcomponent_new_vevent();
+        Component owned(icalcomponent_new_vevent());
+        icalcomponent* event = owned.get();
         icalcomponent_add_property(event, icalproperty_new_uid(uidOf(a, seen).constData()));
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
         if (a.AllDayEvent) {
@@ -178,13 +197,9 @@ QByteArray calendarFeedText(const PageInputs& inputs)
         if (a.Sensitivity == 2 || a.Sensitivity == 3)
             icalcomponent_add_property(
                 event, icalproperty_new_class(a.Sensitivity == 2 ? ICAL_CLASS_PRIVATE : ICAL_CLASS_CONFIDENTIAL));
-        icalcomponent_add_component(calendar.get(), event);
+        bytes += icalText(event);
     }
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    if (!text)
-        throw Error(QStringLiteral("The calendar feed could not be written: ") + QLatin1String(icalerror_perror()));
-    const QByteArray bytes(text);
-    icalmemory_free_buffer(text);
+    bytes += kEnd;
     return bytes;
 }
 

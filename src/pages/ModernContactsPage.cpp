@@ -80,19 +80,31 @@ bool WriteModernContactsPage(const PageInputs& inputs, StatusSink& sink)
 
     const TContactList* list = inputs.contacts;
     const int count = list ? list->Count() : 0;
-    std::vector<const TContact*> sorted;
-    sorted.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i)
-        sorted.push_back(list->Item(i));
+    // The collator's keys, made once per contact, keep the sort fast.
+    struct Sorted {
+        const TContact* contact;
+        QCollatorSortKey company, name;
+    };
     QCollator collator(QLocale(inputs.language));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(sorted.begin(), sorted.end(), [&collator](const TContact* a, const TContact* b) {
-        if (a->CompanyName.isEmpty() != b->CompanyName.isEmpty())
-            return b->CompanyName.isEmpty();
-        if (const int c = collator.compare(a->CompanyName, b->CompanyName))
+    std::vector<Sorted> keyed;
+    keyed.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const TContact* c = list->Item(i);
+        keyed.push_back({ c, collator.sortKey(c->CompanyName), collator.sortKey(c->FullName) });
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Sorted& a, const Sorted& b) {
+        const bool aNone = a.contact->CompanyName.isEmpty(), bNone = b.contact->CompanyName.isEmpty();
+        if (aNone != bNone)
+            return bNone;
+        if (const int c = a.company.compare(b.company))
             return c < 0;
-        return collator.compare(a->FullName, b->FullName) < 0;
+        return a.name.compare(b.name) < 0;
     });
+    std::vector<const TContact*> sorted;
+    sorted.reserve(keyed.size());
+    for (const Sorted& k : keyed)
+        sorted.push_back(k.contact);
 
     if (sorted.empty())
         frame.append(QStringLiteral("<p>No contacts.</p>"));

@@ -42,7 +42,13 @@ QString ModernPageFrame::format(const QString& pattern, TDateTime value) const
 
 QString ModernPageFrame::time(TDateTime value) const
 {
-    return formatDateTime(m_timeFormat, value, m_in.format);
+    // A year of pages shows the same few hundred times of day thousands of times.
+    const TimeParts t = decodeTime(value);
+    const int key = (t.hour * 60 + t.minute) * 60 + t.second;
+    auto found = m_times.constFind(key);
+    if (found == m_times.constEnd())
+        found = m_times.insert(key, formatDateTime(m_timeFormat, value, m_in.format));
+    return *found;
 }
 
 QString ModernPageFrame::dayText(TDateTime date) const
@@ -59,7 +65,21 @@ void ModernPageFrame::beginPage(const QString& statusText)
 
 void ModernPageFrame::append(const QString& line)
 {
-    m_bytes.append(line.toUtf8());
+    // Most of a line is ASCII, written as it stands; the rest as UTF-8.
+    const qsizetype start = m_bytes.size();
+    m_bytes.resize(start + line.size() + 1);
+    char* out = m_bytes.data() + start;
+    const QChar* p = line.constData();
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    for (; i < n && p[i].unicode() < 0x80; ++i)
+        out[i] = char(p[i].unicode());
+    if (i == n) {
+        out[n] = '\n';
+        return;
+    }
+    m_bytes.resize(start + i);
+    m_bytes.append(QStringView(line).mid(i).toUtf8());
     m_bytes.append('\n');
 }
 

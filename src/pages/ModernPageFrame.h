@@ -4,6 +4,7 @@
 #include "platform/StatusSink.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // The frame of the modern pages: UTF-8 HTML5 with the language of the regional
@@ -43,6 +44,7 @@ private:
     QString m_password;
     QString m_displayName;
     QString m_timeFormat;
+    mutable QHash<int, QString> m_times; // by second of the day
     QByteArray m_bytes;
 };
 
