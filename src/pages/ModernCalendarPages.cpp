@@ -143,7 +143,8 @@ private:
         QString when = m_frame.time(a.Start);
         if (end > a.Start)
             when += QChar(0x2013) + m_frame.time(end);
-        return QStringLiteral("<div class=\"entry\"><span class=\"when\"><span class=\"vh\">") + day
+        return QStringLiteral("<div class=\"entry\"><span class=\"when\" data-start=\"") + m_frame.wallTime(a.Start)
+            + QStringLiteral("\" data-end=\"") + m_frame.wallTime(end) + QStringLiteral("\"><span class=\"vh\">") + day
             + QStringLiteral(", </span>") + when + QStringLiteral("</span> <span class=\"subject\">")
             + a.Subject.toHtmlEscaped() + QStringLiteral("</span>") + locationText(a) + QStringLiteral("</div>");
     }

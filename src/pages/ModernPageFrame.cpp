@@ -51,6 +51,13 @@ QString ModernPageFrame::time(TDateTime value) const
     return *found;
 }
 
+QString ModernPageFrame::wallTime(TDateTime value) const
+{
+    const TimeParts t = decodeTime(value);
+    return isoDateText(value) + QLatin1Char('T') + QString::number(t.hour).rightJustified(2, QLatin1Char('0'))
+        + QLatin1Char(':') + QString::number(t.minute).rightJustified(2, QLatin1Char('0'));
+}
+
 QString ModernPageFrame::dayText(TDateTime date) const
 {
     return formatDateTime(QStringLiteral("dddd ddddd"), date, m_in.format);
@@ -86,7 +93,17 @@ void ModernPageFrame::append(const QString& line)
 void ModernPageFrame::appendHead(Kind kind, const QString& title, const QString& ownName)
 {
     append(QStringLiteral("<!DOCTYPE html>"));
-    append(QStringLiteral("<html lang=\"") + m_in.language.toHtmlEscaped() + QStringLiteral("\">"));
+    // The zone lets the optional script show the times on the reader's clock too.
+    const QString zone = m_in.timeZone.isEmpty()
+        ? QString()
+        : QStringLiteral(" data-zone=\"") + m_in.timeZone.toHtmlEscaped() + QStringLiteral("\"");
+    const QString clock = m_timeFormat.contains(QLatin1String("am/pm"), Qt::CaseInsensitive)
+            || m_timeFormat.contains(QLatin1String("a/p"), Qt::CaseInsensitive)
+            || m_timeFormat.contains(QLatin1String("ampm"), Qt::CaseInsensitive)
+        ? QStringLiteral(" data-clock=\"12\"")
+        : QString();
+    append(QStringLiteral("<html lang=\"") + m_in.language.toHtmlEscaped() + QStringLiteral("\"") + zone + clock
+        + QStringLiteral(">"));
     append(QStringLiteral("<head>"));
     append(QStringLiteral("<meta charset=\"utf-8\">"));
     append(QStringLiteral("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
@@ -96,6 +113,9 @@ void ModernPageFrame::appendHead(Kind kind, const QString& title, const QString&
     append(QStringLiteral("<title>") + title + QStringLiteral("</title>"));
     append(QStringLiteral("<link rel=\"stylesheet\" href=\"") + QLatin1String(kModernStylesheetName)
         + QStringLiteral("\">"));
+    if (kind != Kind::Contacts)
+        append(
+            QStringLiteral("<script src=\"") + QLatin1String(kModernScriptName) + QStringLiteral("\" defer></script>"));
     append(QStringLiteral("</head>"));
     append(QStringLiteral("<body>"));
     append(QStringLiteral("<header>"));

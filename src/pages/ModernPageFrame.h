@@ -35,6 +35,8 @@ public:
     QString format(const QString& pattern, TDateTime value) const;
     // The short time format without its seconds, as in 09:30.
     QString time(TDateTime value) const;
+    // The date and time as yyyy-mm-ddThh:mm, for the optional script.
+    QString wallTime(TDateTime value) const;
     // The full weekday name and the short date, as in Thursday 21-12-2000.
     QString dayText(TDateTime date) const;
 
@@ -50,6 +52,8 @@ private:
 
 // The stylesheet every modern page links, staged beside the pages.
 inline constexpr char kModernStylesheetName[] = "vellora.css";
+// The optional script the day and today pages load, staged beside them too.
+inline constexpr char kModernScriptName[] = "vellora.js";
 
 // The short time format's letters with the seconds (and the separator before
 // them) taken out: "hh:nn:ss" gives "hh:nn", "h:nn:ss am/pm" gives "h:nn am/pm".

@@ -53,14 +53,17 @@ bool WriteModernTodayPage(const PageInputs& inputs, StatusSink& sink)
             openTable(frame, frame.dayText(a.Start));
             lastDay = day;
         }
-        QString start, end;
+        QString start, end, row = QStringLiteral("<tr>");
         if (a.AllDayEvent) {
             start = QStringLiteral("All day");
         } else {
+            const TDateTime endTime = a.Start + std::max(0, a.Duration) * kOneMinute;
             start = frame.time(a.Start);
-            end = frame.time(a.Start + std::max(0, a.Duration) * kOneMinute);
+            end = frame.time(endTime);
+            row = QStringLiteral("<tr data-start=\"") + frame.wallTime(a.Start) + QStringLiteral("\" data-end=\"")
+                + frame.wallTime(endTime) + QStringLiteral("\">");
         }
-        frame.append(QStringLiteral("<tr><td>") + start + QStringLiteral("</td><td>") + end
+        frame.append(row + QStringLiteral("<td>") + start + QStringLiteral("</td><td>") + end
             + QStringLiteral("</td><td>") + a.Subject.toHtmlEscaped() + QStringLiteral("</td><td>")
             + a.Location.toHtmlEscaped() + QStringLiteral("</td></tr>"));
     }

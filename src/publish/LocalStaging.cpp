@@ -29,6 +29,7 @@ void stageImages(const QString& programDir, const QString& stagingFolder)
 void stageModernPageFiles(const QString& programDir, const QString& stagingFolder)
 {
     CopyFilesByMask(programDir + QStringLiteral("vellora.css"), stagingFolder, kCopying);
+    CopyFilesByMask(programDir + QStringLiteral("vellora.js"), stagingFolder, kCopying);
 }
 
 void copyToFileServer(const FileServerCopy& copy)

@@ -5,12 +5,18 @@
 // width asked for and fits it without sideways scrolling.
 //
 //   node check-pages.js FOLDER PAGE... [--screenshots OUT PAGE PREFIX]...
+//                       [--viewer-zone ZONE PAGE]... [--served PAGE]
+//
+// --viewer-zone reports the times the optional script adds for a reader in
+// ZONE; --served the feed link of PAGE when it comes from a web server (one on
+// a free loopback port, serving FOLDER).
 //
 // Screenshots (phone and desktop width, light and dark) of each page named
 // after --screenshots are written into OUT as PREFIX-<phone|desktop>-<light|dark>.png.
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
+const http = require('http');
 const puppeteer = require('puppeteer-core');
 
 const kPhoneWidths = [360, 390];
@@ -49,6 +55,17 @@ async function main() {
     shots.push({ out: args[at + 1], name: args[at + 2], prefix: args[at + 3] });
     args.splice(at, 4);
   }
+  const zones = [];
+  for (let at = args.indexOf('--viewer-zone'); at >= 0; at = args.indexOf('--viewer-zone')) {
+    zones.push({ zone: args[at + 1], name: args[at + 2] });
+    args.splice(at, 3);
+  }
+  let served = null;
+  const servedAt = args.indexOf('--served');
+  if (servedAt >= 0) {
+    served = args[servedAt + 1];
+    args.splice(servedAt, 2);
+  }
   const [folder, ...pages] = args;
   const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
     '--disable-component-update', '--disable-sync'];
@@ -76,6 +93,39 @@ async function main() {
         }
       }
       report[name] = entry;
+    }
+    report.viewer = [];
+    for (const { zone, name } of zones) {
+      const page = await browser.newPage();
+      await page.emulateTimezone(zone);
+      await page.goto('file://' + path.resolve(folder, name), { waitUntil: 'load' });
+      const texts = await page.$$eval('.viewer', (nodes) => nodes.map((n) => n.textContent));
+      report.viewer.push({ zone, name, texts });
+      await page.close();
+    }
+    if (served) {
+      const server = http.createServer((req, res) => {
+        const file = path.join(folder, path.basename(decodeURIComponent(req.url.split('?')[0])));
+        fs.readFile(file, (err, data) => {
+          if (err) {
+            res.writeHead(404);
+            res.end();
+            return;
+          }
+          const type = file.endsWith('.css') ? 'text/css' : file.endsWith('.js') ? 'text/javascript' : 'text/html';
+          res.writeHead(200, { 'Content-Type': type + '; charset=utf-8' });
+          res.end(data);
+        });
+      });
+      await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+      try {
+        const page = await browser.newPage();
+        await page.goto(`http://127.0.0.1:${server.address().port}/${served}`, { waitUntil: 'load' });
+        report.served = await page.$eval('a[data-subscribe]', (a) => a.href);
+        await page.close();
+      } finally {
+        server.close();
+      }
     }
     for (const { out, name, prefix } of shots) {
       for (const scheme of kSchemes) {

@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         PublishFixture::SetUp();
-        QFile::copy(VELLORA_SOURCE_DIR "/assets/vellora.css", programDir() + "vellora.css");
+        for (const char* name : { "vellora.css", "vellora.js" })
+            QFile::copy(VELLORA_SOURCE_DIR "/assets/" + QString(name), programDir() + name);
         writeFile(path("outlook/calendar.ics"),
             "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
             "BEGIN:VEVENT\r\nUID:standup@test\r\nDTSTART:19991004T100000\r\nDTEND:19991004T101500\r\n"
@@ -50,14 +51,14 @@ protected:
 
 } // namespace
 
-// The modern pages keep the classic names; the stylesheet and the feed are
-// staged beside them, and the today page links the feed.
+// The modern pages keep the classic names; the stylesheet, the optional
+// script and the feed are staged beside them, and the today page links the feed.
 TEST_F(ModernPass, TheSameNamesWithTheStylesheetAndTheFeed)
 {
     TZUNMainForm& f = modern();
     f.SpeedButtonBrowseLocal->click();
     QStringList expected = QStringList { "pw_2000-12-23.htm", "pw_2000-12-24.htm", "pw_calendar.htm", "pw_calendar.ics",
-        "pw_contacts.htm", "pw_today.htm", "vellora.css" }
+        "pw_contacts.htm", "pw_today.htm", "vellora.css", "vellora.js" }
         + images();
     expected.sort();
     EXPECT_EQ(filesIn(staging()), expected);
@@ -72,6 +73,7 @@ TEST_F(ModernPass, TheSameNamesWithTheStylesheetAndTheFeed)
     f.PublishFeed->setChecked(false);
     f.SpeedButtonBrowseLocal->click();
     EXPECT_FALSE(filesIn(staging()).contains("vellora.css"));
+    EXPECT_FALSE(filesIn(staging()).contains("vellora.js"));
     EXPECT_FALSE(filesIn(staging()).contains("pw_calendar.ics"));
     EXPECT_TRUE(readFile(staging() + "pw_today.htm").startsWith("<html>\r\n"));
 }

@@ -63,6 +63,8 @@ TEST(BrowserPages, AccessibleAndNarrowInLightAndDark)
     setClockForTesting(nullptr);
     ASSERT_TRUE(QFile::copy(VELLORA_SOURCE_DIR "/assets/" + QLatin1String(kModernStylesheetName),
         dir.path() + '/' + QLatin1String(kModernStylesheetName)));
+    ASSERT_TRUE(QFile::copy(VELLORA_SOURCE_DIR "/assets/" + QLatin1String(kModernScriptName),
+        dir.path() + '/' + QLatin1String(kModernScriptName)));
     ASSERT_TRUE(QFile::copy(VELLORA_SOURCE_DIR "/assets/zun/index.htm", dir.path() + "/index.htm"));
 
     const QStringList pages
@@ -80,7 +82,7 @@ TEST(BrowserPages, AccessibleAndNarrowInLightAndDark)
     ASSERT_TRUE(check.waitForFinished(240000));
     ASSERT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
     const QJsonObject report = QJsonDocument::fromJson(check.readAllStandardOutput()).object();
-    ASSERT_EQ(report.size(), pages.size());
+    ASSERT_EQ(report.size(), pages.size() + 1); // and the empty list of viewer times
     for (const QString& name : pages) {
         SCOPED_TRACE(name.toStdString());
         const QJsonObject entry = report.value(name).toObject();
@@ -95,4 +97,50 @@ TEST(BrowserPages, AccessibleAndNarrowInLightAndDark)
             }
         }
     }
+}
+
+// The optional script, for a reader in another zone: the times on the
+// reader's clock beside the page's; none for a reader in the page's zone. On
+// a web server the feed's link is a webcal: link.
+TEST(BrowserPages, TheReadersOwnZoneAndTheSubscribeLink)
+{
+    if (!QFileInfo::exists(kBrowserTests + "/node_modules/puppeteer-core/package.json"))
+        GTEST_SKIP() << "the browser tests' npm packages are missing: run scripts/install-deps";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ModernSet set;
+    fillModernSet(set, dir.path() + '/');
+    RecordingStatusSink sink;
+    EXPECT_TRUE(WriteModernCalendarPages(set.inputs, sink));
+    EXPECT_TRUE(WriteModernTodayPage(set.inputs, sink));
+    for (const char* name : { kModernStylesheetName, kModernScriptName })
+        ASSERT_TRUE(QFile::copy(VELLORA_SOURCE_DIR "/assets/" + QLatin1String(name), dir.path() + '/' + name));
+    QProcess check;
+    check.start(QStandardPaths::findExecutable("node"),
+        { kBrowserTests + "/check-pages.js", dir.path(), "--viewer-zone", "America/New_York", "team_2000-12-22.htm",
+            "--viewer-zone", "Europe/Berlin", "team_2000-12-22.htm", "--viewer-zone", "Asia/Tokyo", "team_today.htm",
+            "--served", "team_today.htm" });
+    ASSERT_TRUE(check.waitForFinished(120000));
+    ASSERT_EQ(check.exitCode(), 0) << check.readAllStandardError().toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(check.readAllStandardOutput()).object();
+    const QJsonArray viewer = report.value("viewer").toArray();
+    ASSERT_EQ(viewer.size(), 3);
+    const auto texts = [&](int i) {
+        QStringList list;
+        for (const QJsonValue& v : viewer[i].toObject().value("texts").toArray())
+            list << v.toString();
+        return list;
+    };
+    // 14:00-14:30 in Berlin in winter is 08:00-08:30 in New York.
+    ASSERT_EQ(texts(0).size(), 1);
+    EXPECT_TRUE(texts(0)[0].contains("08:00")) << texts(0)[0].toStdString();
+    EXPECT_TRUE(texts(0)[0].contains("08:30")) << texts(0)[0].toStdString();
+    EXPECT_TRUE(texts(0)[0].contains("your time")) << texts(0)[0].toStdString();
+    EXPECT_TRUE(texts(1).isEmpty());
+    // Every timed entry of the agenda: 09:00 in Berlin is 17:00 in Tokyo.
+    ASSERT_EQ(texts(2).size(), 7);
+    EXPECT_TRUE(texts(2)[0].contains("17:00")) << texts(2)[0].toStdString();
+    const QString link = report.value("served").toString();
+    EXPECT_TRUE(link.startsWith("webcal://127.0.0.1:")) << link.toStdString();
+    EXPECT_TRUE(link.endsWith("/team_calendar.ics")) << link.toStdString();
 }
