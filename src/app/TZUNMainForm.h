@@ -160,6 +160,8 @@ public:
     // "Calendar"
     QCheckBox* ShowAllOccurrences = nullptr;
     QComboBox* PrivateEntries = nullptr; // 0 publish as they are, 1 only as busy, 2 leave out
+    QComboBox* PageStyle = nullptr; // 0 classic, 1 modern
+    QCheckBox* PublishFeed = nullptr;
 
     TAboutBox* AboutBox = nullptr;
 

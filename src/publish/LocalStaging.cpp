@@ -27,6 +27,12 @@ void stageImages(const QString& programDir, const QString& stagingFolder)
     CopyFilesByMask(programDir + QStringLiteral("*.gif"), stagingFolder, kCopying);
 }
 
+void stageModernPageFiles(const QString& programDir, const QString& stagingFolder)
+{
+    CopyFilesByMask(programDir + QStringLiteral("vellora.css"), stagingFolder, kCopying);
+    CopyFilesByMask(programDir + QStringLiteral("vellora.js"), stagingFolder, kCopying);
+}
+
 void copyToFileServer(const FileServerCopy& copy)
 {
     // A relative root lies in the program folder, or where an installed one
