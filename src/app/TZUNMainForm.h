@@ -189,7 +189,8 @@ public:
     void About1Click();
     void openHelpPage(const QString& address);
 
-    // ---- Operations of later subsystems (TZUNMainFormSeams.cpp) ----
+    // ---- Profiles, the schedule and the passes (TZUNMainFormProfiles.cpp,
+    // TZUNMainFormSchedule.cpp, TZUNMainFormPublish.cpp) ----
     void LoadProfile(const QString& name);
     void SaveProfile();
     // SaveProfile for the close and the hide, saying when the hive could not be written.
