@@ -133,42 +133,51 @@ TEST_F(DesktopPublish, TheChoiceSaysWhenTheServiceCannotBeReached)
 // The pages published from the service are those of the same data as files,
 // byte for byte: a weekly series with an excluded and a moved occurrence, a
 // series whose occurrence was moved out of the days published, an all-day
-// entry of three days, a private entry and one in another zone.
+// entry of three days, a private entry and one in another zone; in either
+// page style, the modern one with its feed.
 TEST_F(DesktopPublish, PagesFromTheServiceAreThePagesFromTheFolder)
 {
     const struct {
         const char* name;
         bool every;
         int privateEntries;
+        bool modern;
     } cases[] = {
-        { "as the search finds them", false, 0 },
-        { "every occurrence", true, 0 },
-        { "every occurrence, private ones as busy", true, 1 },
-        { "private ones left out", false, 2 },
+        { "as the search finds them", false, 0, false },
+        { "every occurrence", true, 0, false },
+        { "every occurrence, private ones as busy", true, 1, false },
+        { "private ones left out", false, 2, false },
+        { "modern pages and the feed", false, 0, true },
+        { "modern pages and the feed, every occurrence, private ones as busy", true, 1, true },
+    };
+    auto choose = [](TZUNMainForm& f, const auto& c) {
+        f.ShowAllOccurrences->setChecked(c.every);
+        f.PrivateEntries->setCurrentIndex(c.privateEntries);
+        f.PageStyle->setCurrentIndex(c.modern ? 1 : 0);
+        f.PublishFeed->setChecked(c.modern);
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TZUNMainForm& f = ready();
         f.DayDuration->setValue(14);
-        f.ShowAllOccurrences->setChecked(c.every);
-        f.PrivateEntries->setCurrentIndex(c.privateEntries);
+        choose(f, c);
         f.PublishNow();
         ASSERT_EQ(f.lastPassEnd(), PassEnd::Normal);
         const std::map<QString, QByteArray> fromFolder = stagedFiles();
         QByteArray all;
         for (const auto& [name, bytes] : fromFolder)
             all += bytes;
-        for (const char* text : { "Team meeting", "Trade fair", "Call with New York", "Berg", "Lind", "Ek &amp; Son" })
+        for (const char* text : { "Team meeting", "Trade fair", "Call with New York", "Call with Seattle", "Berg", "Lind", "Ek &amp; Son" })
             EXPECT_TRUE(all.contains(text)) << text;
         EXPECT_EQ(all.contains("Team meeting (moved)"), c.every);
         EXPECT_FALSE(all.contains("brought forward")); // to before the days published
         EXPECT_EQ(all.contains("Doctor"), c.privateEntries == 0);
         EXPECT_FALSE(all.contains("Long ago"));
+        EXPECT_EQ(fromFolder.count("pw_calendar.ics"), c.modern ? 1u : 0u);
         form.reset();
 
         TZUNMainForm& desktop = readyForDesktop();
-        desktop.ShowAllOccurrences->setChecked(c.every);
-        desktop.PrivateEntries->setCurrentIndex(c.privateEntries);
+        choose(desktop, c);
         desktop.PublishNow();
         ASSERT_EQ(desktop.lastPassEnd(), PassEnd::Normal) << logLines().join('\n').toStdString();
         EXPECT_EQ(differences(fromFolder, stagedFiles()), QStringList());
@@ -190,7 +199,9 @@ TEST_F(DesktopPublish, TheCalendarTextHoldsEachSeriesWholeAndItsZones)
     EXPECT_TRUE(text.endsWith("END:VCALENDAR\r\n"));
     EXPECT_EQ(text.count("BEGIN:VCALENDAR"), 1);
     for (const char* line : { "TZID:Europe/Berlin", "TZID:America/New_York", "SUMMARY:Weekly review (brought forward)",
-             "SUMMARY:Team meeting (moved)", "SUMMARY:Trade fair", "CLASS:PRIVATE", "SUMMARY:Call with New York" })
+             "SUMMARY:Team meeting (moved)", "SUMMARY:Trade fair", "CLASS:PRIVATE", "SUMMARY:Call with New York",
+             // A Windows zone name as written, for the reader's own mapping.
+             "DTSTART;TZID=Pacific Standard Time:20270111T080000" })
         EXPECT_TRUE(text.contains(line)) << line;
     EXPECT_FALSE(text.contains("Long ago"));
 
