@@ -167,7 +167,8 @@ TEST_F(DesktopPublish, PagesFromTheServiceAreThePagesFromTheFolder)
         QByteArray all;
         for (const auto& [name, bytes] : fromFolder)
             all += bytes;
-        for (const char* text : { "Team meeting", "Trade fair", "Call with New York", "Call with Seattle", "Berg", "Lind", "Ek &amp; Son" })
+        for (const char* text :
+            { "Team meeting", "Trade fair", "Call with New York", "Call with Seattle", "Berg", "Lind", "Ek &amp; Son" })
             EXPECT_TRUE(all.contains(text)) << text;
         EXPECT_EQ(all.contains("Team meeting (moved)"), c.every);
         EXPECT_FALSE(all.contains("brought forward")); // to before the days published
