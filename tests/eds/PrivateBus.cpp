@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -49,6 +50,10 @@ int runInside(int argc, char** argv, void (*seed)(const QString& home))
 {
     if (!qEnvironmentVariableIsEmpty(kInside))
         return -1;
+    if (QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()) {
+        std::fprintf(stderr, "skipped: dbus-run-session is missing (the package dbus-daemon)\n");
+        return kSkipped;
+    }
     QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/vellora-eds-XXXXXX"));
     if (!scratch.isValid()) {
         std::fprintf(stderr, "no scratch folder for the private bus\n");

@@ -7,10 +7,15 @@
 // services started by D-Bus activation and ended with the bus.
 namespace privatebus {
 
+// The status of a run that could not start the service, which CTest counts as
+// skipped (the test's SKIP_RETURN_CODE).
+inline constexpr int kSkipped = 77;
+
 // Outside the bus: makes the scratch folder, lets `seed` write into it (the
 // services read what lies there when they start), runs this program again
 // under dbus-run-session with the same arguments, removes the folder and
-// returns the exit status. Inside the bus (the program run again): returns -1
+// returns the exit status; kSkipped, with the package to install, where
+// dbus-run-session is missing. Inside the bus (the program run again): returns -1
 // at once, and the program goes on with its work.
 int runInside(int argc, char** argv, void (*seed)(const QString& home));
 

@@ -48,5 +48,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the plugin %s is not in %s/plugins\n", kDesktopCalendarsPluginName, VELLORA_BUILD_DIR);
         return 1;
     }
+    // Built against the service's libraries, yet without the service itself.
+    const QString unavailable = desktopCalendarService()->unavailableReason();
+    if (!unavailable.isEmpty()) {
+        std::fprintf(stderr, "skipped: %s\n", qPrintable(unavailable));
+        return privatebus::kSkipped;
+    }
     return RUN_ALL_TESTS();
 }
