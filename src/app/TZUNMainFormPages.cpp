@@ -40,6 +40,14 @@ bool TZUNMainForm::WriteCalendarPages()
     return ::WriteCalendarPages(pageInputsOf(*this), *this);
 }
 
+TDateTime TZUNMainForm::lastDayPageDate(TDateTime rangeStart, TDateTime rangeEnd) const
+{
+    PageInputs in = pageInputsOf(*this);
+    in.rangeStart = rangeStart;
+    in.rangeEnd = rangeEnd;
+    return ::lastDayPageDate(in);
+}
+
 bool TZUNMainForm::WriteTodayPage()
 {
     return ::WriteTodayPage(pageInputsOf(*this), *this);
