@@ -218,12 +218,7 @@ qint64 originalSecond(const OverrideTime& t, ICalendarZones& zones, const Series
 {
     if (!series.entry.allDay || t.value.is_date || !t.error.isEmpty())
         return placedSecond(t, zones, series.zone);
-    const QDate date = dateIn(t.value, zoneOf(t, zones, series.zone), series.recurrence->dayZone());
-    icaltimetype day = icaltime_null_date();
-    day.year = date.year();
-    day.month = date.month();
-    day.day = date.day();
-    return wallSecondNumber(day);
+    return wallSecondNumber(dateValueOf(dateIn(t.value, zoneOf(t, zones, series.zone), series.recurrence->dayZone())));
 }
 
 struct Override {

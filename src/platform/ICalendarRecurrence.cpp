@@ -47,15 +47,6 @@ struct PreparedRule {
     int count;
 };
 
-icaltimetype dateValueOf(const QDate& date)
-{
-    icaltimetype t = icaltime_null_date();
-    t.year = date.year();
-    t.month = date.month();
-    t.day = date.day();
-    return t;
-}
-
 // A series' zone and, for an all-day series, the zone its dates stand in.
 struct SeriesZones {
     ICalendarZone zone;
@@ -75,7 +66,7 @@ PreparedRule prepared(
                 = icaltime_is_utc(rule.until) ? ICalendarZone { ICalendarZone::Utc, nullptr, {} } : ICalendarZone {};
             rule.until = dateValueOf(dateIn(rule.until, untilZone, zones.dayZone));
         } catch (const Error&) {
-            rule.until = icaltime_null_time(); // an UNTIL that names no real time ends nothing
+            // An UNTIL that names no real time goes to libical as it is.
         }
     }
     // libical does not know a zone of the system database: the series runs on its
@@ -108,7 +99,7 @@ PreparedRule prepared(
 }
 
 // Whether libical can iterate the rule at all; false with a warning when not.
-bool isIterable(const icalrecurrencetype& rule, const icaltimetype& dtstart, const SeriesZones& zone, int dayShift,
+bool isIterable(const icalrecurrencetype& rule, const icaltimetype& dtstart, const SeriesZones& zones, int dayShift,
     QStringList* warnings)
 {
     if (rule.freq == ICAL_NO_RECURRENCE) {
@@ -116,7 +107,7 @@ bool isIterable(const icalrecurrencetype& rule, const icaltimetype& dtstart, con
             warnings->append(QStringLiteral("unreadable RRULE passed over"));
         return false;
     }
-    const PreparedRule p = prepared(rule, dtstart, zone, dayShift);
+    const PreparedRule p = prepared(rule, dtstart, zones, dayShift);
     icalrecur_iterator* it = icalrecur_iterator_new(p.rule, dtstart);
     if (!it) {
         if (warnings)
@@ -164,7 +155,8 @@ ICalendarZone zoneWithin(icalproperty* p, const icaltimetype& t, const ICalendar
 
 // The zone an all-day series' dates stand in: the one its DTSTART names, else
 // the one its first zoned EXDATE or RDATE names (Outlook writes its own zone
-// there), else the local clock.
+// there), else the calendar's only VTIMEZONE (Outlook writes its own zone
+// alone), else the local clock.
 ICalendarZone dayZoneOf(icalcomponent* event, ICalendarZones& zones)
 {
     for (icalproperty_kind kind : { ICAL_DTSTART_PROPERTY, ICAL_EXDATE_PROPERTY, ICAL_RDATE_PROPERTY }) {
@@ -175,7 +167,7 @@ ICalendarZone dayZoneOf(icalcomponent* event, ICalendarZones& zones)
                     return zones.zoneNamed(QString::fromUtf8(tzid));
         }
     }
-    return {};
+    return zones.soleZone();
 }
 
 } // namespace

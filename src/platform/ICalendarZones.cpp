@@ -122,6 +122,16 @@ ICalendarZone ICalendarZones::zoneNamed(const QString& tzid)
     return zone;
 }
 
+ICalendarZone ICalendarZones::soleZone()
+{
+    if (!m_calendar || icalcomponent_count_components(m_calendar, ICAL_VTIMEZONE_COMPONENT) != 1)
+        return {};
+    icalcomponent* own = icalcomponent_get_first_component(m_calendar, ICAL_VTIMEZONE_COMPONENT);
+    icalproperty* tzid = own ? icalcomponent_get_first_property(own, ICAL_TZID_PROPERTY) : nullptr;
+    const char* name = tzid ? icalproperty_get_tzid(tzid) : nullptr;
+    return name ? zoneNamed(QString::fromUtf8(name)) : ICalendarZone {};
+}
+
 qint64 wallSecondNumber(const icaltimetype& value)
 {
     checkFields(value);
@@ -159,6 +169,15 @@ icaltimetype shiftedByDays(icaltimetype value, int days)
     if (days != 0 && !icaltime_is_null_time(value))
         icaltime_adjust(&value, days, 0, 0, 0);
     return value;
+}
+
+icaltimetype dateValueOf(const QDate& date)
+{
+    icaltimetype t = icaltime_null_date();
+    t.year = date.year();
+    t.month = date.month();
+    t.day = date.day();
+    return t;
 }
 
 QDate dateIn(const icaltimetype& value, const ICalendarZone& zone, const ICalendarZone& in)

@@ -31,6 +31,9 @@ public:
     // RDATE and RECURRENCE-ID values, so the parameter is always read here.
     ICalendarZone zoneOf(icalproperty* property, const icaltimetype& value);
     ICalendarZone zoneNamed(const QString& tzid);
+    // The calendar's own zone where it has exactly one VTIMEZONE (as Outlook
+    // writes its files), else floating.
+    ICalendarZone soleZone();
 
 private:
     icalcomponent* m_calendar;
@@ -47,6 +50,8 @@ qint64 localSecondNumber(const icaltimetype& value, const ICalendarZone& zone);
 // and a date fall on the date they name, and a floating `in` is the local clock.
 // Throws Error as localSecondNumber does.
 QDate dateIn(const icaltimetype& value, const ICalendarZone& zone, const ICalendarZone& in);
+// The DATE value of a calendar date.
+icaltimetype dateValueOf(const QDate& date);
 
 // The same for a wall-clock time taken as written.
 qint64 wallSecondNumber(const icaltimetype& value);

@@ -471,18 +471,27 @@ TEST(ICalendarFile, AnOutlookAllDaySeriesExcludesAndEndsByItsDates)
           "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240521\r\nDTEND;VALUE=DATE:20240522\r\n"
           "RECURRENCE-ID;TZID=GMT Standard Time:20240520T000000\r\nSUMMARY:Bins out (Tuesday)\r\n"
           "UID:040000008200E00074C5B7101A82E008000000001\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    // Without an EXDATE the series' zone is the file's only VTIMEZONE.
+    QByteArray withoutExdate = ics;
+    withoutExdate.replace("EXDATE;TZID=GMT Standard Time:20240603T000000,20240715T000000\r\n", "");
+    ASSERT_NE(withoutExdate, ics);
     for (const QByteArray& local : { QByteArrayLiteral("Europe/London"), QByteArrayLiteral("America/New_York"),
              QByteArrayLiteral("Asia/Tokyo") }) {
         SCOPED_TRACE(local.toStdString());
         ScopedLocalZone zone(local);
-        const CalendarContents c = ICalendarFile::parse(ics, {});
-        ASSERT_EQ(c.entries.size(), size_t(1));
-        EXPECT_TRUE(c.warnings.isEmpty()) << c.warnings.join('\n').toStdString();
-        std::vector<std::string> starts;
-        for (qint64 s : c.entries[0].occurrences())
-            starts.push_back(shown(double(s) / kSecondsPerDay));
-        EXPECT_EQ(starts,
+        const auto starts = [](const QByteArray& text) {
+            const CalendarContents c = ICalendarFile::parse(text, {});
+            EXPECT_TRUE(c.warnings.isEmpty()) << c.warnings.join('\n').toStdString();
+            std::vector<std::string> out;
+            for (qint64 s : c.entries.at(0).occurrences())
+                out.push_back(shown(double(s) / kSecondsPerDay));
+            return out;
+        };
+        EXPECT_EQ(starts(ics),
             (std::vector<std::string> { "2024-05-06 00:00:00", "2024-05-21 00:00:00", "2024-06-17 00:00:00",
                 "2024-07-01 00:00:00", "2024-07-29 00:00:00" }));
+        EXPECT_EQ(starts(withoutExdate),
+            (std::vector<std::string> { "2024-05-06 00:00:00", "2024-05-21 00:00:00", "2024-06-03 00:00:00",
+                "2024-06-17 00:00:00", "2024-07-01 00:00:00", "2024-07-15 00:00:00", "2024-07-29 00:00:00" }));
     }
 }
