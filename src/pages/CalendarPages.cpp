@@ -4,6 +4,7 @@
 #include "pages/DateHelpers.h"
 #include "pages/PageFrame.h"
 #include "pages/PageNames.h"
+#include "platform/Error.h"
 
 namespace {
 
@@ -185,9 +186,15 @@ TDateTime lastDayPageDate(const PageInputs& inputs)
     // As DayPageWriter::run goes from page to page, each page with its slots.
     TDateTime running = inputs.rangeStart;
     TDateTime date = 0;
-    do {
-        date = dateOf(running);
-        running = walkSlots(date, inputs, [](TDateTime, TDateTime) {}) + 1;
-    } while (running <= inputs.rangeEnd);
+    try {
+        do {
+            date = dateOf(running);
+            running = walkSlots(date, inputs, [](TDateTime, TDateTime) {}) + 1;
+        } while (running <= inputs.rangeEnd);
+    } catch (const Error&) {
+        // Slots that reach midnight fail the writer on its first page, after the
+        // collection: the search then ends where it always did.
+        return dateOf(inputs.rangeEnd) - 1;
+    }
     return date;
 }

@@ -13,4 +13,6 @@ bool WriteCalendarPages(const PageInputs& inputs, StatusSink& sink);
 // once there is any appointment (a page without any has no slots). The
 // appointments themselves are not looked at: the collection asks this before
 // it searches, so that the search reaches through the whole of that date.
+// Slots that reach midnight (on which the writer fails) give the day before
+// RangeEnd's date instead of an error.
 TDateTime lastDayPageDate(const PageInputs& inputs);
