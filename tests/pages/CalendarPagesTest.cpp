@@ -87,11 +87,9 @@ TEST_F(CalendarPages, TheLastPageDateIsKnownBeforeThePagesAreWritten)
         { 8, 0, 7, 9, 17, 30, 27, false }, // the slots end at 17:30, later than 08:00
         { 20, 0, 7, 9, 17, 30, 28, false },
         { 17, 30, 7, 9, 17, 30, 28, false }, // not later: the page of RangeEnd's date
-        { 8, 0, 0, 9, 17, 30, 21, false },
-        { 20, 0, 1, 9, 17, 30, 22, false },
+        { 8, 0, 0, 9, 17, 30, 21, false }, { 20, 0, 1, 9, 17, 30, 22, false },
         { 14, 0, 2, 9, 13, 60, 23, false }, // slots from 9:00 by the hour end at 14:00
-        { 13, 59, 2, 9, 13, 60, 22, false },
-        { 14, 37, 3, 9, 23, 60, 23, true }, // a slot would end at 24:00
+        { 13, 59, 2, 9, 13, 60, 22, false }, { 14, 37, 3, 9, 23, 60, 23, true }, // a slot would end at 24:00
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << " for " << c.days << " days, slots "
