@@ -41,6 +41,20 @@ QWidget* buildCalendarSettingsTab(TZUNMainForm& form)
     grid->setColumnMinimumWidth(1, 12);
     grid->setColumnStretch(4, 1);
 
+    // How the pages look, and the feed beside them. The item's index is the stored value.
+    form.PageStyle = makeDropDownList(entries, "PageStyle",
+        QStringLiteral("Classic: the pages as they always were\n"
+                       "Modern: pages for phones, dark mode and screen readers"));
+    form.PageStyle->addItems({ QStringLiteral("Classic"), QStringLiteral("Modern") });
+    form.PageStyle->setCurrentIndex(1);
+    form.PublishFeed = makeCheckBox(entries, "PublishFeed", QStringLiteral("Publish a calendar feed"), false,
+        QStringLiteral("Publish the entries as an iCalendar file (.ics) that calendar programs can subscribe to"));
+    QLabel* styleCaption = makeLabel(entries, QStringLiteral("Page style:"));
+    styleCaption->setBuddy(form.PageStyle);
+    grid->addWidget(form.PublishFeed, 1, 0);
+    grid->addWidget(styleCaption, 1, 2);
+    grid->addWidget(form.PageStyle, 1, 3);
+
     // One group box under the other; later groups go below these.
     auto* column = new QVBoxLayout(tab);
     column->setObjectName(QStringLiteral("CalendarTabColumn"));

@@ -200,6 +200,10 @@ const std::vector<ProfileBinding>& profileBindings()
         { "SourceCalendar", calendarsource::calendarHref(), nullptr, before(Kind::Text, 0) },
         { "SourceAddressBook", calendarsource::addressBookHref(), nullptr, before(Kind::Text, 0) },
         { "SourceCAFile", calendarsource::text(&CalendarSourceGroup::edSourceCAFile), nullptr, before(Kind::Text, 0) },
+        // How the pages look: a profile stored before it keeps the classic
+        // pages and publishes no feed. An unknown style is taken as modern.
+        { "PageStyle", comboIndex(&F::PageStyle, 1), nullptr, before(Kind::Integer, 0) },
+        { "PublishFeed", flag(&F::PublishFeed), nullptr, before(Kind::Flag, 0) },
     };
     return table;
 }

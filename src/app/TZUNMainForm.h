@@ -160,6 +160,8 @@ public:
     // "Calendar"
     QCheckBox* ShowAllOccurrences = nullptr;
     QComboBox* PrivateEntries = nullptr; // 0 publish as they are, 1 only as busy, 2 leave out
+    QComboBox* PageStyle = nullptr; // 0 classic, 1 modern
+    QCheckBox* PublishFeed = nullptr;
 
     TAboutBox* AboutBox = nullptr;
 
@@ -187,7 +189,8 @@ public:
     void About1Click();
     void openHelpPage(const QString& address);
 
-    // ---- Operations of later subsystems (TZUNMainFormSeams.cpp) ----
+    // ---- Profiles, the schedule and the passes (TZUNMainFormProfiles.cpp,
+    // TZUNMainFormSchedule.cpp, TZUNMainFormPublish.cpp) ----
     void LoadProfile(const QString& name);
     void SaveProfile();
     // SaveProfile for the close and the hide, saying when the hive could not be written.

@@ -105,6 +105,8 @@ void TZUNMainForm::PublishNow()
 void TZUNMainForm::StageImages()
 {
     stageImages(ProgramDir, stagingFolder());
+    if (PageStyle->currentIndex() != 0)
+        stageModernPageFiles(ProgramDir, stagingFolder());
 }
 
 void TZUNMainForm::CopyToFileServer()

@@ -94,7 +94,7 @@ int exitStatusOf(PassEnd end)
 
 void say(const QString& text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", escapedControls(text).toLocal8Bit().constData());
     std::fflush(stderr);
 }
 

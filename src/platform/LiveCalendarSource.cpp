@@ -226,7 +226,8 @@ DavDiscovery findCalendars(const LiveSourceSettings& settings)
 LiveSourceData readLiveSource(const LiveSourceSettings& s, const QDateTime& from)
 {
     HttpClient client(httpSettingsOf(s));
-    const SourceCache cache(s.cacheFolder);
+    // A copy kept is never larger than the answer it came from, and its header.
+    const SourceCache cache(s.cacheFolder, s.http.maxBodyBytes + (1 << 20));
     LiveSourceData data
         = s.kind == CalendarSourceKind::CalDav ? readCalDav(s, client, cache, from) : readAddresses(s, client, cache);
     data.requests = client.requestCount();

@@ -158,7 +158,7 @@ TEST_F(CalendarSourceGroupTest, StoredAfterEveryOtherValueWithTheSecretsSealed)
         QStringList({ "WebPassword", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections",
             "ShowAllOccurrences", "PrivateEntries", "CalendarSource", "CalendarFolder", "CalendarAddress",
             "ContactsAddress", "SourceServer", "SourceUserName", "SourcePassword", "SourceCalendar",
-            "SourceAddressBook", "SourceCAFile" }));
+            "SourceAddressBook", "SourceCAFile", "PageStyle", "PublishFeed" }));
     EXPECT_EQ(stored("CalendarSource")->integer, 2);
     EXPECT_EQ(stored("SourceServer")->text, "https://dav.example.org/");
     for (const char* secret : { "CalendarAddress", "ContactsAddress", "SourcePassword" })
