@@ -212,6 +212,8 @@ public:
     bool WriteCalendarPages();
     bool WriteTodayPage();
     bool WriteContactsPage();
+    // The date of the last day page of that range with the page settings as they stand.
+    TDateTime lastDayPageDate(TDateTime rangeStart, TDateTime rangeEnd) const;
     void StageImages();
     void CopyToFileServer();
     FtpUploadOutcome UploadByFtp();

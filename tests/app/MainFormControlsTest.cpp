@@ -423,7 +423,8 @@ TEST_F(MainFormControls, ProxyPortTakesOneToFiveDigits)
     }
 }
 
-// The fourth visible tab holds the calendar's two choices, both off at the start.
+// The fourth visible tab holds the calendar's two choices: every occurrence
+// shown and private entries published as they are at the start.
 TEST_F(MainFormControls, CalendarTabHoldsItsTwoChoices)
 {
     TZUNMainForm& f = startQuietly();
@@ -431,7 +432,7 @@ TEST_F(MainFormControls, CalendarTabHoldsItsTwoChoices)
     auto* privacy = control<QComboBox>(f, "PrivateEntries");
     ASSERT_TRUE(all && privacy);
     EXPECT_EQ(all->text(), "Show every occurrence");
-    EXPECT_FALSE(all->isChecked());
+    EXPECT_TRUE(all->isChecked());
     EXPECT_TRUE(all->toolTip().contains("recurring entries on each of their dates")) << all->toolTip().toStdString();
     EXPECT_TRUE(all->toolTip().contains("entries of several days on every date they cover"))
         << all->toolTip().toStdString();
