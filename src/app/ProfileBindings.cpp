@@ -199,6 +199,8 @@ const std::vector<ProfileBinding>& profileBindings()
         { "SourceCalendar", calendarsource::calendarHref(), nullptr, before(Kind::Text, 0) },
         { "SourceAddressBook", calendarsource::addressBookHref(), nullptr, before(Kind::Text, 0) },
         { "SourceCAFile", calendarsource::text(&CalendarSourceGroup::edSourceCAFile), nullptr, before(Kind::Text, 0) },
+        // Where the pages are read on the web: before it, the preview guessed it from the FTP host.
+        { "WebAddress", text(&F::edWebAddress), nullptr, before(Kind::Text, 0) },
     };
     return table;
 }

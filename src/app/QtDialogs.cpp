@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -34,26 +37,40 @@ DialogAnswer toAnswer(int button)
     }
 }
 
+// Runs the box; with VELLORA_TEST_HOOKS it says on stderr once the box is up,
+// so that a test driving the real program knows when to act on it.
+int execBox(QMessageBox& box)
+{
+    if (qEnvironmentVariableIsSet("VELLORA_TEST_HOOKS")) {
+        const QString text = box.text();
+        QTimer::singleShot(0, &box, [text] {
+            std::fprintf(stderr, "test hook: box shown: %s\n", text.toLocal8Bit().constData());
+            std::fflush(stderr);
+        });
+    }
+    return box.exec();
+}
+
 } // namespace
 
 void QtDialogs::showMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
-    box.exec();
+    execBox(box);
 }
 
 DialogAnswer QtDialogs::askCancelRetryIgnore(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, caption.isEmpty() ? applicationTitle() : caption, text,
         QMessageBox::Cancel | QMessageBox::Retry | QMessageBox::Ignore, QApplication::activeWindow());
-    return toAnswer(box.exec());
+    return toAnswer(execBox(box));
 }
 
 DialogAnswer QtDialogs::askAbortRetryIgnore(const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, caption.isEmpty() ? applicationTitle() : caption, text,
         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QApplication::activeWindow());
-    return toAnswer(box.exec());
+    return toAnswer(execBox(box));
 }
 
 DialogAnswer QtDialogs::askOkCancel(const QString& caption, const QString& text)
@@ -61,12 +78,17 @@ DialogAnswer QtDialogs::askOkCancel(const QString& caption, const QString& text)
     QMessageBox box(QMessageBox::Question, caption.isEmpty() ? applicationTitle() : caption, text,
         QMessageBox::Ok | QMessageBox::Cancel, QApplication::activeWindow());
     box.setDefaultButton(QMessageBox::Cancel);
-    return toAnswer(box.exec());
+    return toAnswer(execBox(box));
 }
 
 QString QtDialogs::chooseFolder(const QString& caption, const QString& startFolder)
 {
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
+}
+
+QString QtDialogs::chooseFile(const QString& caption, const QString& start, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, filter);
 }
 
 QString QtDialogs::chooseProfile(const QStringList& profiles)

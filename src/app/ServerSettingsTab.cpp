@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -39,6 +40,9 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     form.lbFinalUploadDir->setToolTip(QStringLiteral("UploadDir + Initials"));
     form.lbFinalUploadDir->setFixedWidth(140);
     makeMaroon(form.lbFinalUploadDir);
+    form.edWebAddress = makeEdit(group, "edWebAddress",
+        QStringLiteral("Where the uploaded pages are read on the web; \"Preview after upload\" opens it\n"
+                       "ex. https://www.example.org/calendar/zun/ (empty: http:// + the FTP host)"));
 
     auto* proxy = new QGroupBox(QStringLiteral("Proxy server/ Firewall"), group);
     form.UseProxy = makeCheckBox(proxy, "UseProxy", QStringLiteral("Use a proxy server"), false,
@@ -46,26 +50,34 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     form.edProxy = makeEdit(proxy, "edProxy",
         QStringLiteral("IP address or servername on Proxyserver\n"
                        "ex. squid if your are using Squid as proxy"));
-    form.ProxyPort = makeEdit(proxy, "ProxyPort", QStringLiteral("FTP site connection port\nex. 21 (standard)"));
-    form.ProxyPort->setMaxLength(5);
-    form.ProxyPort->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kPortPattern)), form.ProxyPort));
-    form.ProxyPort->setText(QStringLiteral("21"));
-    form.ProxyPort->setFixedWidth(50);
     form.edProxy->setMinimumWidth(100);
     auto* proxyGrid = new QGridLayout(proxy);
     proxyGrid->addWidget(form.UseProxy, 0, 0, 1, 2);
     proxyGrid->addWidget(makeLabel(proxy, QStringLiteral("Address :")), 1, 0);
     proxyGrid->addWidget(form.edProxy, 1, 1);
-    proxyGrid->addWidget(makeLabel(proxy, QStringLiteral("Port :")), 2, 0);
-    proxyGrid->addWidget(form.ProxyPort, 2, 1);
+    proxyGrid->setRowStretch(2, 1);
+
+    // The FTP server's port, with or without a proxy: beside the host it belongs to.
+    form.ProxyPort = makeEdit(group, "ProxyPort",
+        QStringLiteral("The FTP server's port\n"
+                       "ex. 21 (FTP, TLS explicit), 990 (TLS implicit), 22 (SFTP)"));
+    form.ProxyPort->setMaxLength(5);
+    form.ProxyPort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kPortPattern)), form.ProxyPort));
+    form.ProxyPort->setText(QStringLiteral("21"));
+    form.ProxyPort->setFixedWidth(form.ProxyPort->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 8);
+    auto* hostRow = new QHBoxLayout;
+    hostRow->setSpacing(4);
+    hostRow->addWidget(form.edHostName, 1);
+    hostRow->addWidget(makeLabel(group, QStringLiteral("Port :")));
+    hostRow->addWidget(form.ProxyPort);
 
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
     grid->setHorizontalSpacing(4);
     grid->addWidget(form.Upload, 0, 0, 1, 2);
     grid->addWidget(makeLabel(group, QStringLiteral("FTP Host address:")), 1, 0);
-    grid->addWidget(form.edHostName, 1, 1);
+    grid->addLayout(hostRow, 1, 1);
     grid->addWidget(makeLabel(group, QStringLiteral("FTP site User Name :")), 2, 0);
     grid->addWidget(form.edUserName, 2, 1);
     grid->addWidget(makeLabel(group, QStringLiteral("FTP site Password :")), 3, 0);
@@ -74,7 +86,9 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     grid->addWidget(form.edUploadDir, 4, 1);
     grid->addWidget(finalCaption, 5, 0);
     grid->addWidget(form.lbFinalUploadDir, 5, 1);
-    grid->addWidget(proxy, 0, 2, 6, 1);
+    grid->addWidget(makeLabel(group, QStringLiteral("Web address of the pages")), 6, 0);
+    grid->addWidget(form.edWebAddress, 6, 1);
+    grid->addWidget(proxy, 0, 2, 7, 1);
     return group;
 }
 

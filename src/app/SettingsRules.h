@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class TZUNMainForm;
 
@@ -16,8 +17,10 @@ QString finalUploadDirText(const QString& uploadDir, const QString& initials);
 QString finalServerDirText(const QString& serverRoot, const QString& initials);
 
 // Enabling rules.
+// The proxy's address with "Use a proxy server".
 void applyUseProxyRule(TZUNMainForm& form);
-// The four FTP fields only (start-up leaves the menu item as it is).
+// The FTP fields, the server's port among them, with "Upload Calendar to FTP
+// server" (start-up leaves the menu item as it is).
 void applyUploadFieldsRule(TZUNMainForm& form);
 void applyUploadIntranetRule(TZUNMainForm& form);
 
@@ -30,6 +33,19 @@ void cleanUpUploadDir(TZUNMainForm& form);
 void cleanUpInitials(TZUNMainForm& form);
 void cleanUpWebPassword(TZUNMainForm& form);
 void cleanUpServerRoot(TZUNMainForm& form);
+
+// A host typed as "host:port" (also "[v6 address]:port"): the two parts, the
+// port without leading zeros; nothing for any other text.
+struct HostAndPort {
+    QString host;
+    QString port;
+};
+std::optional<HostAndPort> splitHostAndPort(const QString& text);
+// Leaving the host field: "host:port" goes into the host and the port fields.
+void cleanUpHostName(TZUNMainForm& form);
+// Choosing "FTP over TLS (implicit)" or "SFTP (SSH)" while the port is 21 sets
+// their usual port, 990 or 22.
+void applySecurityPort(TZUNMainForm& form);
 
 // ToTime never earlier than FromTime.
 void guardFromTo(TZUNMainForm& form);

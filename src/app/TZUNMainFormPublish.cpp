@@ -152,6 +152,7 @@ FtpUploadOutcome TZUNMainForm::UploadByFtp()
     s.stagingFolder = names.stagingFolder;
     s.programDir = ProgramDir;
     s.uploadPreview = UploadPreview->isChecked();
+    s.webAddress = edWebAddress->text().trimmed();
     s.versionText = VersionText;
     s.security = qMax(0, cbSecureConnection->currentIndex());
     s.serverKey = edServerKey->text().trimmed();

@@ -218,7 +218,7 @@ TEST_F(ProfileWindow, CalendarChoicesAreWrittenAfterEveryOtherValue)
                                "\"PrivateEntries\"=dword:00000001\r\n"
                                "\"CalendarSource\"=dword:00000000\r\n"))
         << saved.toStdString();
-    EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n\"WebAddress\"=\"\"\r\n\r\n")) << saved.toStdString();
     auto next = freshWindow();
     next->LoadProfile("fs");
     EXPECT_TRUE(next->ShowAllOccurrences->isChecked());
