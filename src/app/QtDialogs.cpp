@@ -1,5 +1,7 @@
 #include "app/QtDialogs.h"
 
+#include "platform/TerminationSignals.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -37,10 +39,19 @@ DialogAnswer toAnswer(int button)
     }
 }
 
+// Once a signal has come the program is ending: no box is shown any more, and
+// a question gets the answer that closing its box gives.
+bool ending()
+{
+    return TerminationSignals::received();
+}
+
 // Runs the box; with VELLORA_TEST_HOOKS it says on stderr once the box is up,
 // so that a test driving the real program knows when to act on it.
-int execBox(QMessageBox& box)
+int execBox(QMessageBox& box, QMessageBox::StandardButton closed = QMessageBox::Cancel)
 {
+    if (ending())
+        return closed;
     if (qEnvironmentVariableIsSet("VELLORA_TEST_HOOKS")) {
         const QString text = box.text();
         QTimer::singleShot(0, &box, [text] {
@@ -70,7 +81,7 @@ DialogAnswer QtDialogs::askAbortRetryIgnore(const QString& caption, const QStrin
 {
     QMessageBox box(QMessageBox::Critical, caption.isEmpty() ? applicationTitle() : caption, text,
         QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QApplication::activeWindow());
-    return toAnswer(execBox(box));
+    return toAnswer(execBox(box, QMessageBox::Abort));
 }
 
 DialogAnswer QtDialogs::askOkCancel(const QString& caption, const QString& text)
@@ -83,18 +94,22 @@ DialogAnswer QtDialogs::askOkCancel(const QString& caption, const QString& text)
 
 QString QtDialogs::chooseFolder(const QString& caption, const QString& startFolder)
 {
+    if (ending())
+        return QString();
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
 }
 
 QString QtDialogs::chooseFile(const QString& caption, const QString& start, const QString& filter)
 {
+    if (ending())
+        return QString();
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, filter);
 }
 
 QString QtDialogs::chooseProfile(const QStringList& profiles)
 {
     const ProfileChooser& chooser = installedChooser();
-    return chooser ? chooser(profiles) : QString();
+    return chooser && !ending() ? chooser(profiles) : QString();
 }
 
 void setProfileChooser(ProfileChooser chooser)

@@ -123,6 +123,8 @@ TEST_F(LivePublish, PagesFromTheServerAreThePagesFromTheFolder)
         ASSERT_EQ(live.lastPassEnd(), PassEnd::Normal) << logLines().join('\n').toStdString();
         EXPECT_EQ(server.requestCount("REPORT"), reportsBefore + 2);
         EXPECT_EQ(differences(fromFolder, stagedFiles()), QStringList());
+        // The reading is over, and the progress panel does not say otherwise.
+        EXPECT_FALSE(live.panelText(1).startsWith("Reading")) << live.panelText(1).toStdString();
 
         // Unchanged on the server: the next pass asks for the tags alone and publishes the same.
         live.PublishNow();
