@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -116,19 +117,16 @@ void cleanUpHostName(TZUNMainForm& form)
 
 void applySecurityPort(TZUNMainForm& form)
 {
-    // Only the untouched standard port follows the choice; a port typed stays.
-    if (form.ProxyPort->text().trimmed() != QLatin1String("21"))
+    // The usual port of each choice, in the order of the list: None (FTP), FTP
+    // over TLS (explicit), FTP over TLS (implicit), SFTP (SSH).
+    static const QStringList usual = { QStringLiteral("21"), QStringLiteral("21"), QStringLiteral("990"),
+        QStringLiteral("22") };
+    const int choice = form.cbSecureConnection->currentIndex();
+    if (choice < 0 || choice >= usual.size())
         return;
-    switch (form.cbSecureConnection->currentIndex()) {
-    case 2: // FTP over TLS (implicit)
-        form.ProxyPort->setText(QStringLiteral("990"));
-        break;
-    case 3: // SFTP (SSH)
-        form.ProxyPort->setText(QStringLiteral("22"));
-        break;
-    default:
-        break;
-    }
+    // Only a port that is some choice's usual one follows the choice; a port typed stays.
+    if (usual.contains(form.ProxyPort->text().trimmed()))
+        form.ProxyPort->setText(usual[choice]);
 }
 
 void guardFromTo(TZUNMainForm& form)

@@ -43,8 +43,9 @@ struct HostAndPort {
 std::optional<HostAndPort> splitHostAndPort(const QString& text);
 // Leaving the host field: "host:port" goes into the host and the port fields.
 void cleanUpHostName(TZUNMainForm& form);
-// Choosing "FTP over TLS (implicit)" or "SFTP (SSH)" while the port is 21 sets
-// their usual port, 990 or 22.
+// Choosing a secure connection while the port is a usual one (21, 990, 22) sets
+// the usual port of the choice: 990 for "FTP over TLS (implicit)", 22 for "SFTP
+// (SSH)", else 21. Another port, typed for a server of its own, stays.
 void applySecurityPort(TZUNMainForm& form);
 
 // ToTime never earlier than FromTime.

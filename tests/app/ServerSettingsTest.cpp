@@ -68,9 +68,9 @@ TEST_F(ServerSettings, AHostTypedWithItsPortIsSplitWhenTheFieldIsLeft)
     EXPECT_EQ(f.ProxyPort->text(), "2121");
 }
 
-// Choosing implicit TLS or SFTP moves the standard port 21 to their usual
-// port; a port typed stays, and a stored profile loads with the port it has.
-TEST_F(ServerSettings, ChoosingASecureConnectionSetsItsUsualPortInPlaceOf21)
+// Choosing implicit TLS or SFTP moves a usual port to theirs, and back; a port
+// typed stays, and a stored profile loads with the port it has.
+TEST_F(ServerSettings, ChoosingASecureConnectionSetsItsUsualPort)
 {
     TZUNMainForm& f = startQuietly();
     const auto choose = [&f](int index) {
@@ -86,8 +86,16 @@ TEST_F(ServerSettings, ChoosingASecureConnectionSetsItsUsualPortInPlaceOf21)
         { "21", 3, "22" }, // SFTP (SSH)
         { "21", 1, "21" }, // FTP over TLS (explicit)
         { "21", 0, "21" }, // None (FTP)
+        // One usual port gives way to another: a choice corrected is not left on the wrong port.
+        { "990", 3, "22" },
+        { "22", 1, "21" },
+        { "990", 0, "21" },
+        { " 21 ", 2, "990" },
+        // A port of the server's own stays, whatever the choice.
         { "2121", 2, "2121" },
-        { "990", 3, "990" },
+        { "2121", 3, "2121" },
+        { "0021", 2, "0021" },
+        { "", 3, "" },
     };
     for (const auto& c : cases) {
         f.ProxyPort->setText(QString::fromUtf8(c.before));
