@@ -57,7 +57,7 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     proxyGrid->addWidget(form.edProxy, 1, 1);
     proxyGrid->setRowStretch(2, 1);
 
-    // The FTP server's port, with or without a proxy: beside the host it belongs to.
+    // The FTP server's port, with or without a proxy.
     form.ProxyPort = makeEdit(group, "ProxyPort",
         QStringLiteral("The FTP server's port\n"
                        "ex. 21 (FTP, TLS explicit), 990 (TLS implicit), 22 (SFTP)"));
@@ -66,18 +66,25 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
         new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kPortPattern)), form.ProxyPort));
     form.ProxyPort->setText(QStringLiteral("21"));
     form.ProxyPort->setFixedWidth(form.ProxyPort->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 8);
-    auto* hostRow = new QHBoxLayout;
-    hostRow->setSpacing(4);
-    hostRow->addWidget(form.edHostName, 1);
-    hostRow->addWidget(makeLabel(group, QStringLiteral("Port :")));
-    hostRow->addWidget(form.ProxyPort);
+    // Beside the final folder, under the proxy group and outside it: the
+    // server's port whether or not a proxy is used.
+    auto* portRow = new QHBoxLayout;
+    portRow->setSpacing(4);
+    portRow->addStretch(1);
+    portRow->addWidget(makeLabel(group, QStringLiteral("Port :")));
+    portRow->addWidget(form.ProxyPort);
+    // The web address, the longest text, takes the group's last row whole.
+    auto* webRow = new QHBoxLayout;
+    webRow->setSpacing(4);
+    webRow->addWidget(makeLabel(group, QStringLiteral("Web address of the pages")));
+    webRow->addWidget(form.edWebAddress, 1);
 
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
     grid->setHorizontalSpacing(4);
     grid->addWidget(form.Upload, 0, 0, 1, 2);
     grid->addWidget(makeLabel(group, QStringLiteral("FTP Host address:")), 1, 0);
-    grid->addLayout(hostRow, 1, 1);
+    grid->addWidget(form.edHostName, 1, 1);
     grid->addWidget(makeLabel(group, QStringLiteral("FTP site User Name :")), 2, 0);
     grid->addWidget(form.edUserName, 2, 1);
     grid->addWidget(makeLabel(group, QStringLiteral("FTP site Password :")), 3, 0);
@@ -86,9 +93,9 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     grid->addWidget(form.edUploadDir, 4, 1);
     grid->addWidget(finalCaption, 5, 0);
     grid->addWidget(form.lbFinalUploadDir, 5, 1);
-    grid->addWidget(makeLabel(group, QStringLiteral("Web address of the pages")), 6, 0);
-    grid->addWidget(form.edWebAddress, 6, 1);
-    grid->addWidget(proxy, 0, 2, 7, 1);
+    grid->addWidget(proxy, 0, 2, 5, 1);
+    grid->addLayout(portRow, 5, 2);
+    grid->addLayout(webRow, 6, 0, 1, 3);
     return group;
 }
 
