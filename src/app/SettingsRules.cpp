@@ -119,8 +119,8 @@ void applySecurityPort(TZUNMainForm& form)
 {
     // The usual port of each choice, in the order of the list: None (FTP), FTP
     // over TLS (explicit), FTP over TLS (implicit), SFTP (SSH).
-    static const QStringList usual = { QStringLiteral("21"), QStringLiteral("21"), QStringLiteral("990"),
-        QStringLiteral("22") };
+    static const QStringList usual
+        = { QStringLiteral("21"), QStringLiteral("21"), QStringLiteral("990"), QStringLiteral("22") };
     const int choice = form.cbSecureConnection->currentIndex();
     if (choice < 0 || choice >= usual.size())
         return;

@@ -84,6 +84,14 @@ TEST_F(MainFormControls, WindowFrameMenusToolBarAndStatusBar)
     f.setPanelText(StatusSink::ProgressPanel, "3/9");
     EXPECT_EQ(f.StatusPanel0->text(), "Upload successful");
     EXPECT_EQ(f.panelText(1), "3/9");
+    // The narrow panels cut long texts (a source's reason); each panel's tip holds the whole.
+    const QString reason = "Calendar source not read: The calendar server https://dav.example.org:8443 cannot be "
+                           "reached: Could not resolve host: dav.example.org";
+    f.setPanelText(StatusSink::StatePanel, reason);
+    EXPECT_EQ(f.StatusPanel0->toolTip(), reason);
+    EXPECT_EQ(f.StatusPanel1->toolTip(), "3/9");
+    f.setPanelText(StatusSink::ProgressPanel, QString());
+    EXPECT_EQ(f.StatusPanel1->toolTip(), "");
     f.setTrayHint("Uploading x.htm");
     EXPECT_EQ(f.trayHint(), "Uploading x.htm");
 }

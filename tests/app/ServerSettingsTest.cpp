@@ -1,10 +1,9 @@
-// The FTP server's port on "Server settings": its field beside the host, the
+// The FTP server's port on "Server settings": its field, the
 // usual port of each secure connection, a "host:port" typed into the host.
 #include "app/SettingsRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 
 #include "MainFormFixture.h"
@@ -115,18 +114,4 @@ TEST_F(ServerSettings, ChoosingASecureConnectionSetsItsUsualPort)
         EXPECT_EQ(f.cbSecureConnection->currentIndex(), 2);
         EXPECT_EQ(f.ProxyPort->text(), QString::fromUtf8(stored));
     }
-}
-
-// The status bar's narrow panels cut long texts; each panel's tip holds the whole.
-TEST_F(ServerSettings, EachStatusPanelShowsItsWholeTextAsItsTip)
-{
-    TZUNMainForm& f = startQuietly();
-    const QString reason = "Calendar source not read: The calendar server https://dav.example.org:8443 cannot be "
-                           "reached: Could not resolve host: dav.example.org";
-    f.setPanelText(StatusSink::StatePanel, reason);
-    f.setPanelText(StatusSink::ProgressPanel, "File 12 of 373");
-    EXPECT_EQ(f.StatusPanel0->toolTip(), reason);
-    EXPECT_EQ(f.StatusPanel1->toolTip(), "File 12 of 373");
-    f.setPanelText(StatusSink::ProgressPanel, QString());
-    EXPECT_EQ(f.StatusPanel1->toolTip(), "");
 }
