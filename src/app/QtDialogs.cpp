@@ -40,7 +40,8 @@ DialogAnswer toAnswer(int button)
 }
 
 // Once a signal has come the program is ending: no box is shown any more, and
-// a question gets the answer that closing its box gives.
+// a question gets the answer that stops what it asks about (Cancel, Abort for
+// the abort box), a chooser none.
 bool ending()
 {
     return TerminationSignals::received();
