@@ -3,6 +3,7 @@
 #include "platform/LiveCalendarSource.h"
 
 #include <QGroupBox>
+#include <functional>
 
 class QBoxLayout;
 class QButtonGroup;
@@ -29,6 +30,11 @@ public:
     QString addressBookHref() const;
     void setCalendarHref(const QString& href);
     void setAddressBookHref(const QString& href);
+    // The file where "Find calendars" keeps the names it found, so that a
+    // stored choice is shown by its name; asked anew each time (it follows the
+    // initials). Unset: a stored choice shows its address.
+    void setNamesFile(std::function<QString()> file);
+    QString namesFile() const;
 
     // The settings of a live source as the controls stand.
     LiveSourceSettings liveSettings() const;
@@ -52,11 +58,13 @@ public:
     QComboBox* SourceCalendar = nullptr;
     QComboBox* SourceAddressBook = nullptr;
     QLineEdit* edSourceCAFile = nullptr;
+    QToolButton* BrowseSourceCAFile = nullptr;
 
 private:
     void applyEnabling();
 
     QButtonGroup* m_kinds = nullptr;
+    std::function<QString()> m_namesFile;
 };
 
 // Makes the form's "Source" group and adds it to the column of the "Calendar" tab.

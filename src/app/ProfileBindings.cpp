@@ -204,6 +204,8 @@ const std::vector<ProfileBinding>& profileBindings()
         // pages and publishes no feed. An unknown style is taken as modern.
         { "PageStyle", comboIndex(&F::PageStyle, 1), nullptr, before(Kind::Integer, 0) },
         { "PublishFeed", flag(&F::PublishFeed), nullptr, before(Kind::Flag, 0) },
+        // Where the pages are read on the web: before it, the preview guessed it from the FTP host.
+        { "WebAddress", text(&F::edWebAddress), nullptr, before(Kind::Text, 0) },
     };
     return table;
 }

@@ -223,7 +223,7 @@ TEST_F(ProfileWindow, CalendarChoicesAreWrittenAfterEveryOtherValue)
                                "\"CalendarSource\"=dword:00000000\r\n"))
         << saved.toStdString();
     EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n\"PageStyle\"=dword:00000000\r\n"
-                               "\"PublishFeed\"=dword:00000000\r\n\r\n"))
+                               "\"PublishFeed\"=dword:00000000\r\n\"WebAddress\"=\"\"\r\n\r\n"))
         << saved.toStdString();
     auto next = freshWindow();
     next->LoadProfile("fs");
