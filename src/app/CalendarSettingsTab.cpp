@@ -19,10 +19,11 @@ QWidget* buildCalendarSettingsTab(TZUNMainForm& form)
 
     auto* entries = new QGroupBox(tab);
     entries->setObjectName(QStringLiteral("CalendarEntriesGroup"));
-    form.ShowAllOccurrences
-        = makeCheckBox(entries, "ShowAllOccurrences", QStringLiteral("Show every occurrence"), false,
-            QStringLiteral("Show recurring entries on each of their dates,\n"
-                           "and entries of several days on every date they cover"));
+    // On for a new profile: off, a series begun before the days published is
+    // not found at all. A profile stored before the choice keeps it off.
+    form.ShowAllOccurrences = makeCheckBox(entries, "ShowAllOccurrences", QStringLiteral("Show every occurrence"), true,
+        QStringLiteral("Show recurring entries on each of their dates,\n"
+                       "and entries of several days on every date they cover"));
     // The item's index is the stored value.
     form.PrivateEntries = makeDropDownList(
         entries, "PrivateEntries", QStringLiteral("How entries marked private or confidential are published"));

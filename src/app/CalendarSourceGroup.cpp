@@ -3,6 +3,7 @@
 #include "app/ControlFactory.h"
 #include "app/FieldStyles.h"
 #include "app/TZUNMainForm.h"
+#include "platform/CollectionNames.h"
 #include "platform/DesktopCalendarSource.h"
 #include "platform/Dialogs.h"
 #include "platform/SourceError.h"
@@ -26,8 +27,8 @@ QString hrefOf(const QComboBox* list)
     return list->currentIndex() < 0 ? QString() : list->currentData().toString();
 }
 
-// A stored choice shows its address until "Find calendars" names it.
-void setHref(QComboBox* list, const QString& href)
+// A stored choice shows the name "Find calendars" last found for it, else its address.
+void setHref(QComboBox* list, const QString& href, const QHash<QString, QString>& names)
 {
     if (href.isEmpty()) {
         list->setCurrentIndex(-1);
@@ -35,19 +36,22 @@ void setHref(QComboBox* list, const QString& href)
     }
     int index = list->findData(href);
     if (index < 0) {
-        list->addItem(href, href);
+        const QString name = names.value(href);
+        list->addItem(name.isEmpty() ? href : name, href);
         index = list->count() - 1;
     }
     list->setCurrentIndex(index);
 }
 
-void fill(QComboBox* list, const QList<DavCollection>& found)
+void fill(QComboBox* list, const QList<DavCollection>& found, QHash<QString, QString>& names)
 {
     const QString chosen = hrefOf(list);
     list->clear();
     for (const DavCollection& c : found) {
         const QString href = c.url.path(QUrl::FullyEncoded);
         list->addItem(c.displayName.isEmpty() ? href : c.displayName, href);
+        if (!c.displayName.isEmpty())
+            names.insert(href, c.displayName);
     }
     const int kept = list->findData(chosen);
     list->setCurrentIndex(kept >= 0 ? kept : (list->count() > 0 ? 0 : -1));
@@ -118,6 +122,10 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
     edSourceCAFile = makeEdit(this, "edSourceCAFile",
         QStringLiteral("Optional: a file of certificates (PEM) to trust beside the system's,\n"
                        "for a server with a certificate of its own"));
+    BrowseSourceCAFile = new QToolButton(this);
+    BrowseSourceCAFile->setObjectName(QStringLiteral("BrowseSourceCAFile"));
+    BrowseSourceCAFile->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    BrowseSourceCAFile->setToolTip(QStringLiteral("Select file"));
 
     // Each choice stands beside its first field, as its caption, so that the
     // group fits the tab under the entries' choices at the window's size.
@@ -145,7 +153,8 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
     grid->addWidget(makeLabel(this, QStringLiteral("Password")), row, 0);
     grid->addWidget(edSourcePassword, row++, 1, 1, 2);
     grid->addWidget(makeLabel(this, QStringLiteral("Certificates (CA file)")), row, 0);
-    grid->addWidget(edSourceCAFile, row++, 1, 1, 2);
+    grid->addWidget(edSourceCAFile, row, 1);
+    grid->addWidget(BrowseSourceCAFile, row++, 2);
     grid->setColumnStretch(1, 1);
 
     connect(m_kinds, &QButtonGroup::idToggled, this, [this] { applyEnabling(); });
@@ -155,6 +164,12 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
         const QString folder = dialogs().chooseFolder(QStringLiteral("Calendar files"), edCalendarFolder->text());
         if (!folder.isEmpty())
             edCalendarFolder->setText(folder);
+    });
+    connect(BrowseSourceCAFile, &QToolButton::clicked, this, [this] {
+        const QString file = dialogs().chooseFile(QStringLiteral("Certificates (CA file)"),
+            edSourceCAFile->text().trimmed(), QStringLiteral("PEM files (*.pem *.crt *.cer);;All files (*)"));
+        if (!file.isEmpty())
+            edSourceCAFile->setText(file);
     });
     applyEnabling();
 }
@@ -184,12 +199,22 @@ QString CalendarSourceGroup::addressBookHref() const
 
 void CalendarSourceGroup::setCalendarHref(const QString& href)
 {
-    setHref(SourceCalendar, href);
+    setHref(SourceCalendar, href, readCollectionNames(namesFile()));
 }
 
 void CalendarSourceGroup::setAddressBookHref(const QString& href)
 {
-    setHref(SourceAddressBook, href);
+    setHref(SourceAddressBook, href, readCollectionNames(namesFile()));
+}
+
+void CalendarSourceGroup::setNamesFile(std::function<QString()> file)
+{
+    m_namesFile = std::move(file);
+}
+
+QString CalendarSourceGroup::namesFile() const
+{
+    return m_namesFile ? m_namesFile() : QString();
 }
 
 LiveSourceSettings CalendarSourceGroup::liveSettings() const
@@ -224,8 +249,10 @@ void CalendarSourceGroup::findCalendars()
     FindCalendars->setEnabled(false);
     try {
         const DavDiscovery found = ::findCalendars(liveSettings());
-        fill(SourceCalendar, found.calendars);
-        fill(SourceAddressBook, found.addressBooks);
+        QHash<QString, QString> names;
+        fill(SourceCalendar, found.calendars, names);
+        fill(SourceAddressBook, found.addressBooks, names);
+        writeCollectionNames(namesFile(), names);
         m_listsHoldDesktop = false;
         FindCalendars->setEnabled(true);
         if (found.calendars.isEmpty())
@@ -312,12 +339,16 @@ void CalendarSourceGroup::applyEnabling()
     edSourceServer->setEnabled(server);
     for (QWidget* w : std::initializer_list<QWidget*> { FindCalendars, SourceCalendar, SourceAddressBook })
         w->setEnabled(server || desktop);
-    for (QWidget* w : std::initializer_list<QWidget*> { edSourceUserName, edSourcePassword, edSourceCAFile })
+    for (QWidget* w :
+        std::initializer_list<QWidget*> { edSourceUserName, edSourcePassword, edSourceCAFile, BrowseSourceCAFile })
         w->setEnabled(address || server);
 }
 
 void addCalendarSourceGroup(TZUNMainForm& form, QBoxLayout* column)
 {
     form.SourceGroup = new CalendarSourceGroup(column->parentWidget());
+    // Beside the profile's downloads: the initials name the folder.
+    form.SourceGroup->setNamesFile(
+        [&form]() -> QString { return form.sourceCacheFolder() + QStringLiteral("/collection-names.json"); });
     column->addWidget(form.SourceGroup);
 }

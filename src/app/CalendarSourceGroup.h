@@ -4,6 +4,7 @@
 #include "platform/LiveCalendarSource.h"
 
 #include <QGroupBox>
+#include <functional>
 
 class QBoxLayout;
 class QButtonGroup;
@@ -31,6 +32,11 @@ public:
     QString addressBookHref() const;
     void setCalendarHref(const QString& href);
     void setAddressBookHref(const QString& href);
+    // The file where "Find calendars" keeps the names it found, so that a
+    // stored choice is shown by its name; asked anew each time (it follows the
+    // initials). Unset: a stored choice shows its address.
+    void setNamesFile(std::function<QString()> file);
+    QString namesFile() const;
 
     // The settings of a live source as the controls stand.
     LiveSourceSettings liveSettings() const;
@@ -62,6 +68,7 @@ public:
     QComboBox* SourceCalendar = nullptr;
     QComboBox* SourceAddressBook = nullptr;
     QLineEdit* edSourceCAFile = nullptr;
+    QToolButton* BrowseSourceCAFile = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +82,7 @@ private:
     // Whose names the two lists hold: the desktop's UIDs, or a server's addresses.
     bool m_listsHoldDesktop = false;
     bool m_shownOnce = false;
+    std::function<QString()> m_namesFile;
 };
 
 // Makes the form's "Source" group and adds it to the column of the "Calendar" tab.

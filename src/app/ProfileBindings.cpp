@@ -178,8 +178,9 @@ const std::vector<ProfileBinding>& profileBindings()
         { "FTPServerKey", text(&F::edServerKey), nullptr, before(Kind::Text, 0) },
         { "FTPKeyFile", text(&F::edKeyFile), nullptr, before(Kind::Text, 0) },
         { "FTPConnections", integer(&F::seConnections), nullptr, before(Kind::Integer, 2) },
-        // Which entries the pages show: as before, every entry the search
-        // returns as it is. An unknown choice for private entries leaves them out.
+        // Which entries the pages show: a profile stored before them shows every
+        // entry the search returns as it is (a new one starts with every
+        // occurrence). An unknown choice for private entries leaves them out.
         { "ShowAllOccurrences", flag(&F::ShowAllOccurrences), nullptr, before(Kind::Flag, 0) },
         { "PrivateEntries", comboIndex(&F::PrivateEntries, 2), nullptr, before(Kind::Integer, 0) },
         // Where the calendar is read from (CalendarSourceKind): a profile stored
@@ -203,6 +204,8 @@ const std::vector<ProfileBinding>& profileBindings()
         // pages and publishes no feed. An unknown style is taken as modern.
         { "PageStyle", comboIndex(&F::PageStyle, 1), nullptr, before(Kind::Integer, 0) },
         { "PublishFeed", flag(&F::PublishFeed), nullptr, before(Kind::Flag, 0) },
+        // Where the pages are read on the web: before it, the preview guessed it from the FTP host.
+        { "WebAddress", text(&F::edWebAddress), nullptr, before(Kind::Text, 0) },
     };
     return table;
 }

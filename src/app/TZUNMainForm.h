@@ -140,6 +140,7 @@ public:
     QLineEdit* edPassword = nullptr;
     QLineEdit* edUploadDir = nullptr;
     QLabel* lbFinalUploadDir = nullptr;
+    QLineEdit* edWebAddress = nullptr; // where the pages are read on the web; empty: http:// + the host
     QCheckBox* UploadIntranet = nullptr;
     QLineEdit* edIntranetServerRoot = nullptr;
     QToolButton* BrowseIntranet = nullptr;
@@ -176,6 +177,8 @@ public:
     void ToTimeClick();
     void ToTimeExit();
     void edUploadDirExit();
+    void edHostNameExit();
+    void cbSecureConnectionChange();
     void edInitialsExit();
     void WebPasswordExit();
     void edIntranetServerRootExit();
@@ -212,6 +215,8 @@ public:
     bool WriteCalendarPages();
     bool WriteTodayPage();
     bool WriteContactsPage();
+    // The date of the last day page of that range with the page settings as they stand.
+    TDateTime lastDayPageDate(TDateTime rangeStart, TDateTime rangeEnd) const;
     void StageImages();
     void CopyToFileServer();
     FtpUploadOutcome UploadByFtp();
@@ -241,7 +246,8 @@ public:
     // Throws SourceError after saying why in the status bar and the log.
     void readCalendarSource();
     // The name the page titles carry: the mail account's, or where none was
-    // found the CalDAV principal's of the last reading.
+    // found the CalDAV principal's of the last reading, else the live source's
+    // user name.
     QString pageTitleName() const;
     // The profile's own cache folder for the last good download.
     QString sourceCacheFolder() const;

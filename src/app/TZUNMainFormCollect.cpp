@@ -40,6 +40,7 @@ bool TZUNMainForm::CollectOutlookData()
         .terminationRequested = [this] { return terminationRequested(); },
         .deleteFiles = DeleteFilesByMask,
         .readSource = [this] { readCalendarSource(); },
+        .lastPageDate = [this](TDateTime start, TDateTime end) { return lastDayPageDate(start, end); },
     };
     return collectOutlookData(context);
 }

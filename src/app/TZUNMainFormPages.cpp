@@ -63,6 +63,14 @@ bool TZUNMainForm::WriteCalendarPages()
     return !in.publishFeed || WriteCalendarFeed(in, *this);
 }
 
+TDateTime TZUNMainForm::lastDayPageDate(TDateTime rangeStart, TDateTime rangeEnd) const
+{
+    PageInputs in = pageInputsOf(*this);
+    in.rangeStart = rangeStart;
+    in.rangeEnd = rangeEnd;
+    return ::lastDayPageDate(in);
+}
+
 bool TZUNMainForm::WriteTodayPage()
 {
     const PageInputs in = pageInputsOf(*this);

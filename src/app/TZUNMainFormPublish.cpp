@@ -4,6 +4,7 @@
 #include "app/CalendarSourceGroup.h"
 #include "app/FileListWidget.h"
 #include "app/ProgramValues.h"
+#include "app/SettingsRules.h"
 #include "app/SettingsValidation.h"
 #include "app/TZUNMainForm.h"
 #include "pages/PageNames.h"
@@ -79,6 +80,9 @@ void TZUNMainForm::PublishNow()
     m_lastPassError.clear();
     steps.interrupted = [this] { return m_endRequested && m_endRequested(); };
     steps.saveProfile = [this] {
+        // A pass started with the focus still in the host field (the toolbar
+        // button takes none): "host:port" is split as leaving the field does.
+        cleanUpHostName(*this);
         if (m_passSavesProfile)
             SaveProfile();
     };
@@ -154,6 +158,7 @@ FtpUploadOutcome TZUNMainForm::UploadByFtp()
     s.stagingFolder = names.stagingFolder;
     s.programDir = ProgramDir;
     s.uploadPreview = UploadPreview->isChecked();
+    s.webAddress = edWebAddress->text().trimmed();
     s.versionText = VersionText;
     s.security = qMax(0, cbSecureConnection->currentIndex());
     s.serverKey = edServerKey->text().trimmed();

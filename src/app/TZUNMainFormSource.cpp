@@ -43,7 +43,11 @@ QString TZUNMainForm::sourceCacheFolder() const
 
 QString TZUNMainForm::pageTitleName() const
 {
-    return FMailAddress.isEmpty() && !m_sourceOwnerName.isEmpty() ? m_sourceOwnerName : FMailDisplayName;
+    const QString name = FMailAddress.isEmpty() && !m_sourceOwnerName.isEmpty() ? m_sourceOwnerName : FMailDisplayName;
+    if (!name.isEmpty() || SourceGroup->kind() == CalendarSourceKind::Folder)
+        return name;
+    // Neither the mail account nor the server names the person: the login does.
+    return SourceGroup->edSourceUserName->text().trimmed();
 }
 
 void TZUNMainForm::readCalendarSource()
@@ -76,9 +80,12 @@ void TZUNMainForm::readCalendarSource()
     showStatus(*this, StatusSink::ProgressPanel, QStringLiteral("Reading the calendar source"));
     try {
         auto data = std::make_shared<LiveSourceData>(readLiveSource(settings, toQDateTime(now())));
+        showStatus(*this, StatusSink::ProgressPanel, QString());
         m_sourceOwnerName = data->ownerName;
         substitute->setLiveData(std::move(data));
     } catch (const SourceError& e) {
+        // The reading is over: the panel says so, whichever way the pass ends.
+        showStatus(*this, StatusSink::ProgressPanel, QString());
         // The previous reading is not published again as if it were new.
         substitute->setLiveData(nullptr);
         refuse(*this, e.message());

@@ -10,6 +10,7 @@
 #include "platform/BrowserLauncher.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TerminationSignals.h"
 #include "publish/PassEnd.h"
@@ -156,6 +157,7 @@ public:
 
 int main(int argc, char* argv[])
 {
+    ensureRuntimeFolder();
     // Never a display: the window is built, not shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -280,7 +280,10 @@ HttpResponse HttpClient::perform(const HttpRequest& request, bool withPassword)
         if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE
             || code == CURLE_SSL_CONNECT_ERROR)
             throw SourceError(
-                QStringLiteral("The certificate of the calendar server %1 was not accepted: %2").arg(server, detail));
+                QStringLiteral("The certificate of the calendar server %1 was not accepted: %2; for a server with a "
+                               "certificate of its own, name its certificate authority (a PEM file) in "
+                               "\"Certificates (CA file)\"")
+                    .arg(server, detail));
         if (code == CURLE_OPERATION_TIMEDOUT && (wholeTimeBinds || remainingMilliseconds() <= 0))
             throwOutOfTime(url);
         if (code == CURLE_OPERATION_TIMEDOUT)

@@ -70,8 +70,10 @@ void fillControls(TZUNMainForm& f)
     f.Autorun->setChecked(true);
     f.WebPassword->setText("geheim7");
     f.edInitials->setText("fs");
-    // A profile of plain FTP, as every profile was before secure connections.
+    // A profile of plain FTP showing the entries as the search returns them,
+    // as every profile was before secure connections and the calendar choices.
     f.cbSecureConnection->setCurrentIndex(0);
+    f.ShowAllOccurrences->setChecked(false);
     // And of the classic pages, as every profile was before the page style.
     f.PageStyle->setCurrentIndex(0);
 }
@@ -221,7 +223,7 @@ TEST_F(ProfileWindow, CalendarChoicesAreWrittenAfterEveryOtherValue)
                                "\"CalendarSource\"=dword:00000000\r\n"))
         << saved.toStdString();
     EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n\"PageStyle\"=dword:00000000\r\n"
-                               "\"PublishFeed\"=dword:00000000\r\n\r\n"))
+                               "\"PublishFeed\"=dword:00000000\r\n\"WebAddress\"=\"\"\r\n\r\n"))
         << saved.toStdString();
     auto next = freshWindow();
     next->LoadProfile("fs");
