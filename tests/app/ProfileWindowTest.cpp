@@ -628,7 +628,7 @@ TEST_F(ProfileWindow, PageStyleAndFeedAreReadAfterEveryOtherValue)
     EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n"
                                "\"PageStyle\"=dword:00000001\r\n"
                                "\"PublishFeed\"=dword:00000001\r\n"
-                               "\r\n"))
+                               "\"WebAddress\"=\"\"\r\n"))
         << saved.toStdString();
 
     const QByteArray chosen = saved.mid(saved.indexOf("\"FTPHostName\""));
