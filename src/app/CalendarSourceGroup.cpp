@@ -4,6 +4,7 @@
 #include "app/FieldStyles.h"
 #include "app/TZUNMainForm.h"
 #include "platform/CollectionNames.h"
+#include "platform/DesktopCalendarSource.h"
 #include "platform/Dialogs.h"
 #include "platform/SourceError.h"
 
@@ -56,6 +57,24 @@ void fill(QComboBox* list, const QList<DavCollection>& found, QHash<QString, QSt
     list->setCurrentIndex(kept >= 0 ? kept : (list->count() > 0 ? 0 : -1));
 }
 
+// The desktop's names, its UIDs behind them; the birthdays calendar is never
+// the one taken when nothing else was chosen.
+void fill(QComboBox* list, const QList<DesktopCollection>& found)
+{
+    const QString chosen = hrefOf(list);
+    list->clear();
+    int first = -1;
+    for (const DesktopCollection& c : found) {
+        list->addItem(c.displayName.isEmpty() ? c.uid : c.displayName, c.uid);
+        if (first < 0 && !c.birthdays)
+            first = list->count() - 1;
+    }
+    const int kept = list->findData(chosen);
+    list->setCurrentIndex(kept >= 0 ? kept : first);
+}
+
+const QString kDesktopNotInstalled = QStringLiteral("Not installed: the package vellora-eds adds this choice");
+
 } // namespace
 
 CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
@@ -68,10 +87,15 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
     AddressSource->setObjectName(QStringLiteral("AddressSource"));
     ServerSource = new QRadioButton(QStringLiteral("CalDAV / CardDAV server"), this);
     ServerSource->setObjectName(QStringLiteral("ServerSource"));
+    DesktopSource = new QRadioButton(QStringLiteral("This computer's calendars (Evolution Data Server)"), this);
+    DesktopSource->setObjectName(QStringLiteral("DesktopSource"));
+    lbDesktopSource = makeLabel(this, QString(), "lbDesktopSource");
+    lbDesktopSource->setWordWrap(true);
     m_kinds = new QButtonGroup(this);
     m_kinds->addButton(FolderSource, int(CalendarSourceKind::Folder));
     m_kinds->addButton(AddressSource, int(CalendarSourceKind::Address));
     m_kinds->addButton(ServerSource, int(CalendarSourceKind::CalDav));
+    m_kinds->addButton(DesktopSource, int(CalendarSourceKind::Desktop));
     FolderSource->setChecked(true);
 
     edCalendarFolder = makeEdit(this, "edCalendarFolder",
@@ -114,6 +138,9 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
     grid->addWidget(edCalendarAddress, row++, 1, 1, 2);
     grid->addWidget(makeLabel(this, QStringLiteral("Contacts address")), row, 0);
     grid->addWidget(edContactsAddress, row++, 1, 1, 2);
+    // Its calendar and address book are chosen in the lists below the server's.
+    grid->addWidget(DesktopSource, row, 0);
+    grid->addWidget(lbDesktopSource, row++, 1, 1, 2);
     grid->addWidget(ServerSource, row, 0);
     grid->addWidget(edSourceServer, row, 1);
     grid->addWidget(FindCalendars, row++, 2);
@@ -131,6 +158,7 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
     grid->setColumnStretch(1, 1);
 
     connect(m_kinds, &QButtonGroup::idToggled, this, [this] { applyEnabling(); });
+    connect(m_kinds, &QButtonGroup::idClicked, this, [this](int id) { kindClicked(CalendarSourceKind(id)); });
     connect(FindCalendars, &QPushButton::clicked, this, [this] { findCalendars(); });
     connect(browse, &QToolButton::clicked, this, [this] {
         const QString folder = dialogs().chooseFolder(QStringLiteral("Calendar files"), edCalendarFolder->text());
@@ -156,6 +184,7 @@ void CalendarSourceGroup::setKind(int kind)
 {
     QAbstractButton* button = m_kinds->button(kind);
     (button ? button : FolderSource)->setChecked(true);
+    m_listsHoldDesktop = this->kind() == CalendarSourceKind::Desktop;
 }
 
 QString CalendarSourceGroup::calendarHref() const
@@ -206,6 +235,17 @@ LiveSourceSettings CalendarSourceGroup::liveSettings() const
 
 void CalendarSourceGroup::findCalendars()
 {
+    if (kind() == CalendarSourceKind::Desktop) {
+        try {
+            fillFromDesktop(listDesktopCalendars());
+            if (SourceCalendar->currentIndex() < 0)
+                dialogs().showMessage(QStringLiteral("This computer has no calendar but the birthdays"));
+        } catch (const SourceError& e) {
+            lbDesktopSource->setText(e.message());
+            dialogs().showMessage(e.message());
+        }
+        return;
+    }
     FindCalendars->setEnabled(false);
     try {
         const DavDiscovery found = ::findCalendars(liveSettings());
@@ -213,6 +253,7 @@ void CalendarSourceGroup::findCalendars()
         fill(SourceCalendar, found.calendars, names);
         fill(SourceAddressBook, found.addressBooks, names);
         writeCollectionNames(namesFile(), names);
+        m_listsHoldDesktop = false;
         FindCalendars->setEnabled(true);
         if (found.calendars.isEmpty())
             dialogs().showMessage(QStringLiteral("The server holds no calendar with events for this user"));
@@ -222,22 +263,85 @@ void CalendarSourceGroup::findCalendars()
     }
 }
 
+void CalendarSourceGroup::fillFromDesktop(const DesktopListing& listing)
+{
+    fill(SourceCalendar, listing.calendars);
+    fill(SourceAddressBook, listing.addressBooks);
+    m_listsHoldDesktop = true;
+    lbDesktopSource->clear();
+}
+
+bool CalendarSourceGroup::showDesktopCalendars()
+{
+    DesktopCalendarService* service = desktopCalendarService();
+    if (!service) {
+        lbDesktopSource->setText(kDesktopNotInstalled);
+        return false;
+    }
+    const QString reason = service->unavailableReason();
+    if (!reason.isEmpty()) {
+        lbDesktopSource->setText(QStringLiteral("Not available: ") + reason);
+        return false;
+    }
+    lbDesktopSource->clear();
+    if (kind() != CalendarSourceKind::Desktop)
+        return false;
+    try {
+        fillFromDesktop(listDesktopCalendars());
+        return true;
+    } catch (const SourceError& e) {
+        lbDesktopSource->setText(e.message());
+        return false;
+    }
+}
+
+void CalendarSourceGroup::kindClicked(CalendarSourceKind chosen)
+{
+    const bool desktop = chosen == CalendarSourceKind::Desktop;
+    // A server's address is no UID of the desktop's, nor the other way round:
+    // the lists start anew when the choice changes between the two.
+    if ((desktop || chosen == CalendarSourceKind::CalDav) && desktop != m_listsHoldDesktop) {
+        SourceCalendar->clear();
+        SourceAddressBook->clear();
+        m_listsHoldDesktop = desktop;
+    }
+    if (desktop)
+        showDesktopCalendars();
+}
+
+void CalendarSourceGroup::showEvent(QShowEvent* event)
+{
+    QGroupBox::showEvent(event);
+    // Asked once, when the window first shows it: a headless pass never does.
+    if (!m_shownOnce && desktopCalendarService()) {
+        m_shownOnce = true;
+        showDesktopCalendars();
+    }
+}
+
 void CalendarSourceGroup::applyEnabling()
 {
     const CalendarSourceKind k = kind();
     const bool folder = k == CalendarSourceKind::Folder;
     const bool address = k == CalendarSourceKind::Address;
     const bool server = k == CalendarSourceKind::CalDav;
+    const bool desktop = k == CalendarSourceKind::Desktop;
+    // Without its plugin the choice is offered to nobody, yet a profile that
+    // made it still shows it, and says why its passes fail.
+    DesktopSource->setVisible(desktopCalendarService() || desktop);
+    lbDesktopSource->setVisible(DesktopSource->isVisibleTo(this));
+    if (!desktopCalendarService())
+        lbDesktopSource->setText(kDesktopNotInstalled);
     edCalendarFolder->setEnabled(folder);
     BrowseCalendarFolder->setEnabled(folder);
     edCalendarAddress->setEnabled(address);
     edContactsAddress->setEnabled(address);
-    for (QWidget* w :
-        std::initializer_list<QWidget*> { edSourceServer, FindCalendars, SourceCalendar, SourceAddressBook })
-        w->setEnabled(server);
+    edSourceServer->setEnabled(server);
+    for (QWidget* w : std::initializer_list<QWidget*> { FindCalendars, SourceCalendar, SourceAddressBook })
+        w->setEnabled(server || desktop);
     for (QWidget* w :
         std::initializer_list<QWidget*> { edSourceUserName, edSourcePassword, edSourceCAFile, BrowseSourceCAFile })
-        w->setEnabled(!folder);
+        w->setEnabled(address || server);
 }
 
 void addCalendarSourceGroup(TZUNMainForm& form, QBoxLayout* column)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DesktopCalendars.h"
 #include "platform/LiveCalendarSource.h"
 
 #include <QGroupBox>
@@ -8,6 +9,7 @@
 class QBoxLayout;
 class QButtonGroup;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -39,14 +41,22 @@ public:
     // The settings of a live source as the controls stand.
     LiveSourceSettings liveSettings() const;
 
-    // What "Find calendars" does: asks the server, fills the two lists and
+    // What "Find calendars" does: asks the server (or, for this computer's
+    // calendars, the desktop's calendar service), fills the two lists and
     // keeps the choice where it still exists, else the first found. A failure
     // is said in the message box.
     void findCalendars();
 
+    // Asks the desktop's calendar service whether it can be reached and says
+    // so beside its choice; with that choice made, lists its calendars and
+    // address books. Returns whether the lists were filled.
+    bool showDesktopCalendars();
+
     QRadioButton* FolderSource = nullptr;
     QRadioButton* AddressSource = nullptr;
     QRadioButton* ServerSource = nullptr;
+    QRadioButton* DesktopSource = nullptr;
+    QLabel* lbDesktopSource = nullptr;
     QLineEdit* edCalendarFolder = nullptr;
     QToolButton* BrowseCalendarFolder = nullptr;
     QLineEdit* edCalendarAddress = nullptr;
@@ -60,10 +70,18 @@ public:
     QLineEdit* edSourceCAFile = nullptr;
     QToolButton* BrowseSourceCAFile = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void applyEnabling();
+    void kindClicked(CalendarSourceKind chosen);
+    void fillFromDesktop(const DesktopListing& listing);
 
     QButtonGroup* m_kinds = nullptr;
+    // Whose names the two lists hold: the desktop's UIDs, or a server's addresses.
+    bool m_listsHoldDesktop = false;
+    bool m_shownOnce = false;
     std::function<QString()> m_namesFile;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -89,6 +90,35 @@ TEST_F(CalendarSourceGroupTest, EachChoiceEnablesItsFields)
         EXPECT_EQ(g().edSourceCAFile->isEnabled(), c.login);
         EXPECT_EQ(g().BrowseSourceCAFile->isEnabled(), c.login);
     }
+}
+
+// Without the plugin's package no one is offered this computer's calendars;
+// a profile that chose them keeps its choice, shown with the reason its
+// passes fail, and stores it unchanged.
+TEST_F(CalendarSourceGroupTest, WithoutItsPluginTheDesktopChoiceIsOfferedToNoOne)
+{
+    ASSERT_EQ(desktopCalendarService(), nullptr);
+    EXPECT_EQ(g().DesktopSource->text(), "This computer's calendars (Evolution Data Server)");
+    EXPECT_FALSE(g().DesktopSource->isVisibleTo(&g()));
+    EXPECT_FALSE(g().lbDesktopSource->isVisibleTo(&g()));
+
+    g().setKind(int(CalendarSourceKind::Desktop));
+    g().setCalendarHref("1f0c7e2a-team");
+    form->SaveProfile();
+    EXPECT_EQ(stored("CalendarSource")->integer, 3);
+    EXPECT_EQ(stored("SourceCalendar")->text, "1f0c7e2a-team");
+    const std::unique_ptr<TZUNMainForm> loaded = loadedWindow();
+    CalendarSourceGroup& h = *loaded->SourceGroup;
+    EXPECT_EQ(h.kind(), CalendarSourceKind::Desktop);
+    EXPECT_TRUE(h.DesktopSource->isVisibleTo(&h));
+    EXPECT_EQ(h.lbDesktopSource->text(), "Not installed: the package vellora-eds adds this choice");
+    EXPECT_EQ(h.calendarHref(), "1f0c7e2a-team");
+    EXPECT_FALSE(h.showDesktopCalendars());
+    EXPECT_EQ(h.calendarHref(), "1f0c7e2a-team");
+
+    // Another choice made, it is offered no more.
+    h.FolderSource->click();
+    EXPECT_FALSE(h.DesktopSource->isVisibleTo(&h));
 }
 
 // The page titles name the person: the mail account's name, else the CalDAV
