@@ -163,8 +163,9 @@ const std::vector<ProfileBinding>& profileBindings()
         { "FTPServerKey", text(&F::edServerKey) },
         { "FTPKeyFile", text(&F::edKeyFile) },
         { "FTPConnections", integer(&F::seConnections) },
-        // Which entries the pages show: as before, every entry the search
-        // returns as it is. An unknown choice for private entries leaves them out.
+        // Which entries the pages show: a profile stored before them shows every
+        // entry the search returns as it is (a new one starts with every
+        // occurrence). An unknown choice for private entries leaves them out.
         { "ShowAllOccurrences", flag(&F::ShowAllOccurrences) },
         { "PrivateEntries", comboIndex(&F::PrivateEntries, 2) },
         // Where the calendar is read from (CalendarSourceKind): a profile stored
@@ -179,6 +180,12 @@ const std::vector<ProfileBinding>& profileBindings()
         { "SourceCalendar", calendarsource::calendarHref() },
         { "SourceAddressBook", calendarsource::addressBookHref() },
         { "SourceCAFile", calendarsource::text(&CalendarSourceGroup::edSourceCAFile) },
+        // How the pages look: a profile stored before it keeps the classic
+        // pages and publishes no feed. An unknown style is taken as modern.
+        { "PageStyle", comboIndex(&F::PageStyle, 1) },
+        { "PublishFeed", flag(&F::PublishFeed) },
+        // Where the pages are read on the web: before it, the preview guessed it from the FTP host.
+        { "WebAddress", text(&F::edWebAddress) },
     };
     return table;
 }

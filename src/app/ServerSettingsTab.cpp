@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -39,6 +40,9 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     form.lbFinalUploadDir->setToolTip(QStringLiteral("UploadDir + Initials"));
     form.lbFinalUploadDir->setFixedWidth(140);
     makeMaroon(form.lbFinalUploadDir);
+    form.edWebAddress = makeEdit(group, "edWebAddress",
+        QStringLiteral("Where the uploaded pages are read on the web; \"Preview after upload\" opens it\n"
+                       "ex. https://www.example.org/calendar/zun/ (empty: http:// + the FTP host)"));
 
     auto* proxy = new QGroupBox(QStringLiteral("Proxy server/ Firewall"), group);
     form.UseProxy = makeCheckBox(proxy, "UseProxy", QStringLiteral("Use a proxy server"), false,
@@ -46,19 +50,34 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     form.edProxy = makeEdit(proxy, "edProxy",
         QStringLiteral("IP address or servername on Proxyserver\n"
                        "ex. squid if your are using Squid as proxy"));
-    form.ProxyPort = makeEdit(proxy, "ProxyPort", QStringLiteral("FTP site connection port\nex. 21 (standard)"));
-    form.ProxyPort->setMaxLength(5);
-    form.ProxyPort->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kPortPattern)), form.ProxyPort));
-    form.ProxyPort->setText(QStringLiteral("21"));
-    form.ProxyPort->setFixedWidth(50);
     form.edProxy->setMinimumWidth(100);
     auto* proxyGrid = new QGridLayout(proxy);
     proxyGrid->addWidget(form.UseProxy, 0, 0, 1, 2);
     proxyGrid->addWidget(makeLabel(proxy, QStringLiteral("Address :")), 1, 0);
     proxyGrid->addWidget(form.edProxy, 1, 1);
-    proxyGrid->addWidget(makeLabel(proxy, QStringLiteral("Port :")), 2, 0);
-    proxyGrid->addWidget(form.ProxyPort, 2, 1);
+    proxyGrid->setRowStretch(2, 1);
+
+    // The FTP server's port, with or without a proxy.
+    form.ProxyPort = makeEdit(group, "ProxyPort",
+        QStringLiteral("The FTP server's port\n"
+                       "ex. 21 (FTP, TLS explicit), 990 (TLS implicit), 22 (SFTP)"));
+    form.ProxyPort->setMaxLength(5);
+    form.ProxyPort->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(kPortPattern)), form.ProxyPort));
+    form.ProxyPort->setText(QStringLiteral("21"));
+    form.ProxyPort->setFixedWidth(form.ProxyPort->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 8);
+    // Beside the final folder, under the proxy group and outside it: the
+    // server's port whether or not a proxy is used.
+    auto* portRow = new QHBoxLayout;
+    portRow->setSpacing(4);
+    portRow->addStretch(1);
+    portRow->addWidget(makeLabel(group, QStringLiteral("Port :")));
+    portRow->addWidget(form.ProxyPort);
+    // The web address, the longest text, takes the group's last row whole.
+    auto* webRow = new QHBoxLayout;
+    webRow->setSpacing(4);
+    webRow->addWidget(makeLabel(group, QStringLiteral("Web address of the pages")));
+    webRow->addWidget(form.edWebAddress, 1);
 
     auto* grid = new QGridLayout(group);
     grid->setVerticalSpacing(2);
@@ -74,7 +93,9 @@ QGroupBox* buildTcpIpGroup(TZUNMainForm& form, QWidget* tab)
     grid->addWidget(form.edUploadDir, 4, 1);
     grid->addWidget(finalCaption, 5, 0);
     grid->addWidget(form.lbFinalUploadDir, 5, 1);
-    grid->addWidget(proxy, 0, 2, 6, 1);
+    grid->addWidget(proxy, 0, 2, 5, 1);
+    grid->addLayout(portRow, 5, 2);
+    grid->addLayout(webRow, 6, 0, 1, 3);
     return group;
 }
 

@@ -4,6 +4,7 @@
 #include "app/FileListWidget.h"
 #include "app/ProfileBindings.h"
 #include "app/ProgramValues.h"
+#include "app/SettingsRules.h"
 #include "app/SettingsValidation.h"
 #include "app/TZUNMainForm.h"
 #include "pages/PageNames.h"
@@ -66,6 +67,11 @@ public:
     {
         m_form.bringActiveWindowToFront();
         m_form.DebugListBox->clear();
+    }
+    void hostNameSplit(const HostAndPort& split) override
+    {
+        m_form.edHostName->setText(split.host);
+        m_form.ProxyPort->setText(split.port);
     }
     void settingsRefused(const ProfileFault& fault) override
     {

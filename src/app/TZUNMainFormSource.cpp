@@ -1,5 +1,6 @@
 // The window's side of the calendar source: the page titles' name and the
 // profile's cache folder (the pass reads the source: PublishPass).
+#include "app/ProfileBindings.h"
 #include "app/TZUNMainForm.h"
 #include "publish/PublishPass.h"
 
@@ -12,5 +13,5 @@ QString TZUNMainForm::sourceCacheFolder() const
 
 QString TZUNMainForm::pageTitleName() const
 {
-    return FMailAddress.isEmpty() && !m_sourceOwnerName.isEmpty() ? m_sourceOwnerName : FMailDisplayName;
+    return pageTitleNameOf(FMailDisplayName, FMailAddress, m_sourceOwnerName, profileOf(*this));
 }

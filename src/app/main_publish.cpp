@@ -8,6 +8,7 @@
 #include "outlook/OutlookAutomation.h"
 #include "platform/AppLocations.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/DesktopCalendars.h"
 #include "platform/Error.h"
 #include "platform/FolderPath.h"
 #include "platform/Folders.h"
@@ -15,6 +16,7 @@
 #include "platform/Log.h"
 #include "platform/RegistryHive.h"
 #include "platform/RegistryLocations.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TerminationSignals.h"
 #include "publish/PassEnd.h"
@@ -102,7 +104,7 @@ int exitStatusOf(PassEnd end)
 
 void say(const QString& text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", escapedControls(text).toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
@@ -232,6 +234,9 @@ QString prepareHeadlessProcess()
         FormatSettings settings = formatSettingsFromLocale(QLocale::system());
         settings.shortDateFormat = widenShortDateYear(settings.shortDateFormat);
         processFormatSettings() = settings;
+        // The desktop's calendars come with their own package; without it there is no such choice.
+        if (!dir.isEmpty())
+            loadDesktopCalendarsPlugin(dir + QStringLiteral("/plugins/"));
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("Application Initialization Exception: ") + errorText(e), LogInfo);
         dialogs().showMessage(QStringLiteral("RodEdav Initialization Exception: ") + errorText(e));
@@ -446,6 +451,7 @@ std::unique_ptr<TerminationSignals> catchEndSignals()
 
 int main(int argc, char* argv[])
 {
+    ensureRuntimeFolder();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellora-publish"));
 

@@ -255,10 +255,10 @@ void SingleInstanceGuard::serve(QLocalSocket* socket)
             drop();
             return;
         }
-        if (buffer->size() < qsizetype(4 + length))
+        if (buffer->size() < 4 + qsizetype(length))
             return;
         const std::optional<QStringList> arguments
-            = buffer->size() == qsizetype(4 + length) ? decodePayload(buffer->mid(4)) : std::nullopt;
+            = buffer->size() == 4 + qsizetype(length) ? decodePayload(buffer->mid(4)) : std::nullopt;
         if (!arguments) {
             drop();
             return;

@@ -1,8 +1,12 @@
 #include "publish/PublishPass.h"
 
 #include "outlook/OutlookSubstituteApplication.h"
+#include "pages/CalendarFeed.h"
 #include "pages/CalendarPages.h"
 #include "pages/ContactsPage.h"
+#include "pages/ModernCalendarPages.h"
+#include "pages/ModernContactsPage.h"
+#include "pages/ModernTodayPage.h"
 #include "pages/TodayPage.h"
 #include "platform/DateTime.h"
 #include "platform/FtpClient.h"
@@ -19,6 +23,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QTimeZone>
 
 struct PublishPass::OwnRecords {
     TAppointmentList appointments;
@@ -100,7 +106,7 @@ PublishPass::~PublishPass() = default;
 
 PassNames PublishPass::names() const
 {
-    const Profile profile = m_profile();
+    const Profile profile = currentProfile();
     return passNames({
         .stagingRoot = m_environment.stagingRoot,
         .initials = profile.initials,
@@ -110,10 +116,29 @@ PassNames PublishPass::names() const
     });
 }
 
+QString pageTitleNameOf(const QString& mailDisplayName, const QString& mailAddress, const QString& sourceOwnerName,
+    const Profile& profile)
+{
+    const QString name = mailAddress.isEmpty() && !sourceOwnerName.isEmpty() ? sourceOwnerName : mailDisplayName;
+    if (!name.isEmpty() || CalendarSourceKind(profile.calendarSource) == CalendarSourceKind::Folder)
+        return name;
+    // Neither the mail account nor the server names the person: the login does.
+    return profile.sourceUserName.trimmed();
+}
+
 QString PublishPass::pageTitleName() const
 {
-    return m_environment.mailAddress.isEmpty() && !m_sourceOwnerName.isEmpty() ? m_sourceOwnerName
-                                                                               : m_environment.mailDisplayName;
+    return pageTitleNameOf(m_environment.mailDisplayName, m_environment.mailAddress, m_sourceOwnerName, currentProfile());
+}
+
+Profile PublishPass::currentProfile() const
+{
+    Profile current = m_profile();
+    if (m_hostSplit && current.hostName == m_hostSplit->first) {
+        current.hostName = m_hostSplit->second.host;
+        current.proxyPort = m_hostSplit->second.port;
+    }
+    return current;
 }
 
 PassResult PublishPass::run(bool& publishing)
@@ -121,7 +146,8 @@ PassResult PublishPass::run(bool& publishing)
     PassResult result;
     m_filesSent = 0;
     m_keyToPin.clear();
-    const Profile atStart = m_profile();
+    m_hostSplit.reset();
+    const Profile atStart = currentProfile();
     result.stagingFolder = names().stagingFolder;
     bool collected = false;
 
@@ -137,8 +163,15 @@ PassResult PublishPass::run(bool& publishing)
     steps.failed = [&result](const QString& text) { result.errorText = text; };
     steps.interrupted = [this] { return m_observer.stopRequested(); };
     steps.saveProfile = [this] {
+        // A pass started with the focus still in the host field (the toolbar
+        // button takes none): "host:port" is split as leaving the field does.
+        const QString typed = currentProfile().hostName;
+        if (const std::optional<HostAndPort> split = splitHostAndPort(typed)) {
+            m_hostSplit.emplace(typed, *split);
+            m_observer.hostNameSplit(*split);
+        }
         if (m_environment.saveProfile)
-            m_environment.saveProfile(m_profile());
+            m_environment.saveProfile(currentProfile());
     };
     steps.collect = [this, &collected] { return collected = collect(); };
     steps.writeCalendarPages = [this] { return writeCalendarPages(); };
@@ -146,13 +179,13 @@ PassResult PublishPass::run(bool& publishing)
     steps.writeContactsPage = [this] { return writeContactsPage(); };
     steps.stageImages = [this] { stageImages(); };
     steps.fileServerWanted = [this] {
-        const Profile profile = m_profile();
+        const Profile profile = currentProfile();
         return profile.uploadIntranet && !profile.intranetServer.isEmpty();
     };
     steps.copyToFileServer = [this] { copyToFileServer(); };
-    steps.ftpWanted = [this] { return m_profile().upload; };
+    steps.ftpWanted = [this] { return currentProfile().upload; };
     steps.validateFtpSettings = [this] {
-        const std::optional<ProfileFault> fault = findProfileFault(m_profile(), ValidationScope::ServerRules);
+        const std::optional<ProfileFault> fault = findProfileFault(currentProfile(), ValidationScope::ServerRules);
         if (fault)
             m_observer.settingsRefused(*fault);
         return !fault;
@@ -170,7 +203,7 @@ PassResult PublishPass::run(bool& publishing)
 
 bool PublishPass::collect()
 {
-    const Profile profile = m_profile();
+    const Profile profile = currentProfile();
     CollectionContext context {
         .outlook = m_environment.outlook.get(),
         .appointments = *m_records.appointments,
@@ -190,7 +223,8 @@ bool PublishPass::collect()
         .searchMade = [this] { m_observer.searchMade(); },
         .terminationRequested = [this] { return m_observer.programEnding(); },
         .deleteFiles = DeleteFilesByMask,
-        .readSource = [this] { readCalendarSource(m_profile()); },
+        .readSource = [this] { readCalendarSource(currentProfile()); },
+        .lastPageDate = [this](TDateTime start, TDateTime end) { return lastDayPageDate(start, end); },
     };
     return collectOutlookData(context);
 }
@@ -248,9 +282,12 @@ void PublishPass::readCalendarSource(const Profile& profile)
     showStatus(m_observer, StatusSink::ProgressPanel, QStringLiteral("Reading the calendar source"));
     try {
         auto data = std::make_shared<LiveSourceData>(readLiveSource(settings, toQDateTime(now())));
+        showStatus(m_observer, StatusSink::ProgressPanel, QString());
         m_sourceOwnerName = data->ownerName;
         substitute->setLiveData(std::move(data));
     } catch (const SourceError& e) {
+        // The reading is over: the panel says so, whichever way the pass ends.
+        showStatus(m_observer, StatusSink::ProgressPanel, QString());
         // The previous reading is not published again as if it were new.
         substitute->setLiveData(nullptr);
         refuseSource(m_observer, e.message());
@@ -274,29 +311,60 @@ PageInputs pageInputsOf(
     in.mailDisplayName = pass.pageTitleName();
     in.appointments = records.appointments;
     in.contacts = records.contacts;
+    const QLocale region;
+    in.language = QLocale::languageToCode(region.language(), QLocale::ISO639Part1);
+    if (in.language.isEmpty() || region.language() == QLocale::C)
+        in.language = QStringLiteral("en");
+    in.firstDayOfWeek = region.firstDayOfWeek();
+    in.timeZone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    in.publishFeed = profile.publishFeed;
     return in;
+}
+
+bool modern(const Profile& profile)
+{
+    return profile.pageStyle != 0;
 }
 
 } // namespace
 
 bool PublishPass::writeCalendarPages()
 {
-    return ::WriteCalendarPages(pageInputsOf(*this, m_profile(), m_environment, m_records), m_observer);
+    const Profile current = currentProfile();
+    const PageInputs in = pageInputsOf(*this, current, m_environment, m_records);
+    if (!(modern(current) ? WriteModernCalendarPages(in, m_observer) : ::WriteCalendarPages(in, m_observer)))
+        return false;
+    return !in.publishFeed || WriteCalendarFeed(in, m_observer);
+}
+
+TDateTime PublishPass::lastDayPageDate(TDateTime rangeStart, TDateTime rangeEnd) const
+{
+    PageInputs in = pageInputsOf(*this, currentProfile(), m_environment, m_records);
+    in.rangeStart = rangeStart;
+    in.rangeEnd = rangeEnd;
+    return ::lastDayPageDate(in);
 }
 
 bool PublishPass::writeTodayPage()
 {
-    return ::WriteTodayPage(pageInputsOf(*this, m_profile(), m_environment, m_records), m_observer);
+    const Profile current = currentProfile();
+    const PageInputs in = pageInputsOf(*this, current, m_environment, m_records);
+    return modern(current) ? WriteModernTodayPage(in, m_observer) : ::WriteTodayPage(in, m_observer);
 }
 
 bool PublishPass::writeContactsPage()
 {
-    return ::WriteContactsPage(pageInputsOf(*this, m_profile(), m_environment, m_records), m_observer);
+    const Profile current = currentProfile();
+    const PageInputs in = pageInputsOf(*this, current, m_environment, m_records);
+    return modern(current) ? WriteModernContactsPage(in, m_observer) : ::WriteContactsPage(in, m_observer);
 }
 
 void PublishPass::stageImages()
 {
-    ::stageImages(m_environment.programDir, names().stagingFolder);
+    const QString stagingFolder = names().stagingFolder;
+    ::stageImages(m_environment.programDir, stagingFolder);
+    if (modern(currentProfile()))
+        stageModernPageFiles(m_environment.programDir, stagingFolder);
 }
 
 void PublishPass::copyToFileServer()
@@ -308,7 +376,7 @@ void PublishPass::copyToFileServer()
     copy.stagingFolder = passNames.stagingFolder;
     copy.serverRoot = passNames.fileServerRoot;
     copy.userFolder = passNames.fileServerFolder;
-    copy.uploadPreview = m_profile().uploadPreview;
+    copy.uploadPreview = currentProfile().uploadPreview;
     ::copyToFileServer(copy);
 }
 
@@ -318,7 +386,7 @@ FtpUploadOutcome PublishPass::uploadByFtp()
         m_environment.ftp = std::make_shared<FtpClient>();
         m_environment.ftp->setStateHandler(FtpClient::statusPanelHandler(m_observer));
     }
-    const Profile profile = m_profile();
+    const Profile profile = currentProfile();
     const PassNames passNames = names();
     FtpUploadSettings s;
     s.hostName = profile.hostName;
@@ -332,6 +400,7 @@ FtpUploadOutcome PublishPass::uploadByFtp()
     s.stagingFolder = passNames.stagingFolder;
     s.programDir = m_environment.programDir;
     s.uploadPreview = profile.uploadPreview;
+    s.webAddress = profile.webAddress.trimmed();
     s.versionText = m_environment.versionText;
     s.security = qMax(0, profile.security);
     s.serverKey = profile.serverKey.trimmed();
@@ -352,7 +421,7 @@ FtpUploadOutcome PublishPass::uploadByFtp()
             return false;
         m_keyToPin = key;
         if (m_environment.saveProfile) {
-            Profile pinned = m_profile();
+            Profile pinned = currentProfile();
             pinned.serverKey = key;
             m_environment.saveProfile(pinned);
         }

@@ -58,6 +58,8 @@ class PassObserver : public StatusSink {
 public:
     // The calendar search has its first item.
     virtual void searchMade() { }
+    // The pass split a host typed with its port ("host:port") into the host and the port.
+    virtual void hostNameSplit(const HostAndPort& split) { }
     // A rule refused the profile (the initials, an FTP setting still holding
     // its placeholder): the pass goes no further.
     virtual void settingsRefused(const ProfileFault& fault) { }
@@ -118,15 +120,18 @@ public:
 
     // The names and folders of the profile as it stands now.
     PassNames names() const;
-    // The name the page titles carry: the mail account's, or where none was
-    // found the CalDAV principal's of the last reading.
+    // The name the page titles carry (pageTitleNameOf).
     QString pageTitleName() const;
+    // The date of the last day page of that range with the page settings as they stand.
+    TDateTime lastDayPageDate(TDateTime rangeStart, TDateTime rangeEnd) const;
     const QString& sourceOwnerName() const { return m_sourceOwnerName; }
     // The substitute's own folder as the first reading of the source found it.
     const std::optional<OutlookDataFolder>& attachedFolder() const { return m_environment.attachedFolder; }
 
 private:
     void readCalendarSource(const Profile& profile);
+    // The profile as it stands, its host split at the start of the pass.
+    Profile currentProfile() const;
 
     PassEnvironment m_environment;
     PassObserver& m_observer;
@@ -136,8 +141,15 @@ private:
     PassRecords m_records;
     QString m_sourceOwnerName;
     QString m_keyToPin;
+    // The host field as the pass found it "host:port", and what it became.
+    std::optional<std::pair<QString, HostAndPort>> m_hostSplit;
     int m_filesSent = 0;
 };
+
+// The name the page titles carry: the mail account's, or where none was found
+// the CalDAV principal's of the last reading, else a live source's user name.
+QString pageTitleNameOf(const QString& mailDisplayName, const QString& mailAddress, const QString& sourceOwnerName,
+    const Profile& profile);
 
 // The profile's own cache folder for the last good download of a live source.
 QString sourceCacheFolderOf(const QString& initialsText);

@@ -209,8 +209,9 @@ const std::vector<ProfileField>& profileFields()
         later(field("FTPConnections", Kind::Integer, getInteger<&P::connections>, setInteger<&P::connections>,
                   setInRange<&P::connections, 1, 8>),
             2),
-        // Which entries the pages show: as before, every entry the search
-        // returns as it is. An unknown choice for private entries leaves them out.
+        // Which entries the pages show: a profile stored before them shows every
+        // entry the search returns as it is (a new one starts with every
+        // occurrence). An unknown choice for private entries leaves them out.
         later(flag<&P::showAllOccurrences>("ShowAllOccurrences"), 0),
         later(field("PrivateEntries", Kind::Integer, getInteger<&P::privateEntries>, setInteger<&P::privateEntries>,
                   setChoice<&P::privateEntries, 3, 2>),
@@ -218,7 +219,7 @@ const std::vector<ProfileField>& profileFields()
         // Where the calendar is read from (CalendarSourceKind): a profile stored
         // before it read the folder's files; an unknown kind reads the folder too.
         later(field("CalendarSource", Kind::Integer, getInteger<&P::calendarSource>, setInteger<&P::calendarSource>,
-                  setChoice<&P::calendarSource, 3, 0>),
+                  setChoice<&P::calendarSource, 4, 0>),
             0),
         later(text<&P::calendarFolder>("CalendarFolder"), 0),
         // An address may carry a secret token: sealed as a password is.
@@ -230,6 +231,14 @@ const std::vector<ProfileField>& profileFields()
         later(text<&P::sourceCalendar>("SourceCalendar"), 0),
         later(text<&P::sourceAddressBook>("SourceAddressBook"), 0),
         later(text<&P::sourceCAFile>("SourceCAFile"), 0),
+        // How the pages look: a profile stored before it keeps the classic
+        // pages and publishes no feed. An unknown style is taken as modern.
+        later(field("PageStyle", Kind::Integer, getInteger<&P::pageStyle>, setInteger<&P::pageStyle>,
+                  setChoice<&P::pageStyle, 2, 1>),
+            0),
+        later(flag<&P::publishFeed>("PublishFeed"), 0),
+        // Where the pages are read on the web: before it, the preview guessed it from the FTP host.
+        later(text<&P::webAddress>("WebAddress"), 0),
     };
     return table;
 }

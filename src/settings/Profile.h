@@ -52,7 +52,7 @@ struct Profile {
     QString serverKey {};
     QString keyFile {};
     int connections = 2; // 1 to 8
-    bool showAllOccurrences = false;
+    bool showAllOccurrences = true; // a profile stored before the choice keeps it off
     int privateEntries = 0; // EntryChoices::Privacy
     int calendarSource = 0; // CalendarSourceKind
     QString calendarFolder {};
@@ -64,6 +64,9 @@ struct Profile {
     QString sourceCalendar {}; // the chosen calendar's address on the server
     QString sourceAddressBook {};
     QString sourceCAFile {};
+    int pageStyle = 1; // 0 classic, 1 modern
+    bool publishFeed = false;
+    QString webAddress {}; // where the pages are read on the web; empty: http:// + the host
 };
 
 // One row of the stored profile: the store's half of a value (its name, kind,

@@ -28,3 +28,11 @@ inline QString initialsFieldName()
 // The first rule that fails, in order; nothing when all pass. The server rules
 // apply only while "Upload" is on; empty values pass every rule.
 std::optional<ProfileFault> findProfileFault(const Profile& profile, ValidationScope scope);
+
+// A host typed as "host:port" (also "[v6 address]:port"): the two parts, the
+// port without leading zeros; nothing for any other text.
+struct HostAndPort {
+    QString host;
+    QString port;
+};
+std::optional<HostAndPort> splitHostAndPort(const QString& text);
