@@ -63,6 +63,8 @@ protected:
         f.UploadIntranet->setChecked(false);
         f.cbSecureConnection->setCurrentIndex(0);
         f.seConnections->setValue(1);
+        // The classic pages, which the record holds; the modern ones have tests of their own.
+        f.PageStyle->setCurrentIndex(0);
         auto& recording = static_cast<RecordingForm&>(f);
         recording.lines.clear();
         return recording;
