@@ -224,3 +224,52 @@ TEST_F(WindowlessPass, StoresTheProfileOnlyWhenAskedTo)
     ASSERT_EQ(run().end, PassEnd::Normal);
     EXPECT_EQ(readProfile(hive, "ab").webPassword, "pw");
 }
+
+// A host typed with its port, the way a hosting provider writes it, and the
+// pages' web address: the pass splits the host at its start, before it stores
+// the profile, reaches that port, and the preview and the status bar name the
+// web address.
+TEST_F(WindowlessPass, AHostTypedWithItsPortAndTheWebAddressOfThePages)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    ASSERT_NE(server.port(), 21);
+    useFtp(server);
+    profile.hostName = server.host() + ":" + QString::number(server.port());
+    profile.proxyPort = "21";
+    profile.webAddress = "https://www.example.org/calendar/zun/";
+    profile.uploadPreview = true;
+    QList<Profile> saved;
+    environment.saveProfile = [&](const Profile& p) { saved.append(p); };
+    struct SplitObserver : RecordingObserver {
+        void hostNameSplit(const HostAndPort& split) override { splits.append(split.host + " " + split.port); }
+        QStringList splits;
+    } splitting;
+    PublishPass pass(environment, splitting, [this] { return profile; });
+    bool publishing = false;
+    const PassResult result = pass.run(publishing);
+
+    ASSERT_EQ(result.end, PassEnd::Normal) << logLines().join('\n').toStdString();
+    EXPECT_EQ(splitting.splits, QStringList { server.host() + " " + QString::number(server.port()) });
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].hostName, server.host());
+    EXPECT_EQ(saved[0].proxyPort, QString::number(server.port()));
+    EXPECT_TRUE(QFileInfo::exists(server.localPath("/zun/ab/pw_today.htm")));
+    EXPECT_EQ(splitting.panelText(0), "Upload successful: https://www.example.org/calendar/zun/");
+    EXPECT_EQ(browser.opened(), QList<QUrl> { QUrl("https://www.example.org/calendar/zun/") });
+}
+
+// Without a mail account or a server's name for the person, the titles carry
+// a live source's user name; a folder's files name no one.
+TEST(PageTitleName, FallsBackToALiveSourcesUserName)
+{
+    Profile live;
+    live.calendarSource = int(CalendarSourceKind::CalDav);
+    live.sourceUserName = " fred ";
+    Profile folder = live;
+    folder.calendarSource = int(CalendarSourceKind::Folder);
+    EXPECT_EQ(pageTitleNameOf("Fred Smith", "fred@example.org", "F. Smith", live), "Fred Smith");
+    EXPECT_EQ(pageTitleNameOf("", "", "F. Smith", live), "F. Smith");
+    EXPECT_EQ(pageTitleNameOf("", "", "", live), "fred");
+    EXPECT_EQ(pageTitleNameOf("", "", "", folder), "");
+}

@@ -207,6 +207,44 @@ TEST_F(ProfileFile, AnOlderProfileWrittenAgainStaysAsItWas)
     EXPECT_TRUE(section("fs").contains("\"FTPConnections\"=dword:00000004\r\n")) << section("fs").toStdString();
 }
 
+// The page style, the feed and the web address came last: a profile stored
+// before them keeps the classic pages without a feed, as a new one does not;
+// an unknown style is taken as modern, and the desktop's calendars are a source.
+TEST_F(ProfileFile, ThePageStyleTheFeedAndTheWebAddressAsStoredBeforeAndAfter)
+{
+    ASSERT_TRUE(store(kStoredProfileValues));
+    const Profile before = readProfile(hive(), "fs");
+    EXPECT_EQ(before.pageStyle, 0);
+    EXPECT_FALSE(before.publishFeed);
+    EXPECT_EQ(before.webAddress, "");
+    EXPECT_FALSE(before.showAllOccurrences);
+    const Profile fresh;
+    EXPECT_EQ(fresh.pageStyle, 1);
+    EXPECT_TRUE(fresh.showAllOccurrences);
+
+    const struct {
+        const char* style;
+        int expected;
+    } cases[] = { { "00000000", 0 }, { "00000001", 1 }, { "00000009", 1 } };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(store(kStoredProfileValues
+            + "\"FTPSecurity\"=dword:00000000\r\n\"FTPServerKey\"=\"\"\r\n"
+              "\"FTPKeyFile\"=\"\"\r\n\"FTPConnections\"=dword:00000002\r\n"
+              "\"ShowAllOccurrences\"=dword:00000001\r\n\"PrivateEntries\"=dword:00000000\r\n"
+              "\"CalendarSource\"=dword:00000003\r\n\"CalendarFolder\"=\"\"\r\n"
+              "\"CalendarAddress\"=\"\"\r\n\"ContactsAddress\"=\"\"\r\n\"SourceServer\"=\"\"\r\n"
+              "\"SourceUserName\"=\"\"\r\n\"SourcePassword\"=\"\"\r\n\"SourceCalendar\"=\"\"\r\n"
+              "\"SourceAddressBook\"=\"\"\r\n\"SourceCAFile\"=\"\"\r\n\"PageStyle\"=dword:"
+            + QByteArray(c.style) + "\r\n\"PublishFeed\"=dword:00000001\r\n"
+            + "\"WebAddress\"=\"https://www.example.org/zun/\"\r\n"));
+        const Profile p = readProfile(hive(), "fs");
+        EXPECT_EQ(p.pageStyle, c.expected) << c.style;
+        EXPECT_TRUE(p.publishFeed);
+        EXPECT_EQ(p.webAddress, "https://www.example.org/zun/");
+        EXPECT_EQ(p.calendarSource, 3) << "the desktop's calendars";
+    }
+}
+
 TEST(ProfileRules, NameTheValueAtFault)
 {
     const struct {
