@@ -116,8 +116,8 @@ PassNames PublishPass::names() const
     });
 }
 
-QString pageTitleNameOf(const QString& mailDisplayName, const QString& mailAddress, const QString& sourceOwnerName,
-    const Profile& profile)
+QString pageTitleNameOf(
+    const QString& mailDisplayName, const QString& mailAddress, const QString& sourceOwnerName, const Profile& profile)
 {
     const QString name = mailAddress.isEmpty() && !sourceOwnerName.isEmpty() ? sourceOwnerName : mailDisplayName;
     if (!name.isEmpty() || CalendarSourceKind(profile.calendarSource) == CalendarSourceKind::Folder)
@@ -128,7 +128,8 @@ QString pageTitleNameOf(const QString& mailDisplayName, const QString& mailAddre
 
 QString PublishPass::pageTitleName() const
 {
-    return pageTitleNameOf(m_environment.mailDisplayName, m_environment.mailAddress, m_sourceOwnerName, currentProfile());
+    return pageTitleNameOf(
+        m_environment.mailDisplayName, m_environment.mailAddress, m_sourceOwnerName, currentProfile());
 }
 
 Profile PublishPass::currentProfile() const

@@ -148,8 +148,8 @@ private:
 
 // The name the page titles carry: the mail account's, or where none was found
 // the CalDAV principal's of the last reading, else a live source's user name.
-QString pageTitleNameOf(const QString& mailDisplayName, const QString& mailAddress, const QString& sourceOwnerName,
-    const Profile& profile);
+QString pageTitleNameOf(
+    const QString& mailDisplayName, const QString& mailAddress, const QString& sourceOwnerName, const Profile& profile);
 
 // The profile's own cache folder for the last good download of a live source.
 QString sourceCacheFolderOf(const QString& initialsText);
