@@ -178,7 +178,9 @@ QGroupBox* buildUploadOptionGroup(TZUNMainForm& form, QWidget* tab)
 
 QWidget* buildServerSettingsTab(TZUNMainForm& form)
 {
-    auto* tab = new QWidget;
+    // Made inside the window, so that sizes measured here are in its font;
+    // adding the tab to the tab control moves it there.
+    auto* tab = new QWidget(&form);
     tab->setObjectName(QStringLiteral("TabSheetTCPIP"));
     form.TabSheetTCPIP = tab;
     auto* grid = new QGridLayout(tab);
