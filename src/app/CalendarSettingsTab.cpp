@@ -33,6 +33,8 @@ QWidget* buildCalendarSettingsTab(TZUNMainForm& form)
 
     // One row, so that the "Source" group below fits the window's size too.
     auto* grid = new QGridLayout(entries);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(2);
     grid->addWidget(form.ShowAllOccurrences, 0, 0);
     QLabel* privateCaption = makeLabel(entries, QStringLiteral("Private entries:"));
     privateCaption->setBuddy(form.PrivateEntries);
@@ -58,7 +60,8 @@ QWidget* buildCalendarSettingsTab(TZUNMainForm& form)
     // One group box under the other; later groups go below these.
     auto* column = new QVBoxLayout(tab);
     column->setObjectName(QStringLiteral("CalendarTabColumn"));
-    column->setContentsMargins(6, 6, 6, 6);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(4);
     column->addWidget(entries);
     addCalendarSourceGroup(form, column);
     column->addStretch(1);

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -127,9 +128,21 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
     BrowseSourceCAFile->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     BrowseSourceCAFile->setToolTip(QStringLiteral("Select file"));
 
-    // Each choice stands beside its first field, as its caption, so that the
-    // group fits the tab under the entries' choices at the window's size.
+    // Each choice stands beside its first field, as its caption, and the
+    // server's lists and log-in share rows, so that the group fits the tab
+    // under the entries' choices at the window's size.
     auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 2, 6, 4);
+    grid->setVerticalSpacing(2);
+    grid->setHorizontalSpacing(4);
+    const auto pair = [this](QWidget* first, const QString& caption, QWidget* second) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(4);
+        row->addWidget(first, 1);
+        row->addWidget(makeLabel(this, caption));
+        row->addWidget(second, 1);
+        return row;
+    };
     int row = 0;
     grid->addWidget(FolderSource, row, 0);
     grid->addWidget(edCalendarFolder, row, 1);
@@ -145,13 +158,9 @@ CalendarSourceGroup::CalendarSourceGroup(QWidget* parent)
     grid->addWidget(edSourceServer, row, 1);
     grid->addWidget(FindCalendars, row++, 2);
     grid->addWidget(makeLabel(this, QStringLiteral("Calendar")), row, 0);
-    grid->addWidget(SourceCalendar, row++, 1, 1, 2);
-    grid->addWidget(makeLabel(this, QStringLiteral("Address book")), row, 0);
-    grid->addWidget(SourceAddressBook, row++, 1, 1, 2);
+    grid->addLayout(pair(SourceCalendar, QStringLiteral("Address book"), SourceAddressBook), row++, 1, 1, 2);
     grid->addWidget(makeLabel(this, QStringLiteral("User name")), row, 0);
-    grid->addWidget(edSourceUserName, row++, 1, 1, 2);
-    grid->addWidget(makeLabel(this, QStringLiteral("Password")), row, 0);
-    grid->addWidget(edSourcePassword, row++, 1, 1, 2);
+    grid->addLayout(pair(edSourceUserName, QStringLiteral("Password"), edSourcePassword), row++, 1, 1, 2);
     grid->addWidget(makeLabel(this, QStringLiteral("Certificates (CA file)")), row, 0);
     grid->addWidget(edSourceCAFile, row, 1);
     grid->addWidget(BrowseSourceCAFile, row++, 2);

@@ -1,8 +1,12 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTimeZone>
 #include <QToolButton>
 
 #include "PublishFixture.h"
+
+#include <libical/ical.h>
+#include <vector>
 
 using namespace publishtest;
 
@@ -109,4 +113,47 @@ TEST_F(ModernPass, TheFeedByTheCalendarChoices)
             EXPECT_FALSE(ics.contains("X-ray")) << "descriptions are never published";
         }
     }
+}
+
+// A daily series kept on another zone's clock: each occurrence in the feed
+// stands at the same instant as in the calendar, on whichever zone the feed
+// names, with that zone's definition when it is not UTC.
+TEST_F(ModernPass, TheFeedKeepsTheInstantOfAnEntryOfAnotherZone)
+{
+    writeFile(path("outlook/calendar.ics"),
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+        "BEGIN:VTIMEZONE\r\nTZID:America/New_York\r\n"
+        "BEGIN:STANDARD\r\nDTSTART:19701101T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=11;BYDAY=1SU\r\n"
+        "TZOFFSETFROM:-0400\r\nTZOFFSETTO:-0500\r\nTZNAME:EST\r\nEND:STANDARD\r\n"
+        "BEGIN:DAYLIGHT\r\nDTSTART:19700308T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\r\n"
+        "TZOFFSETFROM:-0500\r\nTZOFFSETTO:-0400\r\nTZNAME:EDT\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+        "BEGIN:VEVENT\r\nUID:call@test\r\nDTSTART;TZID=America/New_York:20001201T100000\r\n"
+        "DTEND;TZID=America/New_York:20001201T103000\r\nRRULE:FREQ=DAILY\r\nSUMMARY:Call with New York\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    TZUNMainForm& f = modern();
+    f.ShowAllOccurrences->setChecked(true);
+    f.SpeedButtonBrowseLocal->click();
+    const QByteArray ics = feed();
+    icalcomponent* calendar = icalparser_parse_string(ics.constData());
+    ASSERT_NE(calendar, nullptr) << ics.toStdString();
+    std::vector<qint64> starts, ends;
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        // The start's zone, found in the feed's own VTIMEZONE (or UTC).
+        const icaltimetype start = icalcomponent_get_dtstart(e);
+        const icaltimetype end = icalcomponent_get_dtend(e);
+        ASSERT_TRUE(start.zone != nullptr || icaltime_is_utc(start)) << ics.toStdString();
+        starts.push_back(qint64(icaltime_as_timet_with_zone(start, start.zone)));
+        ends.push_back(qint64(icaltime_as_timet_with_zone(end, end.zone)));
+    }
+    icalcomponent_free(calendar);
+    // 10:00 in New York in December is 15:00 UTC; the three published dates.
+    std::vector<qint64> expectedStarts, expectedEnds;
+    for (int day : { 22, 23, 24 }) {
+        const QDateTime at(QDate(2000, 12, day), QTime(15, 0), QTimeZone::utc());
+        expectedStarts.push_back(at.toSecsSinceEpoch());
+        expectedEnds.push_back(at.addSecs(30 * 60).toSecsSinceEpoch());
+    }
+    EXPECT_EQ(starts, expectedStarts) << ics.toStdString();
+    EXPECT_EQ(ends, expectedEnds);
 }
