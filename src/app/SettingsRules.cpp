@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -91,20 +90,6 @@ void cleanUpServerRoot(TZUNMainForm& form)
         dialogs().showMessage(QStringLiteral("Unable to create directory"));
         form.UploadIntranet->setChecked(false);
     }
-}
-
-std::optional<HostAndPort> splitHostAndPort(const QString& text)
-{
-    // A name, an IPv4 address or a bracketed IPv6 address, then ":" and a port;
-    // a bare IPv6 address has colons of its own and is left whole.
-    static const QRegularExpression pattern(QStringLiteral("^(\\[[^\\]\\s]+\\]|[^:\\s\\[\\]/]+):([0-9]{1,5})$"));
-    const QRegularExpressionMatch m = pattern.match(text.trimmed());
-    if (!m.hasMatch())
-        return std::nullopt;
-    const int port = m.captured(2).toInt();
-    if (port < 1 || port > 65535)
-        return std::nullopt;
-    return HostAndPort { m.captured(1), QString::number(port) };
 }
 
 void cleanUpHostName(TZUNMainForm& form)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/ProfileRules.h"
+
 #include <QString>
 #include <optional>
 
@@ -34,13 +36,6 @@ void cleanUpInitials(TZUNMainForm& form);
 void cleanUpWebPassword(TZUNMainForm& form);
 void cleanUpServerRoot(TZUNMainForm& form);
 
-// A host typed as "host:port" (also "[v6 address]:port"): the two parts, the
-// port without leading zeros; nothing for any other text.
-struct HostAndPort {
-    QString host;
-    QString port;
-};
-std::optional<HostAndPort> splitHostAndPort(const QString& text);
 // Leaving the host field: "host:port" goes into the host and the port fields.
 void cleanUpHostName(TZUNMainForm& form);
 // Choosing a secure connection while the port is a usual one (21, 990, 22) sets

@@ -215,8 +215,6 @@ public:
     bool WriteCalendarPages();
     bool WriteTodayPage();
     bool WriteContactsPage();
-    // The date of the last day page of that range with the page settings as they stand.
-    TDateTime lastDayPageDate(TDateTime rangeStart, TDateTime rangeEnd) const;
     void StageImages();
     void CopyToFileServer();
     FtpUploadOutcome UploadByFtp();
@@ -241,10 +239,6 @@ public:
 
     // ---- Calendar source (TZUNMainFormSource.cpp) ----
     CalendarSourceGroup* SourceGroup = nullptr; // on the "Calendar" tab
-    // Reads the chosen source for a collection: points the substitute at the
-    // chosen folder, or reads the live source and hands its reading over.
-    // Throws SourceError after saying why in the status bar and the log.
-    void readCalendarSource();
     // The name the page titles carry: the mail account's, or where none was
     // found the CalDAV principal's of the last reading, else the live source's
     // user name.
@@ -253,7 +247,9 @@ public:
     QString sourceCacheFolder() const;
 
 private:
-    FtpUploadHooks uploadHooks();
+    // The window's side of its passes (TZUNMainFormPublish.cpp).
+    friend class WindowPass;
+    friend class WindowPassObserver;
     QString m_sourceOwnerName;
     std::optional<OutlookDataFolder> m_attachedFolder; // the substitute's folder at start-up
     PassEnd m_lastPassEnd = PassEnd::Normal;

@@ -341,3 +341,7 @@ std::optional<QStringList> SingleInstanceGuard::decodePayload(const QByteArray& 
         return std::nullopt;
     return arguments;
 }
+
+// Its meta-object here, not among the others: a program that never makes a
+// guard then links no Qt Network.
+#include "moc_SingleInstance.cpp"
