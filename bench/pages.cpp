@@ -1,6 +1,10 @@
 #include "outlook/RecordLists.h"
+#include "pages/CalendarFeed.h"
 #include "pages/CalendarPages.h"
 #include "pages/ContactsPage.h"
+#include "pages/ModernCalendarPages.h"
+#include "pages/ModernContactsPage.h"
+#include "pages/ModernTodayPage.h"
 #include "pages/TodayPage.h"
 #include "platform/DateFormatter.h"
 
@@ -12,7 +16,8 @@
 #include <random>
 
 // The whole page set for a year (DayDuration 365) with 20,000 appointments and
-// 5,000 contacts, against writing the same bytes with one plain write per file.
+// 5,000 contacts, against writing the same bytes with one plain write per file;
+// the modern pages of the same set beside the classic ones, and the calendar feed.
 
 namespace {
 
@@ -48,6 +53,9 @@ Data& data()
             a->Subject = QStringLiteral("Meeting %1 with R&D <team> \u0141ukasz").arg(i);
             a->AllDayEvent = allDay;
             a->Duration = allDay ? 1440 : int(15 + rng() % 120);
+            // Only the modern pages and the feed show it.
+            if (i % 2)
+                a->Location = QStringLiteral("Room %1 & hall").arg(i % 40);
             d.appointments.Add(std::move(a));
         }
         d.appointments.ExchangeSort(&TAppointment::SortKey);
@@ -76,6 +84,7 @@ Data& data()
         in.appointments = &d.appointments;
         in.contacts = &d.contacts;
         in.format = s;
+        in.timeZone = QStringLiteral("Europe/Berlin");
         return d;
     }();
     return d;
@@ -95,6 +104,14 @@ void writePageSet(const PageInputs& in)
     WriteCalendarPages(in, sink);
     WriteTodayPage(in, sink);
     WriteContactsPage(in, sink);
+}
+
+void writeModernPageSet(const PageInputs& in)
+{
+    RecordingStatusSink sink;
+    WriteModernCalendarPages(in, sink);
+    WriteModernTodayPage(in, sink);
+    WriteModernContactsPage(in, sink);
 }
 
 // Argument 1: the folder is emptied before every pass, as the collection does;
@@ -120,6 +137,30 @@ void pageSet(benchmark::State& state)
         writePageSet(in);
     }
     state.counters["files"] = double(QDir(dir.path()).entryList(QDir::Files).size());
+}
+
+// The same set in the modern style: within 1.5 times the classic set's time.
+void modernPageSet(benchmark::State& state)
+{
+    QTemporaryDir dir(benchTemplate());
+    PageInputs in = data().inputs;
+    in.stagingFolder = dir.path() + QLatin1Char('/');
+    for (auto _ : state) {
+        emptyFolder(state, dir.path());
+        writeModernPageSet(in);
+    }
+    state.counters["files"] = double(QDir(dir.path()).entryList(QDir::Files).size());
+}
+
+void calendarFeed(benchmark::State& state)
+{
+    QTemporaryDir dir(benchTemplate());
+    PageInputs in = data().inputs;
+    in.stagingFolder = dir.path() + QLatin1Char('/');
+    RecordingStatusSink sink;
+    for (auto _ : state)
+        WriteCalendarFeed(in, sink);
+    state.counters["MB"] = double(QFile(dir.path() + QStringLiteral("/secret_calendar.ics")).size()) / 1e6;
 }
 
 void plainWrites(benchmark::State& state)
@@ -154,6 +195,8 @@ void plainWrites(benchmark::State& state)
 } // namespace
 
 BENCHMARK(pageSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(modernPageSet)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(calendarFeed)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(plainWrites)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char** argv)

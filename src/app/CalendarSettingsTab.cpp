@@ -19,10 +19,11 @@ QWidget* buildCalendarSettingsTab(TZUNMainForm& form)
 
     auto* entries = new QGroupBox(tab);
     entries->setObjectName(QStringLiteral("CalendarEntriesGroup"));
-    form.ShowAllOccurrences
-        = makeCheckBox(entries, "ShowAllOccurrences", QStringLiteral("Show every occurrence"), false,
-            QStringLiteral("Show recurring entries on each of their dates,\n"
-                           "and entries of several days on every date they cover"));
+    // On for a new profile: off, a series begun before the days published is
+    // not found at all. A profile stored before the choice keeps it off.
+    form.ShowAllOccurrences = makeCheckBox(entries, "ShowAllOccurrences", QStringLiteral("Show every occurrence"), true,
+        QStringLiteral("Show recurring entries on each of their dates,\n"
+                       "and entries of several days on every date they cover"));
     // The item's index is the stored value.
     form.PrivateEntries = makeDropDownList(
         entries, "PrivateEntries", QStringLiteral("How entries marked private or confidential are published"));
@@ -32,6 +33,8 @@ QWidget* buildCalendarSettingsTab(TZUNMainForm& form)
 
     // One row, so that the "Source" group below fits the window's size too.
     auto* grid = new QGridLayout(entries);
+    grid->setContentsMargins(6, 2, 6, 2);
+    grid->setVerticalSpacing(2);
     grid->addWidget(form.ShowAllOccurrences, 0, 0);
     QLabel* privateCaption = makeLabel(entries, QStringLiteral("Private entries:"));
     privateCaption->setBuddy(form.PrivateEntries);
@@ -40,10 +43,25 @@ QWidget* buildCalendarSettingsTab(TZUNMainForm& form)
     grid->setColumnMinimumWidth(1, 12);
     grid->setColumnStretch(4, 1);
 
+    // How the pages look, and the feed beside them. The item's index is the stored value.
+    form.PageStyle = makeDropDownList(entries, "PageStyle",
+        QStringLiteral("Classic: the pages as they always were\n"
+                       "Modern: pages for phones, dark mode and screen readers"));
+    form.PageStyle->addItems({ QStringLiteral("Classic"), QStringLiteral("Modern") });
+    form.PageStyle->setCurrentIndex(1);
+    form.PublishFeed = makeCheckBox(entries, "PublishFeed", QStringLiteral("Publish a calendar feed"), false,
+        QStringLiteral("Publish the entries as an iCalendar file (.ics) that calendar programs can subscribe to"));
+    QLabel* styleCaption = makeLabel(entries, QStringLiteral("Page style:"));
+    styleCaption->setBuddy(form.PageStyle);
+    grid->addWidget(form.PublishFeed, 1, 0);
+    grid->addWidget(styleCaption, 1, 2);
+    grid->addWidget(form.PageStyle, 1, 3);
+
     // One group box under the other; later groups go below these.
     auto* column = new QVBoxLayout(tab);
     column->setObjectName(QStringLiteral("CalendarTabColumn"));
-    column->setContentsMargins(6, 6, 6, 6);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(4);
     column->addWidget(entries);
     addCalendarSourceGroup(form, column);
     column->addStretch(1);

@@ -13,49 +13,45 @@ using Binder = ProfileBinding::Binder;
 using F = TZUNMainForm;
 using G = CalendarSourceGroup;
 
-Binder textRow(
-    ProfileValueKind kind, std::function<void(G&, const QString&)> show, std::function<QString(const G&)> take)
+Binder textRow(std::function<void(G&, const QString&)> show, std::function<QString(const G&)> take)
 {
-    return { kind, [=](F& f, const ProfileValue& v) { show(*f.SourceGroup, v.text); },
-        [=](const F& f, ProfileValue& v) { v.text = take(*f.SourceGroup); }, QString() };
+    return { [=](F& f, const ProfileValue& v) { show(*f.SourceGroup, v.text); },
+        [=](const F& f, ProfileValue& v) { v.text = take(*f.SourceGroup); } };
 }
 
-Binder fieldRow(ProfileValueKind kind, QLineEdit* G::*field)
+Binder fieldRow(QLineEdit* G::*field)
 {
     return textRow(
-        kind, [=](G& g, const QString& t) { (g.*field)->setText(t); }, [=](const G& g) { return (g.*field)->text(); });
+        [=](G& g, const QString& t) { (g.*field)->setText(t); }, [=](const G& g) { return (g.*field)->text(); });
 }
 
 } // namespace
 
 Binder kind()
 {
-    return { ProfileValueKind::Integer, [](F& f, const ProfileValue& v) { f.SourceGroup->setKind(v.integer); },
-        [](const F& f, ProfileValue& v) { v.integer = int(f.SourceGroup->kind()); }, QString() };
+    return { [](F& f, const ProfileValue& v) { f.SourceGroup->setKind(v.integer); },
+        [](const F& f, ProfileValue& v) { v.integer = int(f.SourceGroup->kind()); } };
 }
 
 Binder text(QLineEdit* G::*field)
 {
-    return fieldRow(ProfileValueKind::Text, field);
+    return fieldRow(field);
 }
 
 Binder secret(QLineEdit* G::*field)
 {
-    return fieldRow(ProfileValueKind::Password, field);
+    return fieldRow(field);
 }
 
 Binder calendarHref()
 {
-    return textRow(
-        ProfileValueKind::Text, [](G& g, const QString& t) { g.setCalendarHref(t); },
-        [](const G& g) { return g.calendarHref(); });
+    return textRow([](G& g, const QString& t) { g.setCalendarHref(t); }, [](const G& g) { return g.calendarHref(); });
 }
 
 Binder addressBookHref()
 {
     return textRow(
-        ProfileValueKind::Text, [](G& g, const QString& t) { g.setAddressBookHref(t); },
-        [](const G& g) { return g.addressBookHref(); });
+        [](G& g, const QString& t) { g.setAddressBookHref(t); }, [](const G& g) { return g.addressBookHref(); });
 }
 
 } // namespace calendarsource

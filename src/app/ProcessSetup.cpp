@@ -3,6 +3,7 @@
 #include "app/DesktopBrowserLauncher.h"
 #include "app/QtDialogs.h"
 #include "platform/AppLocations.h"
+#include "platform/DesktopCalendars.h"
 #include "platform/Dialogs.h"
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
@@ -26,6 +27,9 @@ QString prepareProcess()
         FormatSettings settings = formatSettingsFromLocale(QLocale::system());
         settings.shortDateFormat = widenShortDateYear(settings.shortDateFormat);
         processFormatSettings() = settings;
+        // The desktop's calendars come with their own package; without it there is no such choice.
+        if (!dir.isEmpty())
+            loadDesktopCalendarsPlugin(dir + QStringLiteral("/plugins/"));
     } catch (const std::exception& e) {
         LogMessage(QStringLiteral("Application Initialization Exception: ") + errorText(e), LogInfo);
         dialogs().showMessage(QStringLiteral("RodEdav Initialization Exception: ") + errorText(e));

@@ -17,7 +17,6 @@
 namespace {
 
 using Binder = ProfileBinding::Binder;
-using Kind = ProfileValueKind;
 using F = TZUNMainForm;
 
 // The time of day of a date-time; before 1899-12-30 the fraction counts
@@ -45,73 +44,70 @@ QStringList itemsOf(const QComboBox* combo)
 
 Binder text(QLineEdit* F::*field)
 {
-    return { Kind::Text, [=](F& f, const ProfileValue& v) { (f.*field)->setText(v.text); },
+    return { [=](F& f, const ProfileValue& v) { (f.*field)->setText(v.text); },
         [=](const F& f, ProfileValue& v) { v.text = (f.*field)->text(); } };
 }
 
 // Parts of paths and links: a stored value passes the same rule as a typed one.
 Binder cleanedText(QLineEdit* F::*field)
 {
-    return { Kind::Text, [=](F& f, const ProfileValue& v) { (f.*field)->setText(applyNameRule(v.text)); },
+    return { [=](F& f, const ProfileValue& v) { (f.*field)->setText(applyNameRule(v.text)); },
         [=](const F& f, ProfileValue& v) { v.text = (f.*field)->text(); } };
 }
 
 Binder password(QLineEdit* F::*field)
 {
-    return { Kind::Password, [=](F& f, const ProfileValue& v) { (f.*field)->setText(v.text); },
+    return { [=](F& f, const ProfileValue& v) { (f.*field)->setText(v.text); },
         [=](const F& f, ProfileValue& v) { v.text = (f.*field)->text(); } };
 }
 
 Binder flag(QCheckBox* F::*box)
 {
-    return { Kind::Flag, [=](F& f, const ProfileValue& v) { (f.*box)->setChecked(v.integer != 0); },
+    return { [=](F& f, const ProfileValue& v) { (f.*box)->setChecked(v.integer != 0); },
         [=](const F& f, ProfileValue& v) { v.integer = (f.*box)->isChecked() ? 1 : 0; } };
 }
 
 Binder integer(QSpinBox* F::*spin)
 {
-    return { Kind::Integer, [=](F& f, const ProfileValue& v) { (f.*spin)->setValue(v.integer); },
+    return { [=](F& f, const ProfileValue& v) { (f.*spin)->setValue(v.integer); },
         [=](const F& f, ProfileValue& v) { v.integer = (f.*spin)->value(); } };
 }
 
 // A spin edit stored as its text. It takes the integer the text holds into its
 // range; a text that is no integer counts as its minimum.
-Binder spinText(QSpinBox* F::*spin, const QString& whenEmpty = QString())
+Binder spinText(QSpinBox* F::*spin)
 {
-    return { Kind::Text,
-        [=](F& f, const ProfileValue& v) {
-            bool ok = false;
-            const int number = v.text.trimmed().toInt(&ok);
-            (f.*spin)->setValue(ok ? number : (f.*spin)->minimum());
-        },
-        [=](const F& f, ProfileValue& v) { v.text = (f.*spin)->text(); }, whenEmpty };
+    return { [=](F& f, const ProfileValue& v) {
+                bool ok = false;
+                const int number = v.text.trimmed().toInt(&ok);
+                (f.*spin)->setValue(ok ? number : (f.*spin)->minimum());
+            },
+        [=](const F& f, ProfileValue& v) { v.text = (f.*spin)->text(); } };
 }
 
 Binder time(QTimeEdit* F::*picker)
 {
-    return { Kind::Time, [=](F& f, const ProfileValue& v) { (f.*picker)->setTime(timeOfDay(v.dateTime)); },
+    return { [=](F& f, const ProfileValue& v) { (f.*picker)->setTime(timeOfDay(v.dateTime)); },
         [=](const F& f, ProfileValue& v) { v.dateTime = dateTimeOf((f.*picker)->time()); } };
 }
 
 // A list's items as one list text; no item is chosen until its text is read.
 Binder comboItems(QComboBox* F::*combo)
 {
-    return { Kind::Text,
-        [=](F& f, const ProfileValue& v) {
-            (f.*combo)->clear();
-            (f.*combo)->addItems(fromProfileListText(v.text));
-            (f.*combo)->setCurrentIndex(-1);
-        },
+    return { [=](F& f, const ProfileValue& v) {
+                (f.*combo)->clear();
+                (f.*combo)->addItems(fromProfileListText(v.text));
+                (f.*combo)->setCurrentIndex(-1);
+            },
         [=](const F& f, ProfileValue& v) { v.text = toProfileListText(itemsOf(f.*combo)); } };
 }
 
 // A non-editable list shows the item its text names, or none.
 Binder comboText(QComboBox* F::*combo)
 {
-    return { Kind::Text,
-        [=](F& f, const ProfileValue& v) {
-            (f.*combo)->setCurrentIndex(v.text.isEmpty() ? -1 : (f.*combo)->findText(v.text, Qt::MatchFixedString));
-        },
+    return { [=](F& f, const ProfileValue& v) {
+                (f.*combo)->setCurrentIndex(v.text.isEmpty() ? -1 : (f.*combo)->findText(v.text, Qt::MatchFixedString));
+            },
         [=](const F& f, ProfileValue& v) { v.text = (f.*combo)->currentText(); } };
 }
 
@@ -119,21 +115,10 @@ Binder comboText(QComboBox* F::*combo)
 // `otherwise`.
 Binder comboIndex(QComboBox* F::*combo, int otherwise)
 {
-    return { Kind::Integer,
-        [=](F& f, const ProfileValue& v) {
-            (f.*combo)->setCurrentIndex(v.integer >= 0 && v.integer < (f.*combo)->count() ? v.integer : otherwise);
-        },
+    return { [=](F& f, const ProfileValue& v) {
+                (f.*combo)->setCurrentIndex(v.integer >= 0 && v.integer < (f.*combo)->count() ? v.integer : otherwise);
+            },
         [=](const F& f, ProfileValue& v) { v.integer = qMax(0, (f.*combo)->currentIndex()); } };
-}
-
-ProfileValue before(Kind kind, qint32 integer, const QString& text = QString())
-{
-    return ProfileValue { .kind = kind, .text = text, .integer = integer };
-}
-
-bool sameValue(const ProfileValue& a, const ProfileValue& b)
-{
-    return a.kind == Kind::Integer || a.kind == Kind::Flag ? a.integer == b.integer : a.text == b.text;
 }
 
 } // namespace
@@ -155,7 +140,7 @@ const std::vector<ProfileBinding>& profileBindings()
         { "Upload", flag(&F::Upload) },
         { "UseProxy", flag(&F::UseProxy) },
         { "DurationDay", spinText(&F::DayDuration) },
-        { "TimeInterval", spinText(&F::TimeInterval, QStringLiteral("30")) },
+        { "TimeInterval", spinText(&F::TimeInterval) },
         { "FromTime", time(&F::FromTime) },
         { "ToTime", time(&F::ToTime) },
         { "IncludeCalendar", flag(&F::IncludeCalendar) },
@@ -169,46 +154,40 @@ const std::vector<ProfileBinding>& profileBindings()
         { "OutlookContacts.Text", comboText(&F::OutlookContacts) },
         { "AutoRun", flag(&F::Autorun) },
         { "WebPassword", cleanedText(&F::WebPassword) },
-        { "UseAutoPublish", flag(&F::UseAutoPublish), "IncludeContacts" },
+        { "UseAutoPublish", flag(&F::UseAutoPublish) },
         // New values go here, after every existing one.
         // The upload's transport (FtpClient::TSecurity): a profile stored
         // before it used plain FTP; an unknown number is taken as explicit
         // TLS, which sends nothing in clear.
-        { "FTPSecurity", comboIndex(&F::cbSecureConnection, 1), nullptr, before(Kind::Integer, 0) },
-        { "FTPServerKey", text(&F::edServerKey), nullptr, before(Kind::Text, 0) },
-        { "FTPKeyFile", text(&F::edKeyFile), nullptr, before(Kind::Text, 0) },
-        { "FTPConnections", integer(&F::seConnections), nullptr, before(Kind::Integer, 2) },
-        // Which entries the pages show: as before, every entry the search
-        // returns as it is. An unknown choice for private entries leaves them out.
-        { "ShowAllOccurrences", flag(&F::ShowAllOccurrences), nullptr, before(Kind::Flag, 0) },
-        { "PrivateEntries", comboIndex(&F::PrivateEntries, 2), nullptr, before(Kind::Integer, 0) },
+        { "FTPSecurity", comboIndex(&F::cbSecureConnection, 1) },
+        { "FTPServerKey", text(&F::edServerKey) },
+        { "FTPKeyFile", text(&F::edKeyFile) },
+        { "FTPConnections", integer(&F::seConnections) },
+        // Which entries the pages show: a profile stored before them shows every
+        // entry the search returns as it is (a new one starts with every
+        // occurrence). An unknown choice for private entries leaves them out.
+        { "ShowAllOccurrences", flag(&F::ShowAllOccurrences) },
+        { "PrivateEntries", comboIndex(&F::PrivateEntries, 2) },
         // Where the calendar is read from (CalendarSourceKind): a profile stored
         // before it read the folder's files.
-        { "CalendarSource", calendarsource::kind(), nullptr, before(Kind::Integer, 0) },
-        { "CalendarFolder", calendarsource::text(&CalendarSourceGroup::edCalendarFolder), nullptr,
-            before(Kind::Text, 0) },
-        { "CalendarAddress", calendarsource::secret(&CalendarSourceGroup::edCalendarAddress), nullptr,
-            before(Kind::Password, 0) },
-        { "ContactsAddress", calendarsource::secret(&CalendarSourceGroup::edContactsAddress), nullptr,
-            before(Kind::Password, 0) },
-        { "SourceServer", calendarsource::text(&CalendarSourceGroup::edSourceServer), nullptr, before(Kind::Text, 0) },
-        { "SourceUserName", calendarsource::text(&CalendarSourceGroup::edSourceUserName), nullptr,
-            before(Kind::Text, 0) },
-        { "SourcePassword", calendarsource::secret(&CalendarSourceGroup::edSourcePassword), nullptr,
-            before(Kind::Password, 0) },
-        { "SourceCalendar", calendarsource::calendarHref(), nullptr, before(Kind::Text, 0) },
-        { "SourceAddressBook", calendarsource::addressBookHref(), nullptr, before(Kind::Text, 0) },
-        { "SourceCAFile", calendarsource::text(&CalendarSourceGroup::edSourceCAFile), nullptr, before(Kind::Text, 0) },
+        { "CalendarSource", calendarsource::kind() },
+        { "CalendarFolder", calendarsource::text(&CalendarSourceGroup::edCalendarFolder) },
+        { "CalendarAddress", calendarsource::secret(&CalendarSourceGroup::edCalendarAddress) },
+        { "ContactsAddress", calendarsource::secret(&CalendarSourceGroup::edContactsAddress) },
+        { "SourceServer", calendarsource::text(&CalendarSourceGroup::edSourceServer) },
+        { "SourceUserName", calendarsource::text(&CalendarSourceGroup::edSourceUserName) },
+        { "SourcePassword", calendarsource::secret(&CalendarSourceGroup::edSourcePassword) },
+        { "SourceCalendar", calendarsource::calendarHref() },
+        { "SourceAddressBook", calendarsource::addressBookHref() },
+        { "SourceCAFile", calendarsource::text(&CalendarSourceGroup::edSourceCAFile) },
+        // How the pages look: a profile stored before it keeps the classic
+        // pages and publishes no feed. An unknown style is taken as modern.
+        { "PageStyle", comboIndex(&F::PageStyle, 1) },
+        { "PublishFeed", flag(&F::PublishFeed) },
+        // Where the pages are read on the web: before it, the preview guessed it from the FTP host.
+        { "WebAddress", text(&F::edWebAddress) },
     };
     return table;
-}
-
-std::vector<ProfileValueToRead> profileValuesToRead()
-{
-    std::vector<ProfileValueToRead> toRead;
-    for (const ProfileBinding& row : profileBindings())
-        toRead.push_back({ QLatin1String(row.name), row.binder.kind, row.binder.whenEmpty });
-    return toRead;
 }
 
 void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& values)
@@ -216,60 +195,27 @@ void showProfileValues(TZUNMainForm& form, const std::vector<ProfileValue>& valu
     const std::vector<ProfileBinding>& table = profileBindings();
     for (std::size_t i = 0; i < values.size() && i < table.size(); ++i)
         table[i].binder.show(form, values[i]);
-    // Stopped at a value added later: the profile was stored before it.
-    if (values.size() < table.size() && table[values.size()].storedBefore) {
-        for (std::size_t i = values.size(); i < table.size(); ++i)
-            if (table[i].storedBefore)
-                table[i].binder.show(form, *table[i].storedBefore);
-    }
+    for (const auto& [index, value] : storedBeforeValues(values.size()))
+        if (index < table.size())
+            table[index].binder.show(form, value);
 }
 
-namespace {
-
-bool laterValuesChanged(const TZUNMainForm& form)
-{
-    for (const ProfileBinding& row : profileBindings()) {
-        if (!row.storedBefore)
-            continue;
-        ProfileValue v { .kind = row.binder.kind };
-        row.binder.take(form, v);
-        if (!sameValue(v, *row.storedBefore))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-QStringList profileValuesLeftOut(const TZUNMainForm& form)
-{
-    QStringList names;
-    if (laterValuesChanged(form))
-        return names;
-    for (const ProfileBinding& row : profileBindings())
-        if (row.storedBefore)
-            names.append(QLatin1String(row.name));
-    return names;
-}
-
-std::vector<ProfileValue> profileValuesOf(const TZUNMainForm& form)
+std::vector<ProfileValue> controlValues(const TZUNMainForm& form)
 {
     const std::vector<ProfileBinding>& table = profileBindings();
+    const std::vector<ProfileField>& fields = profileFields();
     std::vector<ProfileValue> values;
-    const auto take = [&](const ProfileBinding& row) {
-        ProfileValue v { .name = QLatin1String(row.name), .kind = row.binder.kind };
-        row.binder.take(form, v);
+    for (std::size_t i = 0; i < table.size() && i < fields.size(); ++i) {
+        ProfileValue v { .name = QLatin1String(fields[i].name), .kind = fields[i].kind };
+        table[i].binder.take(form, v);
         values.push_back(std::move(v));
-    };
-    const bool writeLaterValues = laterValuesChanged(form);
-    for (const ProfileBinding& row : table) {
-        if (row.writtenAfter || (row.storedBefore && !writeLaterValues))
-            continue;
-        take(row);
-        for (const ProfileBinding& later : table) {
-            if (later.writtenAfter && qstrcmp(later.writtenAfter, row.name) == 0)
-                take(later);
-        }
     }
     return values;
+}
+
+Profile profileOf(const TZUNMainForm& form)
+{
+    Profile profile = profileWith(Profile(), controlValues(form), false);
+    profile.initials = form.edInitials->text();
+    return profile;
 }

@@ -1,9 +1,11 @@
 #include "app/ProgramValues.h"
 
+#include "settings/Profile.h"
+
 QString ProgramDir;
 QString StagingRoot;
 QString VersionText;
-const QString PlaceholderHost = QStringLiteral("ftp.your-host.invalid");
+const QString PlaceholderHost = placeholderHost();
 
 QString fileVersionText()
 {

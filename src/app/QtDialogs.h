@@ -12,6 +12,7 @@ public:
     DialogAnswer askAbortRetryIgnore(const QString& caption, const QString& text) override;
     DialogAnswer askOkCancel(const QString& caption, const QString& text) override;
     QString chooseFolder(const QString& caption, const QString& startFolder) override;
+    QString chooseFile(const QString& caption, const QString& start, const QString& filter) override;
     // Shows the chooser the program entry installed; none installed, none chosen.
     QString chooseProfile(const QStringList& profiles) override;
 };

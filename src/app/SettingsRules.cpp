@@ -8,9 +8,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -26,15 +28,15 @@ QString finalServerDirText(const QString& serverRoot, const QString& initials)
 
 void applyUseProxyRule(TZUNMainForm& form)
 {
-    const bool on = form.UseProxy->isChecked();
-    form.edProxy->setEnabled(on);
-    form.ProxyPort->setEnabled(on);
+    form.edProxy->setEnabled(form.UseProxy->isChecked());
 }
 
 void applyUploadFieldsRule(TZUNMainForm& form)
 {
     const bool on = form.Upload->isChecked();
-    for (QLineEdit* field : { form.edHostName, form.edUserName, form.edPassword, form.edUploadDir })
+    // The port is the server's, proxy or not.
+    for (QLineEdit* field :
+        { form.edHostName, form.ProxyPort, form.edUserName, form.edPassword, form.edUploadDir, form.edWebAddress })
         field->setEnabled(on);
 }
 
@@ -88,6 +90,28 @@ void cleanUpServerRoot(TZUNMainForm& form)
         dialogs().showMessage(QStringLiteral("Unable to create directory"));
         form.UploadIntranet->setChecked(false);
     }
+}
+
+void cleanUpHostName(TZUNMainForm& form)
+{
+    if (const std::optional<HostAndPort> split = splitHostAndPort(form.edHostName->text())) {
+        form.edHostName->setText(split->host);
+        form.ProxyPort->setText(split->port);
+    }
+}
+
+void applySecurityPort(TZUNMainForm& form)
+{
+    // The usual port of each choice, in the order of the list: None (FTP), FTP
+    // over TLS (explicit), FTP over TLS (implicit), SFTP (SSH).
+    static const QStringList usual
+        = { QStringLiteral("21"), QStringLiteral("21"), QStringLiteral("990"), QStringLiteral("22") };
+    const int choice = form.cbSecureConnection->currentIndex();
+    if (choice < 0 || choice >= usual.size())
+        return;
+    // Only a port that is some choice's usual one follows the choice; a port typed stays.
+    if (usual.contains(form.ProxyPort->text().trimmed()))
+        form.ProxyPort->setText(usual[choice]);
 }
 
 void guardFromTo(TZUNMainForm& form)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "settings/ProfileRules.h"
+
 #include <QString>
+#include <optional>
 
 class TZUNMainForm;
 
@@ -16,8 +19,10 @@ QString finalUploadDirText(const QString& uploadDir, const QString& initials);
 QString finalServerDirText(const QString& serverRoot, const QString& initials);
 
 // Enabling rules.
+// The proxy's address with "Use a proxy server".
 void applyUseProxyRule(TZUNMainForm& form);
-// The four FTP fields only (start-up leaves the menu item as it is).
+// The FTP fields, the server's port among them, with "Upload Calendar to FTP
+// server" (start-up leaves the menu item as it is).
 void applyUploadFieldsRule(TZUNMainForm& form);
 void applyUploadIntranetRule(TZUNMainForm& form);
 
@@ -30,6 +35,13 @@ void cleanUpUploadDir(TZUNMainForm& form);
 void cleanUpInitials(TZUNMainForm& form);
 void cleanUpWebPassword(TZUNMainForm& form);
 void cleanUpServerRoot(TZUNMainForm& form);
+
+// Leaving the host field: "host:port" goes into the host and the port fields.
+void cleanUpHostName(TZUNMainForm& form);
+// Choosing a secure connection while the port is a usual one (21, 990, 22) sets
+// the usual port of the choice: 990 for "FTP over TLS (implicit)", 22 for "SFTP
+// (SSH)", else 21. Another port, typed for a server of its own, stays.
+void applySecurityPort(TZUNMainForm& form);
 
 // ToTime never earlier than FromTime.
 void guardFromTo(TZUNMainForm& form);

@@ -1,6 +1,6 @@
 #include "app/SettingsValidation.h"
 
-#include "app/ProgramValues.h"
+#include "app/ProfileBindings.h"
 #include "app/TZUNMainForm.h"
 #include "platform/Dialogs.h"
 
@@ -8,25 +8,37 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+SettingsFault settingsFaultOf(const TZUNMainForm& form, const ProfileFault& fault)
+{
+    const struct {
+        const char* field;
+        QWidget* tab;
+        QWidget* control;
+    } places[] = {
+        { "FTPHostName", form.TabSheetTCPIP, form.edHostName },
+        { "FTPUserName", form.TabSheetTCPIP, form.edUserName },
+        { "FTPPassword", form.TabSheetTCPIP, form.edPassword },
+        { "ProxyAddress", form.TabSheetTCPIP, form.edProxy },
+    };
+    for (const auto& place : places)
+        if (fault.field == QLatin1String(place.field))
+            return SettingsFault { place.tab, fault.message, place.control };
+    return SettingsFault { form.TabSheetUser, fault.message, form.edInitials };
+}
+
 std::optional<SettingsFault> findSettingsFault(const TZUNMainForm& form, ValidationScope scope)
 {
-    if (scope == ValidationScope::AllRules && form.edInitials->text().toLower() == QLatin1String("default"))
-        return SettingsFault { form.TabSheetUser, QStringLiteral("Please type your initials"), form.edInitials };
-    if (!form.Upload->isChecked())
+    const std::optional<ProfileFault> fault = findProfileFault(profileOf(form), scope);
+    if (!fault)
         return std::nullopt;
-    if (form.edHostName->text().toLower() == PlaceholderHost.toLower())
-        return SettingsFault { form.TabSheetTCPIP, QStringLiteral("Please type a valid FTP Host Address"),
-            form.edHostName };
-    if (form.edUserName->text() == QLatin1String("UserName"))
-        return SettingsFault { form.TabSheetTCPIP, QStringLiteral("Please type a valid FTP site User name"),
-            form.edUserName };
-    if (form.edPassword->text() == QLatin1String("Password"))
-        return SettingsFault { form.TabSheetTCPIP, QStringLiteral("Please type a valid FTP site Password"),
-            form.edPassword };
-    if (form.UseProxy->isChecked() && form.edProxy->text() == QLatin1String("000.000.000.000"))
-        return SettingsFault { form.TabSheetTCPIP, QStringLiteral("Please type a valid Proxy server address"),
-            form.edProxy };
-    return std::nullopt;
+    return settingsFaultOf(form, *fault);
+}
+
+void showSettingsFault(TZUNMainForm& form, const SettingsFault& fault)
+{
+    form.PageControl->setCurrentWidget(fault.tab);
+    dialogs().showMessage(fault.message);
+    fault.field->setFocus();
 }
 
 bool validateSettings(TZUNMainForm& form, ValidationScope scope)
@@ -34,8 +46,6 @@ bool validateSettings(TZUNMainForm& form, ValidationScope scope)
     const std::optional<SettingsFault> fault = findSettingsFault(form, scope);
     if (!fault)
         return true;
-    form.PageControl->setCurrentWidget(fault->tab);
-    dialogs().showMessage(fault->message);
-    fault->field->setFocus();
+    showSettingsFault(form, *fault);
     return false;
 }

@@ -253,7 +253,10 @@ void TZUNMainForm::centreOnScreen()
 
 void TZUNMainForm::setPanelText(int panel, const QString& text)
 {
-    (panel == StatePanel ? StatusPanel0 : StatusPanel1)->setText(text);
+    QLabel* label = panel == StatePanel ? StatusPanel0 : StatusPanel1;
+    label->setText(text);
+    // A narrow panel cuts a long text (a source's reason, an address); the tip shows it whole.
+    label->setToolTip(text);
 }
 
 QString TZUNMainForm::panelText(int panel) const

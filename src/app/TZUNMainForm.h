@@ -140,6 +140,7 @@ public:
     QLineEdit* edPassword = nullptr;
     QLineEdit* edUploadDir = nullptr;
     QLabel* lbFinalUploadDir = nullptr;
+    QLineEdit* edWebAddress = nullptr; // where the pages are read on the web; empty: http:// + the host
     QCheckBox* UploadIntranet = nullptr;
     QLineEdit* edIntranetServerRoot = nullptr;
     QToolButton* BrowseIntranet = nullptr;
@@ -160,6 +161,8 @@ public:
     // "Calendar"
     QCheckBox* ShowAllOccurrences = nullptr;
     QComboBox* PrivateEntries = nullptr; // 0 publish as they are, 1 only as busy, 2 leave out
+    QComboBox* PageStyle = nullptr; // 0 classic, 1 modern
+    QCheckBox* PublishFeed = nullptr;
 
     TAboutBox* AboutBox = nullptr;
 
@@ -174,6 +177,8 @@ public:
     void ToTimeClick();
     void ToTimeExit();
     void edUploadDirExit();
+    void edHostNameExit();
+    void cbSecureConnectionChange();
     void edInitialsExit();
     void WebPasswordExit();
     void edIntranetServerRootExit();
@@ -187,7 +192,8 @@ public:
     void About1Click();
     void openHelpPage(const QString& address);
 
-    // ---- Operations of later subsystems (TZUNMainFormSeams.cpp) ----
+    // ---- Profiles, the schedule and the passes (TZUNMainFormProfiles.cpp,
+    // TZUNMainFormSchedule.cpp, TZUNMainFormPublish.cpp) ----
     void LoadProfile(const QString& name);
     void SaveProfile();
     // SaveProfile for the close and the hide, saying when the hive could not be written.
@@ -233,18 +239,17 @@ public:
 
     // ---- Calendar source (TZUNMainFormSource.cpp) ----
     CalendarSourceGroup* SourceGroup = nullptr; // on the "Calendar" tab
-    // Reads the chosen source for a collection: points the substitute at the
-    // chosen folder, or reads the live source and hands its reading over.
-    // Throws SourceError after saying why in the status bar and the log.
-    void readCalendarSource();
     // The name the page titles carry: the mail account's, or where none was
-    // found the CalDAV principal's of the last reading.
+    // found the CalDAV principal's of the last reading, else the live source's
+    // user name.
     QString pageTitleName() const;
     // The profile's own cache folder for the last good download.
     QString sourceCacheFolder() const;
 
 private:
-    FtpUploadHooks uploadHooks();
+    // The window's side of its passes (TZUNMainFormPublish.cpp).
+    friend class WindowPass;
+    friend class WindowPassObserver;
     QString m_sourceOwnerName;
     std::optional<OutlookDataFolder> m_attachedFolder; // the substitute's folder at start-up
     PassEnd m_lastPassEnd = PassEnd::Normal;

@@ -12,38 +12,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-bool TZUNMainForm::CollectOutlookData()
-{
-    CollectionContext context {
-        .outlook = OutlookApp.get(),
-        .appointments = *Appointments,
-        .contacts = *Contacts,
-        .objects = m_outlookObjects,
-        .rangeStart = RangeStart,
-        .rangeEnd = RangeEnd,
-        .stagingFolder = stagingFolder(),
-        .initialsText = edInitials->text(),
-        .dayDurationText = DayDuration->cleanText(),
-        .choices = entryChoices(),
-        .status = *this,
-        .refuseInitials =
-            [this] {
-                PageControl->setCurrentWidget(TabSheetUser);
-                dialogs().showMessage(QStringLiteral("Please type your initials"));
-                edInitials->setFocus();
-            },
-        .searchMade =
-            [this] {
-                bringActiveWindowToFront();
-                DebugListBox->clear();
-            },
-        .terminationRequested = [this] { return terminationRequested(); },
-        .deleteFiles = DeleteFilesByMask,
-        .readSource = [this] { readCalendarSource(); },
-    };
-    return collectOutlookData(context);
-}
-
 EntryChoices TZUNMainForm::entryChoices() const
 {
     return { .showAllOccurrences = ShowAllOccurrences->isChecked(),

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QLineEdit>
@@ -40,10 +41,15 @@ void TZUNMainForm::connectHandlers()
     connect(
         BrowseIntranet, &QToolButton::clicked, this, [this] { runReportingErrors([this] { BrowseIntranetClick(); }); });
 
+    // Chosen by the user, not loaded: a stored profile keeps its port.
+    connect(cbSecureConnection, &QComboBox::activated, this,
+        [this] { runReportingErrors([this] { cbSecureConnectionChange(); }); });
+
     // Leaving a field, and clicking a time picker, arrive through the event filter.
-    for (QWidget* watched : { static_cast<QWidget*>(edUploadDir), static_cast<QWidget*>(edInitials),
-             static_cast<QWidget*>(WebPassword), static_cast<QWidget*>(edIntranetServerRoot),
-             static_cast<QWidget*>(FromTime), static_cast<QWidget*>(ToTime) })
+    for (QWidget* watched :
+        { static_cast<QWidget*>(edHostName), static_cast<QWidget*>(edUploadDir), static_cast<QWidget*>(edInitials),
+            static_cast<QWidget*>(WebPassword), static_cast<QWidget*>(edIntranetServerRoot),
+            static_cast<QWidget*>(FromTime), static_cast<QWidget*>(ToTime) })
         watched->installEventFilter(this);
     for (QTimeEdit* picker : { FromTime, ToTime }) {
         if (auto* inner = picker->findChild<QLineEdit*>())
@@ -60,7 +66,9 @@ bool TZUNMainForm::eventFilter(QObject* watched, QEvent* event)
         if (watched->parent() == FromTime || watched->parent() == ToTime)
             control = watched->parent();
         void (TZUNMainForm::*handler)() = nullptr;
-        if (leaving && control == edUploadDir)
+        if (leaving && control == edHostName)
+            handler = &TZUNMainForm::edHostNameExit;
+        else if (leaving && control == edUploadDir)
             handler = &TZUNMainForm::edUploadDirExit;
         else if (leaving && control == edInitials)
             handler = &TZUNMainForm::edInitialsExit;
@@ -84,6 +92,16 @@ void TZUNMainForm::UploadClick()
     UploadMenu->setEnabled(Upload->isChecked());
     applyUploadIntranetRule(*this);
     refreshFinalUploadDir(*this);
+}
+
+void TZUNMainForm::edHostNameExit()
+{
+    cleanUpHostName(*this);
+}
+
+void TZUNMainForm::cbSecureConnectionChange()
+{
+    applySecurityPort(*this);
 }
 
 void TZUNMainForm::UseProxyClick()

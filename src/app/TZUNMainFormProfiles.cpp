@@ -3,6 +3,7 @@
 
 #include "app/ProfileBindings.h"
 #include "settings/Autorun.h"
+#include "settings/Profile.h"
 #include "settings/ProfileStore.h"
 #include "settings/ShellShortcut.h"
 
@@ -68,7 +69,8 @@ void TZUNMainForm::LoadProfile(const QString& name)
 
 void TZUNMainForm::SaveProfile()
 {
-    saveProfile(localMachine(), edInitials->text(), profileValuesOf(*this), profileValuesLeftOut(*this));
+    const std::vector<ProfileValue> values = controlValues(*this);
+    saveProfile(localMachine(), edInitials->text(), profileValuesWritten(values), profileValuesLeftOut(values));
 }
 
 void TZUNMainForm::AutorunClick()

@@ -1,9 +1,10 @@
-// The publish pass, the two local publishing steps, the FTP upload's glue and
-// the preview command.
+// The window's side of the publish pass (PublishPass): its environment, what
+// the window does with the pass's events, and the preview command.
 #include "app/ApplicationErrorReport.h"
-#include "app/CalendarSourceGroup.h"
 #include "app/FileListWidget.h"
+#include "app/ProfileBindings.h"
 #include "app/ProgramValues.h"
+#include "app/SettingsRules.h"
 #include "app/SettingsValidation.h"
 #include "app/TZUNMainForm.h"
 #include "pages/PageNames.h"
@@ -12,9 +13,7 @@
 #include "platform/FolderPath.h"
 #include "platform/FtpClient.h"
 #include "platform/Log.h"
-#include "platform/NumberText.h"
-#include "publish/LocalStaging.h"
-#include "publish/PublishRun.h"
+#include "publish/PublishPass.h"
 #include "publish/StagingLock.h"
 
 #include <QCheckBox>
@@ -52,6 +51,113 @@ private:
 
 } // namespace
 
+// What the window does with a pass's events: its status bar and tray hint, the
+// settings tab and box of a refusal, the trust question, the Debug tab's lists.
+class WindowPassObserver : public PassObserver {
+public:
+    explicit WindowPassObserver(TZUNMainForm& form)
+        : m_form(form)
+    {
+    }
+    void setPanelText(int panel, const QString& text) override { m_form.setPanelText(panel, text); }
+    QString panelText(int panel) const override { return m_form.panelText(panel); }
+    bool windowIsNormal() const override { return m_form.windowIsNormal(); }
+    void setTrayHint(const QString& text) override { m_form.setTrayHint(text); }
+    void searchMade() override
+    {
+        m_form.bringActiveWindowToFront();
+        m_form.DebugListBox->clear();
+    }
+    void hostNameSplit(const HostAndPort& split) override
+    {
+        m_form.edHostName->setText(split.host);
+        m_form.ProxyPort->setText(split.port);
+    }
+    void settingsRefused(const ProfileFault& fault) override
+    {
+        showSettingsFault(m_form, settingsFaultOf(m_form, fault));
+    }
+    bool trustServer(const QString& host, const QString& key) override
+    {
+        if (!m_form.askTrustServer(host, key))
+            return false;
+        m_form.edServerKey->setText(key);
+        return true;
+    }
+    bool stopRequested() const override { return m_form.m_endRequested && m_form.m_endRequested(); }
+    bool programEnding() const override { return m_form.terminationRequested(); }
+    void filesListed(const QString& folder, const QString& mask, const QStringList& names) override
+    {
+        m_form.FileListBox->setDirectory(folder);
+        m_form.FileListBox->setMask(mask);
+        m_form.FileListBox->clear();
+        m_form.FileListBox->addItems(names);
+    }
+
+private:
+    TZUNMainForm& m_form;
+};
+
+// A pass over the window's fields as they stand at each step, telling the
+// window; what the window keeps of it for the next.
+class WindowPass {
+public:
+    explicit WindowPass(TZUNMainForm& form)
+        : m_form(form)
+        , m_observer(form)
+        , m_pass(
+              environment(form), m_observer, [&form] { return profileOf(form); },
+              PassRecords { .appointments = form.Appointments.get(),
+                  .contacts = form.Contacts.get(),
+                  .objects = &form.m_outlookObjects,
+                  .rangeStart = &form.RangeStart,
+                  .rangeEnd = &form.RangeEnd })
+    {
+    }
+    // The substitute's own folder as first read, and the source's owner.
+    ~WindowPass()
+    {
+        if (!m_form.m_attachedFolder)
+            m_form.m_attachedFolder = m_pass.attachedFolder();
+        m_form.m_sourceOwnerName = m_pass.sourceOwnerName();
+    }
+    WindowPass(const WindowPass&) = delete;
+    WindowPass& operator=(const WindowPass&) = delete;
+
+    PublishPass& operator*() { return m_pass; }
+    PublishPass* operator->() { return &m_pass; }
+
+private:
+    static PassEnvironment environment(TZUNMainForm& form)
+    {
+        PassEnvironment environment;
+        environment.programDir = ProgramDir;
+        environment.stagingRoot = StagingRoot;
+        environment.relativeServerRootBase = form.m_setup.relativeServerRootBase;
+        environment.versionText = VersionText;
+        environment.outlook = form.OutlookApp;
+        environment.attachedFolder = form.m_attachedFolder;
+        environment.mailDisplayName = form.FMailDisplayName;
+        environment.mailAddress = form.FMailAddress;
+        environment.sourceOwnerName = form.m_sourceOwnerName;
+        takeFtpBoundsFromProcess(environment);
+        environment.lockWaitMilliseconds = form.m_stagingLockWait;
+        if (form.m_passSavesProfile)
+            environment.saveProfile = [&form](const Profile&) { form.SaveProfile(); };
+        if (!form.SimpleFTP) {
+            form.SimpleFTP = std::make_shared<FtpClient>();
+            form.SimpleFTP->setStateHandler(
+                [&form](const QString& text) { form.setPanelText(StatusSink::StatePanel, text); });
+        }
+        environment.ftp = form.SimpleFTP;
+        return environment;
+    }
+
+    TZUNMainForm& m_form;
+    WindowPassObserver m_observer;
+    PublishPass m_pass;
+};
+
 PassNames TZUNMainForm::passNames() const
 {
     return ::passNames({
@@ -66,116 +172,51 @@ PassNames TZUNMainForm::passNames() const
 void TZUNMainForm::PublishNow()
 {
     m_lastPassFilesSent = 0;
-    PublishPassSteps steps;
-    steps.stagingFolder = stagingFolder();
-    steps.lockWaitMilliseconds = m_stagingLockWait;
-    steps.refused = [this](const QString& text) {
-        showStatus(*this, StatePanel, text);
-        LogMessage(text, LogError);
-    };
-    steps.secrets = { edPassword->text(), WebPassword->text(), SourceGroup->edSourcePassword->text(),
-        SourceGroup->edCalendarAddress->text(), SourceGroup->edContactsAddress->text() };
-    steps.failed = [this](const QString& text) { m_lastPassError = text; };
     m_lastPassError.clear();
-    steps.interrupted = [this] { return m_endRequested && m_endRequested(); };
-    steps.saveProfile = [this] {
-        if (m_passSavesProfile)
-            SaveProfile();
-    };
-    steps.collect = [this] { return CollectOutlookData(); };
-    steps.writeCalendarPages = [this] { return WriteCalendarPages(); };
-    steps.writeTodayPage = [this] { return WriteTodayPage(); };
-    steps.writeContactsPage = [this] { return WriteContactsPage(); };
-    steps.stageImages = [this] { StageImages(); };
-    steps.fileServerWanted = [this] { return UploadIntranet->isChecked() && !edIntranetServerRoot->text().isEmpty(); };
-    steps.copyToFileServer = [this] { CopyToFileServer(); };
-    steps.ftpWanted = [this] { return Upload->isChecked(); };
-    steps.validateFtpSettings = [this] { return validateSettings(*this, ValidationScope::ServerRules); };
-    steps.uploadByFtp = [this] {
-        const FtpUploadOutcome outcome = UploadByFtp();
-        m_lastPassFilesSent = outcome.filesListed - outcome.filesNotSent;
-        return outcome;
-    };
+    if (FPublishing)
+        return; // a second pass started while one runs does nothing
+    WindowPass pass(*this);
     const FolderFieldsHeld held { edInitials, WebPassword, edUploadDir, edIntranetServerRoot };
-    const PassEnd end = runPublishPass(FPublishing, steps);
-    if (end != PassEnd::AlreadyRunning)
-        m_lastPassEnd = end;
+    const PassResult result = pass->run(FPublishing);
+    m_lastPassEnd = result.end;
+    m_lastPassFilesSent = result.filesSent;
+    m_lastPassError = result.errorText;
+}
+
+// The steps on their own (the preview, the tests): each with the fields as they stand.
+bool TZUNMainForm::CollectOutlookData()
+{
+    return WindowPass(*this)->collect();
+}
+
+bool TZUNMainForm::WriteCalendarPages()
+{
+    return WindowPass(*this)->writeCalendarPages();
+}
+
+bool TZUNMainForm::WriteTodayPage()
+{
+    return WindowPass(*this)->writeTodayPage();
+}
+
+bool TZUNMainForm::WriteContactsPage()
+{
+    return WindowPass(*this)->writeContactsPage();
 }
 
 void TZUNMainForm::StageImages()
 {
-    stageImages(ProgramDir, stagingFolder());
+    WindowPass(*this)->stageImages();
 }
 
 void TZUNMainForm::CopyToFileServer()
 {
-    const PassNames names = passNames();
-    FileServerCopy copy;
-    copy.programDir = ProgramDir;
-    copy.relativeBase = m_setup.relativeServerRootBase;
-    copy.stagingFolder = names.stagingFolder;
-    copy.serverRoot = names.fileServerRoot;
-    copy.userFolder = names.fileServerFolder;
-    copy.uploadPreview = UploadPreview->isChecked();
-    copyToFileServer(copy);
-}
-
-FtpUploadHooks TZUNMainForm::uploadHooks()
-{
-    FtpUploadHooks hooks;
-    hooks.listFiles = [this](const QString& folder, const QString& mask) {
-        FileListBox->setDirectory(folder);
-        FileListBox->setMask(mask);
-        FileListBox->refresh();
-        return FileListBox->fileNames();
-    };
-    hooks.programEnding = [this] { return terminationRequested(); };
-    return hooks;
+    WindowPass(*this)->copyToFileServer();
 }
 
 FtpUploadOutcome TZUNMainForm::UploadByFtp()
 {
-    if (!SimpleFTP) {
-        SimpleFTP = std::make_shared<FtpClient>();
-        SimpleFTP->setStateHandler([this](const QString& text) { setPanelText(StatePanel, text); });
-    }
-    const PassNames names = passNames();
-    FtpUploadSettings s;
-    s.hostName = edHostName->text();
-    s.userName = edUserName->text();
-    s.password = edPassword->text();
-    s.useProxy = UseProxy->isChecked();
-    s.proxy = edProxy->text();
-    s.port = TextToInt(ProxyPort->text());
-    s.uploadDir = edUploadDir->text();
-    s.initials = names.initials;
-    s.stagingFolder = names.stagingFolder;
-    s.programDir = ProgramDir;
-    s.uploadPreview = UploadPreview->isChecked();
-    s.versionText = VersionText;
-    s.security = qMax(0, cbSecureConnection->currentIndex());
-    s.serverKey = edServerKey->text().trimmed();
-    s.keyFile = edKeyFile->text().trimmed();
-    s.connections = seConnections->value();
-    // Tests shorten the bounds that keep a silent server from holding a pass.
-    const auto milliseconds = [](const char* name, int fallback) {
-        bool ok = false;
-        const int value = qEnvironmentVariableIntValue(name, &ok);
-        return ok && value > 0 ? value : fallback;
-    };
-    s.replyTimeoutMilliseconds = milliseconds("VELLORA_FTP_TIMEOUT_MS", s.replyTimeoutMilliseconds);
-    s.retryWaitMilliseconds = milliseconds("VELLORA_FTP_RETRY_WAIT_MS", s.retryWaitMilliseconds);
-    s.passLimitMilliseconds = milliseconds("VELLORA_FTP_PASS_LIMIT_MS", s.passLimitMilliseconds);
-    FtpUploadHooks hooks = uploadHooks();
-    hooks.trustServer = [this](const QString& host, const QString& key) {
-        if (!askTrustServer(host, key))
-            return false;
-        edServerKey->setText(key);
-        if (m_passSavesProfile)
-            SaveProfile();
-        return true;
-    };
-    return ::UploadByFtp(*SimpleFTP, s, *this, hooks);
+    return WindowPass(*this)->uploadByFtp();
 }
 
 bool TZUNMainForm::askTrustServer(const QString& host, const QString& key)

@@ -1,28 +1,38 @@
 // vellora-publish: one publish pass without a window, for servers and cron.
-// The same main window runs the pass, built but never shown, on Qt's
-// offscreen platform. On standard error it says its warnings, errors, boxes and
-// a summary line; with --verbose also every status text and log line, as they come.
+// The pass runs over the stored profile on the core library alone: no window,
+// no display. On standard error it says its warnings, errors, boxes and a
+// summary line; with --verbose also every status text and log line, as they come.
 #include "app/GetMailAccountInfo.h"
 #include "app/MainFormSetup.h"
-#include "app/ProcessSetup.h"
 #include "app/ProgramValues.h"
-#include "app/TZUNMainForm.h"
+#include "outlook/OutlookAutomation.h"
+#include "platform/AppLocations.h"
 #include "platform/BrowserLauncher.h"
+#include "platform/DesktopCalendars.h"
 #include "platform/Error.h"
+#include "platform/FolderPath.h"
+#include "platform/Folders.h"
+#include "platform/FormatSettings.h"
 #include "platform/Log.h"
+#include "platform/RegistryHive.h"
+#include "platform/RegistryLocations.h"
+#include "platform/RuntimeFolder.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TerminationSignals.h"
 #include "publish/PassEnd.h"
-#include "settings/NameRule.h"
+#include "publish/PassStep.h"
+#include "publish/PublishPass.h"
+#include "settings/Autorun.h"
+#include "settings/Profile.h"
 #include "settings/ProfileStore.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLineEdit>
+#include <QUrl>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -94,7 +104,7 @@ int exitStatusOf(PassEnd end)
 
 void say(const QString& text)
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", escapedControls(text).toLocal8Bit().constData());
     std::fflush(stderr);
 }
 
@@ -119,48 +129,50 @@ public:
     LogEcho& operator=(const LogEcho&) = delete;
 };
 
-// The window of every pass; with verbose it also says on standard error what
-// its status bar would show.
-class HeadlessMainForm : public TZUNMainForm {
-public:
-    using TZUNMainForm::TZUNMainForm;
-
-    void setPanelText(int panel, const QString& text) override
-    {
-        TZUNMainForm::setPanelText(panel, text);
-        if (m_verbose && !text.isEmpty())
-            say(QStringLiteral("status: ") + text);
-    }
-    void setVerbose(bool verbose) { m_verbose = verbose; }
-
-    // Nobody to ask: a server that cannot be verified is refused.
-    bool askTrustServer(const QString&, const QString&) override { return false; }
-
-private:
-    bool m_verbose = false;
-};
-
-// The pages a pass left in the staging folder.
-int pagesIn(const QString& folder)
-{
-    return int(QDir(folder).entryList({ QStringLiteral("*.htm") }, QDir::Files).size());
-}
-
 // The previews would open a browser; here they say what they would open.
 class PrintingBrowserLauncher : public BrowserLauncher {
 public:
     void open(const QUrl& url) override { say(QStringLiteral("preview: ") + url.toDisplayString()); }
 };
 
-} // namespace
+// What the pass tells: with verbose, every status text; a refusal as the box
+// the window would show (answered at once); nobody to trust a server.
+class HeadlessObserver : public PassObserver {
+public:
+    explicit HeadlessObserver(bool verbose)
+        : m_verbose(verbose)
+    {
+    }
+    void setPanelText(int panel, const QString& text) override
+    {
+        m_panels[panel == StatePanel ? 0 : 1] = text;
+        if (m_verbose && !text.isEmpty())
+            say(QStringLiteral("status: ") + text);
+    }
+    QString panelText(int panel) const override { return m_panels[panel == StatePanel ? 0 : 1]; }
+    bool windowIsNormal() const override { return true; }
+    void setTrayHint(const QString&) override { }
+    void settingsRefused(const ProfileFault& fault) override { dialogs().showMessage(fault.message); }
+    bool stopRequested() const override { return TerminationSignals::received(); }
 
-int main(int argc, char* argv[])
+private:
+    bool m_verbose = false;
+    QString m_panels[2];
+};
+
+// ---- The options ----
+
+struct PublishOptions {
+    QString profile {}; // empty: the last one used
+    int waitSeconds = 60;
+    std::optional<QString> initials {};
+    bool verbose = false;
+    bool noSave = false;
+};
+
+// The options, or the status to end with at once (after --help, or bad arguments).
+std::optional<PublishOptions> readOptions(int& endStatus)
 {
-    // Never a display: the window is built, not shown.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("vellora-publish"));
-
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Runs one publish pass of Vellora for Outlook without a window and ends.\n\n")
@@ -175,93 +187,234 @@ int main(int argc, char* argv[])
         QStringLiteral("Initials to publish under, in place of the profile's."), QStringLiteral("initials"));
     const QCommandLineOption verbose(QStringLiteral("verbose"),
         QStringLiteral("Say every status text and log line of the pass, not only warnings, errors and a summary."));
+    const QCommandLineOption noSave(QStringLiteral("no-save"),
+        QStringLiteral("Store nothing: the profile is published as it is stored (for a read-only settings folder)."));
     parser.addOption(wait);
     parser.addOption(initials);
     parser.addOption(verbose);
+    parser.addOption(noSave);
     if (!parser.parse(QCoreApplication::arguments())) {
         say(parser.errorText());
-        return kExitNotStarted;
+        endStatus = kExitNotStarted;
+        return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help"))) {
         std::fprintf(stdout, "%s", parser.helpText().toLocal8Bit().constData());
-        return kExitNormal;
+        endStatus = kExitNormal;
+        return std::nullopt;
     }
+    PublishOptions options;
     bool waitOk = false;
-    const int waitSeconds = parser.value(wait).toInt(&waitOk);
-    if (!waitOk || waitSeconds < 0 || parser.positionalArguments().size() > 1) {
+    options.waitSeconds = parser.value(wait).toInt(&waitOk);
+    if (!waitOk || options.waitSeconds < 0 || parser.positionalArguments().size() > 1) {
         say(QStringLiteral("vellora-publish: bad arguments; see --help"));
-        return kExitNotStarted;
+        endStatus = kExitNotStarted;
+        return std::nullopt;
     }
+    options.profile = parser.positionalArguments().value(0);
+    if (parser.isSet(initials))
+        options.initials = parser.value(initials);
+    options.verbose = parser.isSet(verbose);
+    options.noSave = parser.isSet(noSave);
+    return options;
+}
 
-    const QString logProblem = prepareProcess();
-    if (!logProblem.isEmpty())
-        say(QStringLiteral("vellora-publish: ") + logProblem);
-    // kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
-    std::unique_ptr<TerminationSignals> endSignals;
+// ---- The run ----
+
+// The process-wide preparation the window's start makes, without its boxes and
+// browser: the log and the regional settings with four year digits.
+QString prepareHeadlessProcess()
+{
+    QString logProblem;
     try {
-        endSignals = std::make_unique<TerminationSignals>();
+        const QString dir = QCoreApplication::applicationDirPath();
+        LogFile = dir.isEmpty() ? QString() : logFilePath(dir + QLatin1Char('/'));
+        LogEnabled = true;
+        logProblem = prepareLog();
+        FormatSettings settings = formatSettingsFromLocale(QLocale::system());
+        settings.shortDateFormat = widenShortDateYear(settings.shortDateFormat);
+        processFormatSettings() = settings;
+        // The desktop's calendars come with their own package; without it there is no such choice.
+        if (!dir.isEmpty())
+            loadDesktopCalendarsPlugin(dir + QStringLiteral("/plugins/"));
     } catch (const std::exception& e) {
-        say(QStringLiteral("vellora-publish: ") + errorText(e));
+        LogMessage(QStringLiteral("Application Initialization Exception: ") + errorText(e), LogInfo);
+        dialogs().showMessage(QStringLiteral("RodEdav Initialization Exception: ") + errorText(e));
     }
-    // Every box is said and answered at once: Cancel, or Abort where the box has it.
-    ScriptedDialogs boxes;
-    boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
-        QString text = shown.text;
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        say(QStringLiteral("message: ") + text);
-    });
-    PrintingBrowserLauncher browser;
-    setBrowserLauncher(&browser);
-    const LogEcho echo(parser.isSet(verbose));
+    return logProblem;
+}
 
-    MainFormSetup setup = MainFormSetup::fromProcess();
-    setup.arguments.clear(); // neither "/ShortCut" nor "/Minimize"
-    // A profile's "AutoRun" writes the log-on entry: it starts the window, not this.
-    setup.windowProgram = setup.programDir + QStringLiteral("vellora");
-    HeadlessMainForm form(setup);
-    form.setVerbose(parser.isSet(verbose));
-    form.setEndRequested([] { return TerminationSignals::received(); });
-    form.FormCreate();
-    if (form.ended())
-        return kExitNotStarted;
-    if (!parser.positionalArguments().isEmpty()) {
-        const QString name = parser.positionalArguments().constFirst();
-        bool stored = false;
-        for (const QString& known : readProfileNames(form.localMachine()))
-            stored = stored || applyNameRule(known) == applyNameRule(name);
-        if (!stored) {
-            say(QStringLiteral("vellora-publish: no profile named ") + name);
-            return kExitNotStarted;
+struct HeadlessRun {
+    // Set when the pass did not start (no profile of that name, nothing to attach to).
+    std::optional<int> notStarted {};
+    PassResult result {};
+    double seconds = 0;
+};
+
+// The profile as the window would load it: the last one used, then the one
+// named. A profile's "AutoRun" keeps the log-on entry on the window's program,
+// as loading it into the window does.
+std::optional<Profile> loadProfileToPublish(
+    const RegistryHive& localMachine, const PublishOptions& options, const QString& windowProgram)
+{
+    Profile profile;
+    bool autoRun = profile.autoRun;
+    const auto keepAutoRun = [&](const Profile& loaded) {
+        if (loaded.autoRun == autoRun)
+            return;
+        autoRun = loaded.autoRun;
+        try {
+            setAutorun(autoRun, windowProgram);
+        } catch (const std::exception& e) {
+            dialogs().showMessage(errorText(e));
         }
-        form.LoadProfile(name);
+    };
+    // Storing nothing, it may read a hive it cannot write (a mounted secret).
+    const ProfileAccess access = options.noSave ? ProfileAccess::ReadOnly : ProfileAccess::FullAccess;
+    profile = readLastUsedProfile(localMachine, access);
+    keepAutoRun(profile);
+    if (!options.profile.isEmpty()) {
+        if (!profileIsStored(localMachine, options.profile, access)) {
+            say(QStringLiteral("vellora-publish: no profile named ") + options.profile);
+            return std::nullopt;
+        }
+        profile = readProfile(localMachine, options.profile, profile, access);
+        keepAutoRun(profile);
     }
-    if (parser.isSet(initials)) {
-        form.edInitials->setText(parser.value(initials));
-        form.setPassSavesProfile(false); // for this pass only
-    }
-    // What showing the window does for a pass, without arming the scheduler.
-    VersionText = versionTextFrom(fileVersionText());
-    GetMailAccountInfo(form.currentUser(), form.FMailDisplayName, form.FMailAddress);
+    return profile;
+}
 
-    form.setStagingLockWait(waitSeconds * 1000);
+// Outlook's calendar data: the running instance, else a new one; nothing when neither.
+std::shared_ptr<OutlookApplication> attachToOutlook(const QString& programDir)
+{
+    markStep(PassStep::AttachOutlook);
+    try {
+        return GetActiveOutlookApplication(programDir);
+    } catch (const std::exception&) {
+        // Not running (its data is out of reach): said in the log, then started.
+    }
+    LogExceptionLocation();
+    try {
+        return CreateOutlookApplication(programDir);
+    } catch (const std::exception&) {
+    }
+    return nullptr;
+}
+
+// The folders of the pass, as the window's start sets them.
+PassEnvironment folderEnvironment(const MainFormSetup& setup)
+{
+    PassEnvironment environment;
+    environment.programDir = AddTrailingBackslash(setup.programDir);
+    environment.stagingRoot
+        = setup.stagingRoot.isEmpty() ? environment.programDir : AddTrailingBackslash(setup.stagingRoot);
+    environment.relativeServerRootBase = setup.relativeServerRootBase.isEmpty()
+        ? environment.programDir
+        : AddTrailingBackslash(setup.relativeServerRootBase);
+    ProgramDir = environment.programDir;
+    StagingRoot = environment.stagingRoot;
+    return environment;
+}
+
+// The profile's staging folder; false, said as a box, when it cannot be made.
+bool makeStagingFolder(const PassEnvironment& environment, const Profile& profile)
+{
+    try {
+        makeFolders(environment.stagingRoot
+                + passNames({ .stagingRoot = environment.stagingRoot, .initials = profile.initials }).initials,
+            0755);
+        return true;
+    } catch (const std::exception& e) {
+        dialogs().showMessage(errorText(e));
+        return false;
+    }
+}
+
+// What the window's start learns after attaching: the version, the mail
+// account the titles name, the FTP bounds; and the options' lock wait.
+void completeEnvironment(PassEnvironment& environment, const MainFormSetup& setup, const PublishOptions& options)
+{
+    VersionText = versionTextFrom(fileVersionText());
+    environment.versionText = VersionText;
+    GetMailAccountInfo(RegistryHive(currentUserRootName(), setup.currentUserHivePath), environment.mailDisplayName,
+        environment.mailAddress);
+    takeFtpBoundsFromProcess(environment);
+    environment.lockWaitMilliseconds = options.waitSeconds * 1000;
+}
+
+// Initials given for one pass must become neither a profile of their own nor
+// the last one used; --no-save stores nothing either.
+void applyStoringOptions(
+    Profile& profile, PassEnvironment& environment, const PublishOptions& options, const RegistryHive& localMachine)
+{
+    if (options.initials)
+        profile.initials = *options.initials;
+    if (!options.noSave && !options.initials)
+        environment.saveProfile = [&localMachine](const Profile& p) { writeProfile(localMachine, p); };
+}
+
+// The pass itself, timed, its log opened once for all its lines.
+void runTimedPass(HeadlessRun& run, const PassEnvironment& environment, const Profile& profile, bool verbose)
+{
+    HeadlessObserver observer(verbose);
+    PublishPass pass(environment, observer, [&profile] { return profile; });
+    bool publishing = false;
     QElapsedTimer passTime;
     passTime.start();
     {
         const LogSession logOpenedOnce;
-        form.PublishNow();
+        run.result = pass.run(publishing);
     }
+    run.seconds = double(passTime.elapsed()) / 1000;
+}
 
-    const PassEnd end = form.lastPassEnd();
+HeadlessRun runPass(const PublishOptions& options)
+{
+    HeadlessRun run;
+    const MainFormSetup setup = MainFormSetup::fromProcess();
+    const RegistryHive localMachine(localMachineRootName(), setup.localMachineHivePath);
+    // A profile's "AutoRun" writes the log-on entry: it starts the window, not this.
+    const std::optional<Profile> loaded = loadProfileToPublish(
+        localMachine, options, AddTrailingBackslash(setup.programDir) + QStringLiteral("vellora"));
+    if (!loaded) {
+        run.notStarted = kExitNotStarted;
+        return run;
+    }
+    Profile profile = *loaded;
+    PassEnvironment environment = folderEnvironment(setup);
+    // Without its staging folder the pass attaches to nothing.
+    if (makeStagingFolder(environment, profile)) {
+        environment.outlook = attachToOutlook(environment.programDir);
+        if (!environment.outlook) {
+            dialogs().showMessage(QStringLiteral("No Outlook installation found\rClosing Vellora"));
+            run.notStarted = kExitNotStarted;
+            return run;
+        }
+    }
+    completeEnvironment(environment, setup, options);
+    applyStoringOptions(profile, environment, options, localMachine);
+    runTimedPass(run, environment, profile, options.verbose);
+    return run;
+}
+
+// ---- The report ----
+
+int report(const HeadlessRun& run, const QString& logProblem)
+{
+    if (run.notStarted)
+        return *run.notStarted;
+    const PassResult& result = run.result;
+    const PassEnd end = result.end;
     const QString summary = QStringLiteral(" (%1 pages written, %2 files sent, %3 s)")
-                                .arg(pagesIn(form.stagingFolder()))
-                                .arg(form.lastPassFilesSent())
-                                .arg(double(passTime.elapsed()) / 1000, 0, 'f', 2);
+                                .arg(result.pagesWritten)
+                                .arg(result.filesSent)
+                                .arg(run.seconds, 0, 'f', 2);
     if (end == PassEnd::Normal)
-        say(QStringLiteral("vellora-publish: pages in ") + form.stagingFolder() + summary);
+        say(QStringLiteral("vellora-publish: pages in ") + result.stagingFolder + summary);
     else {
         // What went wrong, so that the user can tell what to change.
-        if (!form.lastPassError().isEmpty())
-            say(QStringLiteral("vellora-publish: ") + form.lastPassError());
+        if (!result.errorText.isEmpty())
+            say(QStringLiteral("vellora-publish: ") + result.errorText);
         say(QStringLiteral("vellora-publish: ") + passEndName(end) + summary);
     }
     if (end == PassEnd::ServerUnverified)
@@ -271,4 +424,51 @@ int main(int argc, char* argv[])
     if (end == PassEnd::Normal && !logProblem.isEmpty())
         return kExitNotWritable;
     return exitStatusOf(end);
+}
+
+// Every box is said and answered at once: Cancel, or Abort where the box has it.
+void sayEveryBox(ScriptedDialogs& boxes)
+{
+    boxes.setWhileShown([](const ScriptedDialogs::Shown& shown) {
+        QString text = shown.text;
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        say(QStringLiteral("message: ") + text);
+    });
+}
+
+// kill, Ctrl+C or a closed terminal: the pass stops at its next safe point.
+std::unique_ptr<TerminationSignals> catchEndSignals()
+{
+    try {
+        return std::make_unique<TerminationSignals>();
+    } catch (const std::exception& e) {
+        say(QStringLiteral("vellora-publish: ") + errorText(e));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    ensureRuntimeFolder();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vellora-publish"));
+
+    int endStatus = kExitNormal;
+    const std::optional<PublishOptions> options = readOptions(endStatus);
+    if (!options)
+        return endStatus;
+
+    ScriptedDialogs boxes;
+    sayEveryBox(boxes);
+    const QString logProblem = prepareHeadlessProcess();
+    if (!logProblem.isEmpty())
+        say(QStringLiteral("vellora-publish: ") + logProblem);
+    const std::unique_ptr<TerminationSignals> endSignals = catchEndSignals();
+    PrintingBrowserLauncher browser;
+    setBrowserLauncher(&browser);
+    const LogEcho echo(options->verbose);
+
+    return report(runPass(*options), logProblem);
 }

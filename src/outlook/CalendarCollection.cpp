@@ -161,6 +161,14 @@ int CalendarCollection::dayCount(const QString& dayDurationText)
     return ok ? days : 1;
 }
 
+TDateTime CalendarCollection::searchEnd(TDateTime rangeEnd, std::optional<TDateTime> lastPageDate)
+{
+    // A date in the filter stands for its midnight: the day after the last
+    // page's date, so that the entries of all of that date are found. Where the
+    // last page is the day before RangeEnd's date, this is RangeEnd's date as before.
+    return lastPageDate ? dateOf(*lastPageDate) + 1 : rangeEnd;
+}
+
 QString CalendarCollection::calendarFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings)
 {
     const QChar quote = QLatin1Char('"');
@@ -219,9 +227,11 @@ bool collectOutlookData(CollectionContext& c)
     makeFolders(c.stagingFolder, 0755);
 
     const EntryChoices& choices = c.choices;
+    const TDateTime searchEnd = CalendarCollection::searchEnd(
+        c.rangeEnd, c.lastPageDate ? std::optional<TDateTime>(c.lastPageDate(c.rangeStart, c.rangeEnd)) : std::nullopt);
     const QString filter = choices.showAllOccurrences
-        ? CalendarCollection::occurrenceFilter(c.rangeStart, c.rangeEnd, processFormatSettings())
-        : CalendarCollection::calendarFilter(c.rangeStart, c.rangeEnd, processFormatSettings());
+        ? CalendarCollection::occurrenceFilter(c.rangeStart, searchEnd, processFormatSettings())
+        : CalendarCollection::calendarFilter(c.rangeStart, searchEnd, processFormatSettings());
 
     if (!c.outlook)
         throw Error(QStringLiteral("Outlook is not available: the program is attached to no Outlook.Application"));

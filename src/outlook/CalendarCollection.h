@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The Outlook objects of the latest collection. They stay referenced until the
 // next collection replaces them, as Outlook's own objects would.
@@ -51,6 +52,10 @@ struct CollectionContext {
     // SourceError when it cannot, which ends the collection with the staging
     // folder and the lists as they were. May be empty.
     std::function<void()> readSource = {};
+    // The date of the last day page the range gets (once RangeStart and
+    // RangeEnd are set): the search reaches through the whole of it. Empty:
+    // the search ends at RangeEnd's date, its midnight.
+    std::function<TDateTime(TDateTime rangeStart, TDateTime rangeEnd)> lastPageDate = {};
 };
 
 // Fills the appointments from the default calendar and then the contacts from
@@ -71,6 +76,9 @@ constexpr int kProbeDays = 367;
 bool initialsRefused(const QString& initialsText);
 // The days to collect: the integer the text holds, 1 for any other text.
 int dayCount(const QString& dayDurationText);
+// The second date of the search: the day after the last page's date, whose
+// midnight the search reaches to, or RangeEnd without a last page's date.
+TDateTime searchEnd(TDateTime rangeEnd, std::optional<TDateTime> lastPageDate);
 // [Start] >= "<start>" and [Start] <= "<end>", both in the short date format.
 QString calendarFilter(TDateTime rangeStart, TDateTime rangeEnd, const FormatSettings& settings);
 // The occurrence search of "Show every occurrence": [Start] <= "<end>" and

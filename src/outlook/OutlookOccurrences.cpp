@@ -35,7 +35,9 @@ CalendarEntry occurrenceOf(const CalendarEntry& series, qint64 start)
     e.subject = series.subject;
     e.location = series.location;
     e.start = valueOfSecond(start);
-    e.end = valueOfSecond(start + (localSecondOf(series.end) - localSecondOf(series.start)));
+    // An occurrence of its own length (an RDATE period) keeps it.
+    const std::optional<qint64> ownEnd = series.series ? series.series->endAt(start) : std::nullopt;
+    e.end = valueOfSecond(ownEnd.value_or(start + (localSecondOf(series.end) - localSecondOf(series.start))));
     e.allDay = series.allDay;
     e.sensitivity = series.sensitivity;
     e.recurring = true;
@@ -46,6 +48,8 @@ CalendarEntry occurrenceOf(const CalendarEntry& series, qint64 start)
 qint64 longestSeconds(const CalendarEntry& series)
 {
     qint64 longest = localSecondOf(series.end) - localSecondOf(series.start);
+    if (series.series)
+        longest = std::max(longest, series.series->longestOwnSeconds());
     for (const CalendarChange& c : series.changes)
         if (!c.cancelled)
             longest = std::max(longest, localSecondOf(c.end) - localSecondOf(c.start));

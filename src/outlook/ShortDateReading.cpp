@@ -1,5 +1,6 @@
 #include "outlook/ShortDateReading.h"
 
+#include "platform/DateFormatTokens.h"
 #include "platform/Error.h"
 
 #include <QRegularExpression>
@@ -34,23 +35,20 @@ int monthNumber(const QString& name, const QStringList& names)
 // a format this reading does not cover.
 bool patternOf(const QString& format, const FormatSettings& s, QString& pattern, std::vector<Field>& fields)
 {
-    const qsizetype n = format.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = format[i];
-        const QChar u = c.toUpper();
-        qsizetype k = i;
-        while (k < n && format[k].toUpper() == u)
-            ++k;
-        const qsizetype len = k - i;
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const qsizetype end = format.indexOf(c, i + 1);
-            const qsizetype stop = end < 0 ? n : end;
-            pattern += QRegularExpression::escape(format.mid(i + 1, stop - i - 1));
-            i = end < 0 ? n : end + 1;
-            continue;
-        }
-        if (u == QLatin1Char('D')) {
+    using Kind = DateFormatToken::Kind;
+    for (const DateFormatToken& token : tokenizeDateFormat(format)) {
+        const qsizetype len = token.length;
+        switch (token.kind) {
+        case Kind::Literal:
+            pattern += QRegularExpression::escape(token.text);
+            break;
+        case Kind::DateSeparator:
+            pattern += QRegularExpression::escape(QString(s.dateSeparator));
+            break;
+        case Kind::TimeSeparator:
+            pattern += QRegularExpression::escape(QString(s.timeSeparator));
+            break;
+        case Kind::Day:
             if (len > 4)
                 return false; // a date format inside the date format
             if (len <= 2)
@@ -58,27 +56,27 @@ bool patternOf(const QString& format, const FormatSettings& s, QString& pattern,
             else
                 pattern += anyOf(len == 3 ? s.shortDayNames : s.longDayNames);
             fields.push_back(len <= 2 ? Field::Day : Field::DayName);
-        } else if (u == QLatin1Char('M')) {
+            break;
+        case Kind::Month:
             if (len <= 2)
                 pattern += len == 1 ? QStringLiteral("(\\d{1,2})") : QStringLiteral("(\\d{2})");
             else
                 pattern += anyOf(len == 3 ? s.shortMonthNames : s.longMonthNames);
             fields.push_back(len <= 2 ? Field::Month : len == 3 ? Field::ShortMonthName : Field::LongMonthName);
-        } else if (u == QLatin1Char('Y')) {
+            break;
+        case Kind::Year:
             pattern += len <= 2 ? QStringLiteral("(\\d{2})") : QStringLiteral("(\\d{4})");
             fields.push_back(len <= 2 ? Field::TwoDigitYear : Field::FourDigitYear);
-        } else if (QStringLiteral("HNSZTCA").contains(u)) {
+            break;
+        case Kind::Hour:
+        case Kind::Minute:
+        case Kind::Second:
+        case Kind::Millisecond:
+        case Kind::TimeFormat:
+        case Kind::DateTime:
+        case Kind::AmPm:
             return false; // a time of day: not a date alone
-        } else {
-            k = i + 1;
-            if (c == QLatin1Char('/'))
-                pattern += QRegularExpression::escape(QString(s.dateSeparator));
-            else if (c == QLatin1Char(':'))
-                pattern += QRegularExpression::escape(QString(s.timeSeparator));
-            else
-                pattern += QRegularExpression::escape(QString(c));
         }
-        i = k;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "pages/DateHelpers.h"
 #include "pages/PageFrame.h"
 #include "pages/PageNames.h"
+#include "platform/Error.h"
 
 namespace {
 
@@ -22,6 +23,22 @@ TDateTime timeOfDay(TDateTime value)
     return encodeTime(t.hour, t.minute, t.second, t.msec);
 }
 
+// Walks the slots of a date from the first time on, in steps of the interval,
+// while a slot starts no later than the last time; returns the running value
+// the walk leaves behind.
+template <typename EachSlot> TDateTime walkSlots(TDateTime date, const PageInputs& in, EachSlot eachSlot)
+{
+    const int toMsec = msecOfDay(in.toTime);
+    TDateTime running = date + timeOfDay(in.fromTime);
+    do {
+        const TDateTime start = running;
+        const TDateTime end = AddTimeOfDay(0, quint16(in.timeInterval), 0, start);
+        eachSlot(start, end);
+        running = end;
+    } while (msecOfDay(running) <= toMsec);
+    return running;
+}
+
 class DayPageWriter {
 public:
     DayPageWriter(const PageInputs& in, StatusSink& sink)
@@ -29,7 +46,6 @@ public:
         , m_frame(in, sink)
         , m_index(in.appointments)
         , m_fromTime(timeOfDay(in.fromTime))
-        , m_toMsec(msecOfDay(in.toTime))
     {
     }
 
@@ -130,12 +146,9 @@ private:
     // The slot rows of the date; returns the running value they leave behind.
     TDateTime appendSlots(TDateTime date, QStringList& rows)
     {
-        TDateTime running = date + m_fromTime;
         if (m_index.isEmpty())
-            return running;
-        do {
-            const TDateTime start = running;
-            const TDateTime end = AddTimeOfDay(0, quint16(m_in.timeInterval), 0, start);
+            return date + m_fromTime;
+        return walkSlots(date, m_in, [&](TDateTime start, TDateTime end) {
             const QString text = m_index.slotText(start, end, m_in.format);
             rows.append(QStringLiteral("<tr>"));
             rows.append(QStringLiteral("<td bgcolor=\"#C0C0C0\" color=\"#000000\" width=\"91\" height=\"1\"><p "
@@ -152,16 +165,13 @@ private:
                                    "size=\"2\" face=\"Arial\" color=\"#000000\"></font></b></p>"));
             rows.append(QStringLiteral("</td>"));
             rows.append(QStringLiteral("</tr>"));
-            running = end;
-        } while (msecOfDay(running) <= m_toMsec);
-        return running;
+        });
     }
 
     const PageInputs& m_in;
     PageFrame m_frame;
     AppointmentDayIndex m_index;
     TDateTime m_fromTime;
-    int m_toMsec;
 };
 
 } // namespace
@@ -169,4 +179,22 @@ private:
 bool WriteCalendarPages(const PageInputs& inputs, StatusSink& sink)
 {
     return DayPageWriter(inputs, sink).run();
+}
+
+TDateTime lastDayPageDate(const PageInputs& inputs)
+{
+    // As DayPageWriter::run goes from page to page, each page with its slots.
+    TDateTime running = inputs.rangeStart;
+    TDateTime date = 0;
+    try {
+        do {
+            date = dateOf(running);
+            running = walkSlots(date, inputs, [](TDateTime, TDateTime) {}) + 1;
+        } while (running <= inputs.rangeEnd);
+    } catch (const Error&) {
+        // Slots that reach midnight fail the writer on its first page, after the
+        // collection: the search then ends where it always did.
+        return dateOf(inputs.rangeEnd) - 1;
+    }
+    return date;
 }

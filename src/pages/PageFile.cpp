@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void appendPageLine(QByteArray& bytes, QStringView line)
@@ -70,10 +71,11 @@ void savePageBytes(const QString& path, const QByteArray& bytes)
     const QString temporary = QLatin1Char('.') + name + QStringLiteral(".part");
     const QByteArray nativeTemporary = FolderHandle::nativeName(temporary);
     const FolderHandle folder(slash < 0 ? QString() : path.left(slash + 1));
-    int fd = folder.createFile(temporary, 0666);
+    int fd = folder.createFile(temporary, 0644);
     if (fd < 0 && errno == EEXIST && ::unlinkat(folder.fd(), nativeTemporary.constData(), 0) == 0)
-        fd = folder.createFile(temporary, 0666);
-    bool written = fd >= 0 && writeWhole(fd, bytes.constData(), bytes.size());
+        fd = folder.createFile(temporary, 0644);
+    // Readable by all, writable by its owner alone, whatever the umask.
+    bool written = fd >= 0 && ::fchmod(fd, 0644) == 0 && writeWhole(fd, bytes.constData(), bytes.size());
     if (fd >= 0)
         written = ::close(fd) == 0 && written;
     // rename() replaces an existing page (or a link at its name) in one step.

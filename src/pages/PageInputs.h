@@ -5,6 +5,7 @@
 #include "platform/FormatSettings.h"
 
 #include <QString>
+#include <Qt>
 
 // What the page writers read, filled by the main window from its controls just
 // before it calls them. The writers change none of it.
@@ -21,4 +22,10 @@ struct PageInputs {
     const TAppointmentList* appointments = nullptr; // no list reads as an empty one
     const TContactList* contacts = nullptr;
     FormatSettings format = processFormatSettings();
+
+    // Read by the modern pages and the calendar feed only.
+    QString language = QStringLiteral("en"); // the regional format's language, as the pages' lang
+    Qt::DayOfWeek firstDayOfWeek = Qt::Monday; // where a week row starts
+    QString timeZone; // IANA name of the zone the times are on; empty: unknown
+    bool publishFeed = false; // the feed is written and the today page links it
 };

@@ -48,6 +48,22 @@ std::optional<QUrl> hrefOf(const DavResponse& r, const QUrl& base, const QString
     return base.resolved(QUrl(p->hrefs.first()));
 }
 
+// The data property of every response that has it, one after another, each
+// ending in a line break: what the readers take as one file.
+QByteArray joinedData(const std::vector<DavResponse>& responses, const QString& ns, const QString& local)
+{
+    QByteArray text;
+    for (const DavResponse& r : responses) {
+        const DavProperty* data = r.property(ns, local);
+        if (!data)
+            continue;
+        text += data->text.toUtf8();
+        if (!text.endsWith('\n'))
+            text += "\r\n";
+    }
+    return text;
+}
+
 } // namespace
 
 CalDavClient::CalDavClient(HttpClient& http)
@@ -70,10 +86,10 @@ CalDavClient::Answer CalDavClient::davRequest(
                                    .arg(HttpClient::serverText(url))
                                    .arg(response.status)
                                    .arg(QString::fromLatin1(method)));
+    const QString server = HttpClient::serverText(url);
     return { response.url,
         DavMultistatus::parse(response.body,
-            QStringLiteral("The server %1 is not a CalDAV server (its answer is not WebDAV)")
-                .arg(HttpClient::serverText(url))) };
+            QStringLiteral("The server %1 is not a CalDAV server (its answer is not WebDAV)").arg(server), server) };
 }
 
 CalDavClient::Answer CalDavClient::propfind(const QUrl& url, int depth, const QByteArray& body)
@@ -206,16 +222,7 @@ QByteArray CalDavClient::calendarData(const QUrl& calendar, const QDateTime& fro
         "<c:filter><c:comp-filter name=\"VCALENDAR\"><c:comp-filter name=\"VEVENT\">"
         "<c:time-range start=\""
             + start + "\"/></c:comp-filter></c:comp-filter></c:filter></c:calendar-query>");
-    QByteArray text;
-    for (const DavResponse& r : a.responses) {
-        const DavProperty* data = r.property(Dav::kCalDav, QStringLiteral("calendar-data"));
-        if (!data)
-            continue;
-        text += data->text.toUtf8();
-        if (!text.endsWith('\n'))
-            text += "\r\n";
-    }
-    return text;
+    return joinedData(a.responses, Dav::kCalDav, QStringLiteral("calendar-data"));
 }
 
 QByteArray CalDavClient::addressData(const QUrl& addressBook)
@@ -223,14 +230,5 @@ QByteArray CalDavClient::addressData(const QUrl& addressBook)
     const Answer a = report(addressBook,
         "<card:addressbook-query xmlns:d=\"DAV:\" xmlns:card=\"urn:ietf:params:xml:ns:carddav\">"
         "<d:prop><d:getetag/><card:address-data/></d:prop></card:addressbook-query>");
-    QByteArray text;
-    for (const DavResponse& r : a.responses) {
-        const DavProperty* data = r.property(Dav::kCardDav, QStringLiteral("address-data"));
-        if (!data)
-            continue;
-        text += data->text.toUtf8();
-        if (!text.endsWith('\n'))
-            text += "\r\n";
-    }
-    return text;
+    return joinedData(a.responses, Dav::kCardDav, QStringLiteral("address-data"));
 }

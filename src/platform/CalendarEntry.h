@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The occurrence starts of one series as local second numbers (seconds since
@@ -19,6 +20,11 @@ public:
     // Every start up to `last` at least, however far that lies beyond the
     // window all() is cut at; ascending and without repeats.
     virtual std::vector<qint64> until(qint64 last) const = 0;
+    // The end of the occurrence at `start` where it has one of its own (a
+    // period among the dates); nothing where it lasts as long as the series.
+    virtual std::optional<qint64> endAt(qint64 /*start*/) const { return std::nullopt; }
+    // The longest any occurrence with an end of its own lasts; 0 without any.
+    virtual qint64 longestOwnSeconds() const { return 0; }
 };
 
 // One changed occurrence of a series (an entry with RECURRENCE-ID): the start

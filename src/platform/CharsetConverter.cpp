@@ -21,7 +21,8 @@ bool isValidUtf8(const QByteArray& bytes)
 bool convert(const QByteArray& bytes, const QByteArray& from, QString* out)
 {
     iconv_t cd = iconv_open("UTF-8", from.constData());
-    if (cd == iconv_t(-1))
+    // iconv_open says "unknown" with the handle -1 (its documented interface).
+    if (cd == iconv_t(-1)) // NOLINT(performance-no-int-to-ptr)
         return false;
     QByteArray result;
     result.reserve(bytes.size() * 2 + 16);

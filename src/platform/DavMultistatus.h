@@ -35,9 +35,20 @@ struct DavResponse {
     const DavProperty* property(const QString& ns, const QString& local) const;
 };
 
+// What one multistatus may hold. A body within the size limit can still
+// describe far more than a calendar needs (hundreds of thousands of empty
+// responses, elements nested millions deep): past these it is not read.
+struct DavLimits {
+    int maxResponses = 50000;
+    int maxDepth = 64; // elements inside one another, the multistatus counted
+    qint64 maxBytes = 256LL << 20; // what the responses read take in memory, roughly
+};
+
 // A WebDAV multistatus body, read by namespace: prefixes differ per server.
 class DavMultistatus {
 public:
-    // Throws SourceError(whatFor) when the body is not a multistatus document.
-    static std::vector<DavResponse> parse(const QByteArray& xml, const QString& errorText);
+    // Throws NotAtThisAddress(errorText) when the body is not a multistatus
+    // document, and SourceError naming `server` when it is past a limit.
+    static std::vector<DavResponse> parse(const QByteArray& xml, const QString& errorText,
+        const QString& server = QString(), const DavLimits& limits = {});
 };

@@ -22,6 +22,16 @@ public:
     virtual DialogAnswer askOkCancel(const QString& caption, const QString& text) = 0;
     // A folder chooser starting at the given folder; empty when the user cancels.
     virtual QString chooseFolder(const QString& caption, const QString& startFolder) = 0;
+    // A chooser of an existing file, starting at the given file or folder and
+    // offering the files the filter names ("PEM files (*.pem *.crt)"); empty
+    // when the user cancels. Without a chooser of its own, nothing is chosen.
+    virtual QString chooseFile(const QString& caption, const QString& start, const QString& filter)
+    {
+        (void)caption;
+        (void)start;
+        (void)filter;
+        return QString();
+    }
     // The profile selection dialog with these names in this order, none
     // selected; the name chosen with OK, empty when cancelled or none selected.
     virtual QString chooseProfile(const QStringList& profiles) = 0;

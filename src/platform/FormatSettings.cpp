@@ -7,6 +7,32 @@ bool isPatternLetter(QChar c)
     return c.isLetter();
 }
 
+// Appends the quoted text that begins at the quote at start (in Qt's patterns ''
+// is a literal quote) as our own quoted text; returns where reading goes on.
+qsizetype appendQuoted(const QString& qtPattern, qsizetype start, QString& out)
+{
+    const qsizetype n = qtPattern.size();
+    qsizetype k = start + 1;
+    if (k < n && qtPattern[k] == QLatin1Char('\'')) {
+        out += QStringLiteral("\"'\"");
+        return k + 1;
+    }
+    QString literal;
+    while (k < n) {
+        if (qtPattern[k] == QLatin1Char('\'')) {
+            if (k + 1 < n && qtPattern[k + 1] == QLatin1Char('\'')) {
+                literal += QLatin1Char('\'');
+                k += 2;
+                continue;
+            }
+            break;
+        }
+        literal += qtPattern[k++];
+    }
+    out += QLatin1Char('"') + literal + QLatin1Char('"');
+    return k + 1;
+}
+
 } // namespace
 
 QString translateQtPattern(const QString& qtPattern, QChar* dateSeparator, QChar* timeSeparator)
@@ -20,27 +46,7 @@ QString translateQtPattern(const QString& qtPattern, QChar* dateSeparator, QChar
     while (i < n) {
         const QChar c = qtPattern[i];
         if (c == QLatin1Char('\'')) {
-            // Quoted text; '' is a literal quote.
-            qsizetype k = i + 1;
-            QString literal;
-            if (k < n && qtPattern[k] == QLatin1Char('\'')) {
-                out += QStringLiteral("\"'\"");
-                i = k + 1;
-                continue;
-            }
-            while (k < n) {
-                if (qtPattern[k] == QLatin1Char('\'')) {
-                    if (k + 1 < n && qtPattern[k + 1] == QLatin1Char('\'')) {
-                        literal += QLatin1Char('\'');
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                literal += qtPattern[k++];
-            }
-            out += QLatin1Char('"') + literal + QLatin1Char('"');
-            i = k + 1;
+            i = appendQuoted(qtPattern, i, out);
             continue;
         }
         if (isPatternLetter(c)) {

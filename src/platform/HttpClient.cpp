@@ -4,6 +4,8 @@
 
 #include "platform/SourceError.h"
 
+#include <QHostAddress>
+
 #include <algorithm>
 #include <curl/curl.h>
 
@@ -77,6 +79,13 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return x->stopped ? 1 : 0; // non-zero ends the transfer
 }
 
+// Traffic that never leaves the machine: no one on a network can read it.
+bool isLoopback(const QUrl& url)
+{
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
 QUrl withoutUserInfo(QUrl url)
 {
     url.setUserInfo(QString());
@@ -124,6 +133,8 @@ HttpResponse HttpClient::send(const HttpRequest& first)
         throw SourceError(QStringLiteral("The calendar address is not an http or https address"));
     if (!m_curl)
         throw SourceError(QStringLiteral("The network library could not be started"));
+    if (!m_started.isValid())
+        m_started.start();
 
     HttpRequest request = first;
     for (int redirects = 0;; ++redirects) {
@@ -131,6 +142,11 @@ HttpResponse HttpClient::send(const HttpRequest& first)
         const QList<QUrl>& servers = m_settings.passwordServers;
         const bool withPassword
             = servers.isEmpty() ? givenFor(origin) : std::any_of(servers.begin(), servers.end(), givenFor);
+        // Redirects keep the first address's scheme, so this holds for each of them too.
+        if (withPassword && !m_settings.password.isEmpty() && scheme == QLatin1String("http")
+            && !isLoopback(request.url))
+            throw SourceError(QStringLiteral("The password is not sent in clear to %1: use an https:// address")
+                                  .arg(serverText(request.url)));
         HttpResponse response = perform(request, withPassword);
         if (!isRedirect(response.status))
             return response;
@@ -156,8 +172,25 @@ HttpResponse HttpClient::send(const HttpRequest& first)
     }
 }
 
+qint64 HttpClient::remainingMilliseconds() const
+{
+    return qint64(m_settings.totalTimeoutSeconds) * 1000 - m_started.elapsed();
+}
+
+void HttpClient::throwOutOfTime(const QUrl& url) const
+{
+    const int seconds = m_settings.totalTimeoutSeconds;
+    throw SourceError(QStringLiteral("Reading the calendar server %1 took longer than %2 in all; stopped")
+                          .arg(serverText(url),
+                              seconds % 60 == 0 ? QStringLiteral("%1 minutes").arg(seconds / 60)
+                                                : QStringLiteral("%1 seconds").arg(seconds)));
+}
+
 HttpResponse HttpClient::perform(const HttpRequest& request, bool withPassword)
 {
+    const qint64 remaining = remainingMilliseconds();
+    if (remaining <= 0)
+        throwOutOfTime(request.url);
     CURL* curl = static_cast<CURL*>(m_curl);
     curl_easy_reset(curl);
     ++m_requests;
@@ -185,8 +218,12 @@ HttpResponse HttpClient::perform(const HttpRequest& request, bool withPassword)
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(curl, CURLOPT_CAPATH, "/etc/ssl/certs");
     }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(m_settings.connectTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(m_settings.timeoutSeconds));
+    // Whichever ends first: the request's own time or what is left of the whole.
+    const bool wholeTimeBinds = remaining < qint64(m_settings.timeoutSeconds) * 1000;
+    const qint64 timeout = wholeTimeBinds ? remaining : qint64(m_settings.timeoutSeconds) * 1000;
+    curl_easy_setopt(
+        curl, CURLOPT_CONNECTTIMEOUT_MS, long(std::min(qint64(m_settings.connectTimeoutSeconds) * 1000, remaining)));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout));
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_settings.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vellora/" VELLORA_FILE_VERSION);
@@ -238,7 +275,12 @@ HttpResponse HttpClient::perform(const HttpRequest& request, bool withPassword)
         if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE
             || code == CURLE_SSL_CONNECT_ERROR)
             throw SourceError(
-                QStringLiteral("The certificate of the calendar server %1 was not accepted: %2").arg(server, detail));
+                QStringLiteral("The certificate of the calendar server %1 was not accepted: %2; for a server with a "
+                               "certificate of its own, name its certificate authority (a PEM file) in "
+                               "\"Certificates (CA file)\"")
+                    .arg(server, detail));
+        if (code == CURLE_OPERATION_TIMEDOUT && (wholeTimeBinds || remainingMilliseconds() <= 0))
+            throwOutOfTime(url);
         if (code == CURLE_OPERATION_TIMEDOUT)
             throw SourceError(QStringLiteral("The calendar server %1 did not answer in time").arg(server));
         throw SourceError(QStringLiteral("The calendar server %1 cannot be reached: %2").arg(server, detail));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -20,6 +21,9 @@ struct HttpSettings {
     int connectTimeoutSeconds = 20;
     int timeoutSeconds = 120; // each request, its whole answer included
     int maxRedirects = 5;
+    // All the requests of one client together, redirects and slow answers
+    // included: a server that drips its answers holds a reading no longer.
+    int totalTimeoutSeconds = 300;
     // Called while a request waits, so the window can handle its messages.
     std::function<void()> whileWaiting;
     // Asked while a request waits; true ends it (the program is ending).
@@ -47,7 +51,8 @@ struct HttpResponse {
 // verified; redirects are followed by hand, each within the first address's
 // scheme (so never from https to http), with the method and body kept for
 // the WebDAV methods; the password goes to no other server than it was given
-// for, whatever an answer or a redirect names.
+// for, whatever an answer or a redirect names, and never over plain http but to
+// this machine's own loopback address.
 class HttpClient {
 public:
     explicit HttpClient(HttpSettings settings);
@@ -56,8 +61,9 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // Any status comes back as it is; SourceError when no answer came (not
-    // reached, certificate refused, timeout, body over the limit, a redirect
-    // refused or too many).
+    // reached, certificate refused, timeout, the client's whole time used up,
+    // body over the limit, a redirect refused or too many) and, before anything
+    // is sent, when the password would go to an http:// address on another machine.
     HttpResponse send(const HttpRequest& request);
 
     // How many requests went out, redirects counted.
@@ -70,8 +76,11 @@ public:
 
 private:
     HttpResponse perform(const HttpRequest& request, bool withPassword);
+    qint64 remainingMilliseconds() const;
+    [[noreturn]] void throwOutOfTime(const QUrl& url) const;
 
     HttpSettings m_settings;
     void* m_curl = nullptr;
     int m_requests = 0;
+    QElapsedTimer m_started; // from the first request
 };

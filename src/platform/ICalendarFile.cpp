@@ -3,16 +3,18 @@
 #include "platform/Error.h"
 #include "platform/FileContents.h"
 #include "platform/ICalendarChange.h"
+#include "platform/ICalendarLayout.h"
 #include "platform/ICalendarRecurrence.h"
 #include "platform/ICalendarZones.h"
 
 #include <QHash>
-#include <QStringDecoder>
+#include <QSet>
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
+
+using namespace icalendar;
 
 namespace {
 
@@ -64,14 +66,15 @@ icaltimetype timeOf(icalproperty* p)
     }
 }
 
-// A property's time, moved and placed on the local clock. A time without TZID
-// next to a zoned series start stands in that zone.
+// A property's time as written (moved), its zone, and where it stands on the local clock.
 struct PlacedTime {
     icaltimetype value;
     ICalendarZone zone;
     qint64 second = 0;
 };
 
+// A property's time, moved and placed on the local clock. A time without TZID
+// next to a zoned series start stands in that zone.
 PlacedTime placeTime(icalproperty* p, ICalendarZones& zones, int dayShift, const ICalendarZone* fallback = nullptr)
 {
     PlacedTime placed;
@@ -186,8 +189,8 @@ OverrideTime overrideTimeOf(icalproperty* p, int dayShift)
     return t;
 }
 
-// As placeTime does it for a property.
-qint64 placedSecond(const OverrideTime& t, ICalendarZones& zones, const ICalendarZone& fallback)
+// The zone of an override's time, as placeTime finds it for a property.
+ICalendarZone zoneOf(const OverrideTime& t, ICalendarZones& zones, const ICalendarZone& fallback)
 {
     if (!t.error.isEmpty())
         throw Error(t.error);
@@ -200,7 +203,22 @@ qint64 placedSecond(const OverrideTime& t, ICalendarZones& zones, const ICalenda
         zone = fallback;
     else if (t.tzid)
         zone = zones.zoneNamed(*t.tzid);
-    return localSecondNumber(t.value, zone);
+    return zone;
+}
+
+// As placeTime does it for a property.
+qint64 placedSecond(const OverrideTime& t, ICalendarZones& zones, const ICalendarZone& fallback)
+{
+    return localSecondNumber(t.value, zoneOf(t, zones, fallback));
+}
+
+// The occurrence an override replaces. In an all-day series a RECURRENCE-ID
+// with a time stands for the date it falls on in the series' zone.
+qint64 originalSecond(const OverrideTime& t, ICalendarZones& zones, const Series& series)
+{
+    if (!series.entry.allDay || t.value.is_date || !t.error.isEmpty())
+        return placedSecond(t, zones, series.zone);
+    return wallSecondNumber(dateValueOf(dateIn(t.value, zoneOf(t, zones, series.zone), series.recurrence->dayZone())));
 }
 
 struct Override {
@@ -226,67 +244,6 @@ Override overrideOf(const EventRef& ref, int dayShift)
     o.change = ICalendarChange::read(ref.event);
     return o;
 }
-
-// One physical line: its text without the line end, and where the next begins.
-struct PhysicalLine {
-    const char* text;
-    qsizetype size;
-    const char* next;
-};
-
-PhysicalLine physicalLineAt(const char* at, const char* end)
-{
-    const char* feed = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
-    const char* lineEnd = feed ? feed : end;
-    qsizetype size = lineEnd - at;
-    if (size > 0 && at[size - 1] == '\r')
-        --size;
-    return { at, size, feed ? feed + 1 : end };
-}
-
-bool holdsNul(const PhysicalLine& line)
-{
-    return line.size > 0 && std::memchr(line.text, '\0', size_t(line.size)) != nullptr;
-}
-
-bool isContinuation(const PhysicalLine& line)
-{
-    return line.size > 0 && (line.text[0] == ' ' || line.text[0] == '\t');
-}
-
-// libical's parser slows down with the square of a content line's length (8 MB
-// take seconds, 50 MB minutes), so a longer line is cut. No property read here comes
-// near the limit; long ones are attachments and descriptions.
-constexpr qsizetype kMaxContentLine = 64 * 1024;
-
-// Cuts content lines at kMaxContentLine, one physical line after the other.
-class LineCutter {
-public:
-    // The part of the line to keep; false when nothing of it is kept.
-    bool keep(const PhysicalLine& line, qsizetype* take, bool* cut)
-    {
-        const bool continuation = isContinuation(line);
-        if (!continuation) {
-            m_logical = 0;
-            m_cutting = false;
-        }
-        *cut = false;
-        if (m_cutting)
-            return false;
-        *take = line.size;
-        if (m_logical + *take > kMaxContentLine) {
-            *take = std::max<qsizetype>(0, kMaxContentLine - m_logical);
-            m_cutting = true;
-            *cut = true;
-        }
-        m_logical += *take;
-        return *take > 0 || !continuation;
-    }
-
-private:
-    qsizetype m_logical = 0; // length of the content line so far
-    bool m_cutting = false;
-};
 
 // Hands libical the lines of one part of the text, as fgets would, each ending in
 // a line feed; lines with a NUL byte are left out (libical reads up to one) and
@@ -375,206 +332,7 @@ icalcomponent* parseKeepingTheTail(const char* from, const char* to)
     return root;
 }
 
-struct TextRange {
-    const char* from;
-    const char* to;
-};
-
-// Where the calendars, their zones and their entries stand in the text, found
-// from the BEGIN and END lines alone, nested as libical nests them.
-struct CalendarLayout {
-    struct Calendar {
-        std::vector<TextRange> zones;
-    };
-    struct Event {
-        TextRange text;
-        int calendar; // -1: an entry outside any calendar
-    };
-    std::vector<Calendar> calendars;
-    std::vector<Event> events; // in file order
-    // An entry outside any calendar uses the zones of the first calendar, unless it
-    // comes before every calendar: then it and every other such entry use none.
-    bool outsideEntriesUseNoZones = false;
-    bool hasCalendarLine = false; // a BEGIN:VCALENDAR line
-    // A calendar line followed by a readable line: a header over nothing but
-    // binary is no calendar.
-    bool hasCalendar = false;
-    int cutLines = 0;
-    QStringList damagedLines; // the first of each kind, in file order
-    int damagedLineCount = 0; // lines with a NUL byte
-    int unreadableLineCount = 0; // lines libical reads no property from
-};
-
-enum class BoundaryKind { None, Begin, End };
-
-// "BEGIN:NAME" or "END:NAME" (any letter case, folded or not), with the name
-// trimmed and in upper case.
-// The content line that begins with `line`, unfolded.
-QByteArray unfolded(const PhysicalLine& line, const char* end)
-{
-    QByteArray text(line.text, line.size);
-    for (const char* at = line.next; at < end;) {
-        const PhysicalLine more = physicalLineAt(at, end);
-        if (!isContinuation(more) || holdsNul(more))
-            break;
-        text.append(more.text + 1, more.size - 1);
-        at = more.next;
-    }
-    return text;
-}
-
-BoundaryKind boundaryOf(const PhysicalLine& line, const char* end, QByteArray* name)
-{
-    const QByteArrayView text(line.text, line.size);
-    qsizetype nameLength = 0;
-    while (nameLength < text.size() && text[nameLength] != ':' && text[nameLength] != ';')
-        ++nameLength;
-    const QByteArrayView property = text.first(nameLength);
-    BoundaryKind kind = BoundaryKind::None;
-    if (property.compare("BEGIN", Qt::CaseInsensitive) == 0)
-        kind = BoundaryKind::Begin;
-    else if (property.compare("END", Qt::CaseInsensitive) == 0)
-        kind = BoundaryKind::End;
-    if (kind == BoundaryKind::None)
-        return kind;
-    const QByteArray whole = unfolded(line, end);
-    const qsizetype colon = whole.indexOf(':', nameLength);
-    // libical passes over a BEGIN or END without a value.
-    if (colon < 0)
-        return BoundaryKind::None;
-    *name = whole.sliced(colon + 1).trimmed().toUpper();
-    return kind;
-}
-
-constexpr int kDamagedLinesNamed = 20;
-
-// Printable UTF-8 text of the form NAME[;PARAMS]:VALUE.
-bool isContentLine(const PhysicalLine& line)
-{
-    const QByteArrayView text(line.text, line.size);
-    qsizetype nameLength = 0;
-    while (nameLength < text.size()
-        && (std::isalnum(static_cast<unsigned char>(text[nameLength])) || text[nameLength] == '-'))
-        ++nameLength;
-    if (nameLength == 0 || nameLength == text.size() || (text[nameLength] != ':' && text[nameLength] != ';'))
-        return false;
-    const bool control = std::any_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return (u < 0x20 && u != '\t') || u == 0x7F;
-    });
-    return !control && text.isValidUtf8();
-}
-
-// A line libical reads no property from and passes over: one without a colon,
-// or one whose name (other than an X- name, which may hold anything) is empty or
-// holds other characters than letters, digits and '-'. Blank lines are none.
-bool isUnreadableLine(const PhysicalLine& line, const char* end)
-{
-    QByteArrayView text(line.text, line.size);
-    if (std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
-        return false;
-    // The colon of a folded line may stand on a later physical line.
-    QByteArray whole;
-    if (!text.contains(':')) {
-        whole = unfolded(line, end);
-        text = whole;
-    }
-    if (!text.contains(':'))
-        return true;
-    qsizetype nameLength = 0;
-    while (nameLength < text.size() && text[nameLength] != ':' && text[nameLength] != ';')
-        ++nameLength;
-    const QByteArrayView name = text.first(nameLength);
-    if (name.startsWith("X-") || name.startsWith("x-"))
-        return false;
-    return name.isEmpty() || !std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
-    });
-}
-
-CalendarLayout layoutOf(const char* begin, const char* end)
-{
-    CalendarLayout layout;
-    enum class Frame { Calendar, Zone, Event, Other };
-    struct Open {
-        Frame frame;
-        int calendar;
-        const char* from;
-    };
-    std::vector<Open> open;
-    LineCutter cutter;
-    int lineNumber = 0;
-    for (const char* at = begin; at < end;) {
-        const PhysicalLine line = physicalLineAt(at, end);
-        at = line.next;
-        ++lineNumber;
-        if (holdsNul(line)) {
-            if (++layout.damagedLineCount <= kDamagedLinesNamed)
-                layout.damagedLines.append(QStringLiteral("line %1 passed over: it holds a NUL byte").arg(lineNumber));
-            continue;
-        }
-        qsizetype take = 0;
-        bool cut = false;
-        cutter.keep(line, &take, &cut);
-        if (cut)
-            ++layout.cutLines;
-        if (isContinuation(line))
-            continue;
-        // Only named: libical passes over it itself, and the layout follows libical.
-        if (isUnreadableLine(line, end) && ++layout.unreadableLineCount <= kDamagedLinesNamed)
-            layout.damagedLines.append(QStringLiteral("line %1 passed over: it is no content line").arg(lineNumber));
-        if (layout.hasCalendarLine && !layout.hasCalendar)
-            layout.hasCalendar = isContentLine(line);
-        QByteArray name;
-        const BoundaryKind kind = boundaryOf(line, end, &name);
-        if (kind == BoundaryKind::Begin) {
-            const Open* parent = open.empty() ? nullptr : &open.back();
-            const bool underCalendar = parent && parent->frame == Frame::Calendar;
-            if (name == "VCALENDAR" && (!parent || underCalendar)) {
-                layout.calendars.emplace_back();
-                open.push_back({ Frame::Calendar, int(layout.calendars.size()) - 1, line.text });
-            } else if (name == "VEVENT" && (!parent || underCalendar)) {
-                if (!parent && layout.calendars.empty())
-                    layout.outsideEntriesUseNoZones = true;
-                open.push_back({ Frame::Event, parent ? parent->calendar : -1, line.text });
-            } else if (name == "VTIMEZONE" && underCalendar) {
-                open.push_back({ Frame::Zone, parent->calendar, line.text });
-            } else {
-                open.push_back({ Frame::Other, -1, line.text });
-            }
-            if (name == "VCALENDAR")
-                layout.hasCalendarLine = true;
-        } else if (kind == BoundaryKind::End && !open.empty()) {
-            // libical closes the innermost component whatever the END names.
-            const Open closed = open.back();
-            open.pop_back();
-            const PhysicalLine* last = &line;
-            PhysicalLine more = line;
-            while (more.next < end) {
-                const PhysicalLine after = physicalLineAt(more.next, end);
-                if (!isContinuation(after))
-                    break;
-                more = after;
-                last = &more;
-            }
-            const TextRange range { closed.from, last->next };
-            if (closed.frame == Frame::Event)
-                layout.events.push_back({ range, closed.calendar });
-            else if (closed.frame == Frame::Zone)
-                layout.calendars[size_t(closed.calendar)].zones.push_back(range);
-        }
-    }
-    // What is still open at the end is closed there, as the tail of a file cut short.
-    for (const Open& o : open) {
-        if (o.frame == Frame::Event)
-            layout.events.push_back({ { o.from, end }, o.calendar });
-        else if (o.frame == Frame::Zone)
-            layout.calendars[size_t(o.calendar)].zones.push_back({ o.from, end });
-    }
-    return layout;
-}
-
-ZoneCalendar zoneCalendarOf(const CalendarLayout::Calendar& layout, QStringList* warnings)
+ZoneCalendar zoneCalendarOf(const CalendarLayout::Calendar& layout, QStringList* warnings, QSet<QString>* warned)
 {
     QByteArray text = "BEGIN:VCALENDAR\n";
     for (const TextRange& zone : layout.zones) {
@@ -587,7 +345,7 @@ ZoneCalendar zoneCalendarOf(const CalendarLayout::Calendar& layout, QStringList*
     calendar.calendar.reset(parseKeepingTheTail(text.constBegin(), text.constEnd()));
     if (!calendar.calendar || icalcomponent_isa(calendar.calendar.get()) != ICAL_VCALENDAR_COMPONENT)
         calendar.calendar.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    calendar.zones = std::make_unique<ICalendarZones>(calendar.calendar.get(), warnings);
+    calendar.zones = std::make_unique<ICalendarZones>(calendar.calendar.get(), warnings, warned);
     return calendar;
 }
 
@@ -616,56 +374,6 @@ int dayShiftFor(const CalendarLayout& layout, const ICalendarFile::Options& opti
     if (!found)
         return 0;
     return int(qint64(dateOf(options.today)) - earliest);
-}
-
-// The text as UTF-8, without a byte-order mark; a copy only when it had to be decoded.
-struct Utf8Text {
-    QByteArray bytes;
-    qsizetype offset = 0;
-    const char* begin() const { return bytes.constData() + offset; }
-    const char* end() const { return bytes.constData() + bytes.size(); }
-};
-
-// Some Windows tools write their exports in UTF-16, with a byte-order mark or
-// without: a calendar begins with ASCII text, so every other byte of its first
-// characters is zero.
-std::optional<QStringConverter::Encoding> utf16Encoding(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringConverter::Utf16LE;
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringConverter::Utf16BE;
-    const qsizetype pairs = std::min<qsizetype>(64, bytes.size() / 2);
-    if (pairs < 4)
-        return std::nullopt;
-    int little = 0, big = 0;
-    for (qsizetype i = 0; i < pairs; ++i) {
-        const char a = bytes[2 * i], b = bytes[2 * i + 1];
-        little += a != 0 && b == 0;
-        big += a == 0 && b != 0;
-    }
-    if (little * 10 >= pairs * 9)
-        return QStringConverter::Utf16LE;
-    if (big * 10 >= pairs * 9)
-        return QStringConverter::Utf16BE;
-    return std::nullopt;
-}
-
-Utf8Text utf8TextOf(const QByteArray& input)
-{
-    if (input.startsWith("\xEF\xBB\xBF"))
-        return { input, 3 };
-    if (const auto encoding = utf16Encoding(input)) {
-        const bool marked = input.startsWith("\xFF\xFE") || input.startsWith("\xFE\xFF");
-        QStringDecoder decode(*encoding);
-        return { QString(decode(QByteArrayView(input).sliced(marked ? 2 : 0))).toUtf8(), 0 };
-    }
-    return { input, 0 };
-}
-
-bool isBlank(const char* begin, const char* end)
-{
-    return std::all_of(begin, end, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }
 
 } // namespace
@@ -707,18 +415,19 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     // Zones in the order the entries first ask for them, as a whole-file walk would make them.
     std::vector<std::shared_ptr<ZoneCalendar>> calendars(layout.calendars.size());
     std::shared_ptr<ZoneCalendar> noZones;
+    QSet<QString> warnedZones; // one warning per unknown name in the whole file
     auto calendarFor = [&](int index) -> const std::shared_ptr<ZoneCalendar>& {
         if (index < 0 && layout.outsideEntriesUseNoZones) {
             if (!noZones) {
                 noZones = std::make_shared<ZoneCalendar>();
-                noZones->zones = std::make_unique<ICalendarZones>(nullptr, &contents.warnings);
+                noZones->zones = std::make_unique<ICalendarZones>(nullptr, &contents.warnings, &warnedZones);
             }
             return noZones;
         }
         std::shared_ptr<ZoneCalendar>& c = calendars[size_t(std::max(index, 0))];
         if (!c)
             c = std::make_shared<ZoneCalendar>(
-                zoneCalendarOf(layout.calendars[size_t(std::max(index, 0))], &contents.warnings));
+                zoneCalendarOf(layout.calendars[size_t(std::max(index, 0))], &contents.warnings, &warnedZones));
         return c;
     };
     const int dayShift = dayShiftFor(layout, options);
@@ -774,7 +483,7 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
             if (!s.entry.recurring)
                 continue;
             try {
-                const qint64 original = placedSecond(o.original, *o.zones, s.zone);
+                const qint64 original = originalSecond(o.original, *o.zones, s);
                 const qint64 moved = o.moved ? placedSecond(*o.moved, *o.zones, s.zone) : original;
                 s.recurrence->applyOverride(original, o.cancelled ? std::nullopt : std::optional<qint64>(moved));
                 std::optional<qint64> end;

@@ -47,10 +47,28 @@ struct PreparedRule {
     int count;
 };
 
+// A series' zone and, for an all-day series, the zone its dates stand in.
+struct SeriesZones {
+    ICalendarZone zone;
+    ICalendarZone dayZone;
+};
+
 PreparedRule prepared(
-    icalrecurrencetype rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift, int reachDays = 0)
+    icalrecurrencetype rule, const icaltimetype& dtstart, const SeriesZones& zones, int dayShift, int reachDays = 0)
 {
+    const ICalendarZone& zone = zones.zone;
     rule.until = shiftedByDays(rule.until, dayShift);
+    // Outlook ends an all-day series by the UTC instant its last day begins at:
+    // the series ends by the date that instant falls on in its own zone.
+    if (dtstart.is_date && !icaltime_is_null_time(rule.until) && !rule.until.is_date) {
+        try {
+            const ICalendarZone untilZone
+                = icaltime_is_utc(rule.until) ? ICalendarZone { ICalendarZone::Utc, nullptr, {} } : ICalendarZone {};
+            rule.until = dateValueOf(dateIn(rule.until, untilZone, zones.dayZone));
+        } catch (const Error&) {
+            // An UNTIL that names no real time goes to libical as it is.
+        }
+    }
     // libical does not know a zone of the system database: the series runs on its
     // wall clock, so a UTC UNTIL is put on that clock too, or it ends an occurrence
     // early or late by the zone's offset.
@@ -81,7 +99,7 @@ PreparedRule prepared(
 }
 
 // Whether libical can iterate the rule at all; false with a warning when not.
-bool isIterable(const icalrecurrencetype& rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift,
+bool isIterable(const icalrecurrencetype& rule, const icaltimetype& dtstart, const SeriesZones& zones, int dayShift,
     QStringList* warnings)
 {
     if (rule.freq == ICAL_NO_RECURRENCE) {
@@ -89,7 +107,7 @@ bool isIterable(const icalrecurrencetype& rule, const icaltimetype& dtstart, con
             warnings->append(QStringLiteral("unreadable RRULE passed over"));
         return false;
     }
-    const PreparedRule p = prepared(rule, dtstart, zone, dayShift);
+    const PreparedRule p = prepared(rule, dtstart, zones, dayShift);
     icalrecur_iterator* it = icalrecur_iterator_new(p.rule, dtstart);
     if (!it) {
         if (warnings)
@@ -100,10 +118,10 @@ bool isIterable(const icalrecurrencetype& rule, const icaltimetype& dtstart, con
     return true;
 }
 
-void expandRule(const icalrecurrencetype& rule, const icaltimetype& dtstart, const ICalendarZone& zone, int dayShift,
+void expandRule(const icalrecurrencetype& rule, const icaltimetype& dtstart, const SeriesZones& zones, int dayShift,
     int reachDays, std::vector<qint64>& out)
 {
-    const PreparedRule p = prepared(rule, dtstart, zone, dayShift, reachDays);
+    const PreparedRule p = prepared(rule, dtstart, zones, dayShift, reachDays);
     icalrecur_iterator* it = icalrecur_iterator_new(p.rule, dtstart);
     if (!it)
         return;
@@ -114,7 +132,7 @@ void expandRule(const icalrecurrencetype& rule, const icaltimetype& dtstart, con
             break;
         ++taken;
         try {
-            out.push_back(localSecondNumber(next, zone));
+            out.push_back(localSecondNumber(next, zones.zone));
         } catch (const Error&) {
             break; // past the last date the calendar can hold
         }
@@ -135,6 +153,23 @@ ICalendarZone zoneWithin(icalproperty* p, const icaltimetype& t, const ICalendar
     return zones.zoneOf(p, t);
 }
 
+// The zone an all-day series' dates stand in: the one its DTSTART names, else
+// the one its first zoned EXDATE or RDATE names (Outlook writes its own zone
+// there), else the calendar's only VTIMEZONE (Outlook writes its own zone
+// alone), else the local clock.
+ICalendarZone dayZoneOf(icalcomponent* event, ICalendarZones& zones)
+{
+    for (icalproperty_kind kind : { ICAL_DTSTART_PROPERTY, ICAL_EXDATE_PROPERTY, ICAL_RDATE_PROPERTY }) {
+        for (icalproperty* p = icalcomponent_get_first_property(event, kind); p;
+             p = icalcomponent_get_next_property(event, kind)) {
+            if (icalparameter* param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
+                if (const char* tzid = icalparameter_get_tzid(param))
+                    return zones.zoneNamed(QString::fromUtf8(tzid));
+        }
+    }
+    return zones.soleZone();
+}
+
 } // namespace
 
 ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetype& dtstart, const ICalendarZone& zone,
@@ -144,6 +179,9 @@ ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetyp
     , m_dayShift(dayShift)
     , m_zoneKeeper(std::move(zoneKeeper))
 {
+    if (dtstart.is_date)
+        m_dayZone = dayZoneOf(event, zones);
+    const SeriesZones seriesZones { zone, m_dayZone };
     // libical compares UNTIL with the start's own zone.
     if (zone.kind == ICalendarZone::FileZone)
         m_first.zone = zone.fileZone;
@@ -160,7 +198,7 @@ ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetyp
     }
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
-        if (!isIterable(icalproperty_get_rrule(p), m_first, zone, dayShift, warnings))
+        if (!isIterable(icalproperty_get_rrule(p), m_first, seriesZones, dayShift, warnings))
             continue;
         char* text = icalproperty_get_value_as_string_r(p);
         m_rules.emplace_back(text);
@@ -170,12 +208,26 @@ ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetyp
     for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-        icaltimetype t = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+        const bool isPeriod = icaltime_is_null_time(value.time);
+        icaltimetype t = isPeriod ? value.period.start : value.time;
         if (icaltime_is_null_time(t))
             continue;
         t = shiftedByDays(t, dayShift);
         try {
-            m_dates.push_back(localSecondNumber(t, zoneWithin(p, t, zone, zones)));
+            const ICalendarZone within = zoneWithin(p, t, zone, zones);
+            const qint64 start = localSecondNumber(t, within);
+            m_dates.push_back(start);
+            // A period lasts as long as it says, not as long as the series.
+            if (isPeriod) {
+                qint64 end = start;
+                if (!icaltime_is_null_time(value.period.end)) {
+                    const icaltimetype e = shiftedByDays(value.period.end, dayShift);
+                    end = localSecondNumber(e, zoneWithin(p, e, zone, zones));
+                } else if (!icaldurationtype_is_bad_duration(value.period.duration)) {
+                    end = start + icaldurationtype_as_int(value.period.duration);
+                }
+                m_periodEnds.push_back({ start, std::max(end, start) });
+            }
         } catch (const Error& e) {
             if (warnings)
                 warnings->append(QStringLiteral("RDATE passed over: ") + e.message());
@@ -189,11 +241,15 @@ ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetyp
             continue;
         t = shiftedByDays(t, dayShift);
         try {
-            const qint64 s = localSecondNumber(t, zoneWithin(p, t, zone, zones));
-            if (t.is_date && !dtstart.is_date)
-                m_excludedDays.push_back(dayNumber(s));
+            const ICalendarZone within = zoneWithin(p, t, zone, zones);
+            // A date-time in an all-day series (as Outlook writes them) takes
+            // out the date it falls on in the series' zone.
+            if (dtstart.is_date && !t.is_date)
+                m_excludedDays.push_back(dayNumber(wallSecondNumber(dateValueOf(dateIn(t, within, m_dayZone)))));
+            else if (t.is_date && !dtstart.is_date)
+                m_excludedDays.push_back(dayNumber(localSecondNumber(t, within)));
             else
-                m_excludedStarts.push_back(s);
+                m_excludedStarts.push_back(localSecondNumber(t, within));
         } catch (const Error& e) {
             if (warnings)
                 warnings->append(QStringLiteral("EXDATE passed over: ") + e.message());
@@ -202,6 +258,7 @@ ICalendarRecurrence::ICalendarRecurrence(icalcomponent* event, const icaltimetyp
     std::sort(m_dates.begin(), m_dates.end());
     std::sort(m_excludedStarts.begin(), m_excludedStarts.end());
     std::sort(m_excludedDays.begin(), m_excludedDays.end());
+    std::sort(m_periodEnds.begin(), m_periodEnds.end());
     m_startIsOccurrence = m_startSecond && !isExcluded(*m_startSecond);
 }
 
@@ -227,7 +284,8 @@ std::vector<qint64> ICalendarRecurrence::expanded(int reachDays) const
 {
     std::vector<qint64> starts = m_dates;
     for (const QByteArray& text : m_rules)
-        expandRule(icalrecurrencetype_from_string(text.constData()), m_first, m_zone, m_dayShift, reachDays, starts);
+        expandRule(icalrecurrencetype_from_string(text.constData()), m_first, { m_zone, m_dayZone }, m_dayShift,
+            reachDays, starts);
     std::sort(starts.begin(), starts.end());
     starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
     if (!m_excludedStarts.empty() || !m_excludedDays.empty())
@@ -278,8 +336,8 @@ bool ICalendarRecurrence::isRuleOccurrence(qint64 second) const
     if (!m_runs) {
         m_runs.emplace();
         for (const QByteArray& text : m_rules) {
-            const PreparedRule p
-                = prepared(icalrecurrencetype_from_string(text.constData()), m_first, m_zone, m_dayShift);
+            const PreparedRule p = prepared(
+                icalrecurrencetype_from_string(text.constData()), m_first, { m_zone, m_dayZone }, m_dayShift);
             RuleRun run;
             run.iterator = icalrecur_iterator_new(p.rule, m_first);
             run.windowEnd = p.windowEnd;
@@ -323,4 +381,20 @@ bool ICalendarRecurrence::contains(qint64 second) const
     for (const Override& o : m_overrides)
         in = (in && second != o.original) || (o.moved && *o.moved == second);
     return in;
+}
+
+std::optional<qint64> ICalendarRecurrence::endAt(qint64 start) const
+{
+    const auto at = std::lower_bound(m_periodEnds.begin(), m_periodEnds.end(), std::pair<qint64, qint64>(start, 0));
+    if (at == m_periodEnds.end() || at->first != start)
+        return std::nullopt;
+    return at->second;
+}
+
+qint64 ICalendarRecurrence::longestOwnSeconds() const
+{
+    qint64 longest = 0;
+    for (const auto& [start, end] : m_periodEnds)
+        longest = std::max(longest, end - start);
+    return longest;
 }

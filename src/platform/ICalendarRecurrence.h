@@ -47,6 +47,12 @@ public:
     const std::vector<qint64>& all() const override;
     bool contains(qint64 second) const override;
     std::vector<qint64> until(qint64 last) const override;
+    std::optional<qint64> endAt(qint64 start) const override;
+    qint64 longestOwnSeconds() const override;
+
+    // The zone an all-day series' dates stand in (floating: the local clock);
+    // an EXDATE, UNTIL or RECURRENCE-ID with a time stands for its date there.
+    const ICalendarZone& dayZone() const { return m_dayZone; }
 
 private:
     // One rule's iteration as far as contains() has needed it.
@@ -67,12 +73,14 @@ private:
 
     icaltimetype m_first; // dtstart with the zone libical compares UNTIL in
     ICalendarZone m_zone;
+    ICalendarZone m_dayZone;
     int m_dayShift;
     std::shared_ptr<const void> m_zoneKeeper;
     std::vector<QByteArray> m_rules; // each RRULE that yields dates, as libical writes it
     std::vector<qint64> m_dates; // the start (when the calendar can hold it) and the RDATEs
     std::vector<qint64> m_excludedStarts;
     std::vector<qint64> m_excludedDays; // a DATE in EXDATE takes out every start on that day
+    std::vector<std::pair<qint64, qint64>> m_periodEnds; // RDATE periods: start and end, by start
     struct Override {
         qint64 original;
         std::optional<qint64> moved;

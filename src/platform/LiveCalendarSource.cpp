@@ -1,6 +1,7 @@
 #include "platform/LiveCalendarSource.h"
 
 #include "platform/CalDavClient.h"
+#include "platform/DesktopCalendarSource.h"
 #include "platform/SourceCache.h"
 #include "platform/SourceError.h"
 #include "platform/SourceStatus.h"
@@ -225,8 +226,11 @@ DavDiscovery findCalendars(const LiveSourceSettings& settings)
 
 LiveSourceData readLiveSource(const LiveSourceSettings& s, const QDateTime& from)
 {
+    if (s.kind == CalendarSourceKind::Desktop)
+        return readDesktopCalendars(s, from);
     HttpClient client(httpSettingsOf(s));
-    const SourceCache cache(s.cacheFolder);
+    // A copy kept is never larger than the answer it came from, and its header.
+    const SourceCache cache(s.cacheFolder, s.http.maxBodyBytes + (1 << 20));
     LiveSourceData data
         = s.kind == CalendarSourceKind::CalDav ? readCalDav(s, client, cache, from) : readAddresses(s, client, cache);
     data.requests = client.requestCount();

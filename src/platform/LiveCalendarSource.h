@@ -13,6 +13,7 @@ enum class CalendarSourceKind {
     Folder = 0, // calendar.ics and contacts.vcf in a folder
     Address = 1, // an iCalendar address (and a vCard address for the contacts)
     CalDav = 2, // a CalDAV / CardDAV server
+    Desktop = 3, // the desktop's calendar service (Evolution Data Server), through its plugin
 };
 
 struct LiveSourceSettings {
@@ -20,8 +21,8 @@ struct LiveSourceSettings {
     QString calendarAddress; // Address: http(s) or webcal
     QString contactsAddress; // Address: optional
     QString server; // CalDav: any address on the server
-    QString calendar; // CalDav: the calendar's address; empty: the first that holds events
-    QString addressBook; // CalDav: the address book's address; empty: the first one
+    QString calendar; // CalDav: the calendar's address; empty: the first that holds events. Desktop: its UID
+    QString addressBook; // CalDav: the address book's address; empty: the first one. Desktop: its UID
     QString userName;
     QString password;
     QString caFile;

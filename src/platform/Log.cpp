@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 
 #include "platform/AppLocations.h"
+#include "platform/ControlText.h"
 #include "platform/DateFormatter.h"
 #include "platform/Error.h"
 #include "platform/Folders.h"
@@ -61,7 +62,7 @@ QString prefixFor(int level)
 int openRefusal(const QString& path)
 {
     const int fd
-        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return errno;
     ::close(fd);
@@ -72,7 +73,7 @@ int openRefusal(const QString& path)
 int openForAppend(const QString& path)
 {
     const QByteArray native = path.toLocal8Bit();
-    return ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    return ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 // Appends with one write.
@@ -82,7 +83,7 @@ bool appendLine(const QString& path, const QByteArray& line)
     if (held.fd >= 0 && held.path == path)
         return ::write(held.fd, line.constData(), size_t(line.size())) == line.size();
     const QByteArray native = path.toLocal8Bit();
-    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = ::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
@@ -147,8 +148,8 @@ void LogMessage(const QString& text, int level) noexcept
         if (!written && !listener())
             return;
         const TDateTime stamp = now();
-        const QString line
-            = formatDateTime(QStringLiteral("ddddd tt"), stamp) + QLatin1Char(' ') + prefixFor(level) + text;
+        const QString line = formatDateTime(QStringLiteral("ddddd tt"), stamp) + QLatin1Char(' ') + prefixFor(level)
+            + escapedControls(text);
         if (written) {
             const QByteArray bytes = (line + QStringLiteral("\r\n")).toLocal8Bit();
             if (!appendLine(LogFile, bytes))

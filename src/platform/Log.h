@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ControlText.h"
+
 #include <QString>
 #include <functional>
 
@@ -13,7 +15,8 @@ extern bool LogEnabled;
 extern int StepMarker;
 
 // Appends one dated line to LogFile (falling back to the fixed path below) and
-// never raises, whatever goes wrong.
+// never raises, whatever goes wrong. Control characters in the text are
+// written escaped (escapedControls), as whatever writes to a terminal does.
 void LogMessage(const QString& text, int level) noexcept;
 
 // Where lines go when LogFile cannot be written: the user's own

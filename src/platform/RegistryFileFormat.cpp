@@ -170,7 +170,7 @@ QString sectionPath(const QString& section, const QString& rootName, int lineNum
 {
     if (!section.startsWith(rootName, Qt::CaseInsensitive))
         fail(lineNumber, QStringLiteral("key outside ") + rootName);
-    const QString rest = section.mid(rootName.size());
+    QString rest = section.mid(rootName.size());
     if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('\\')))
         fail(lineNumber, QStringLiteral("key outside ") + rootName);
     return rest;

@@ -15,7 +15,7 @@ QString currentUserRootName()
 
 QString localMachineHivePath(const QString& programDir)
 {
-    const QString chosen = qEnvironmentVariable("VELLORA_HKLM");
+    QString chosen = qEnvironmentVariable("VELLORA_HKLM");
     if (!chosen.isEmpty())
         return chosen;
     return settingsFolder(programDir) + QStringLiteral("HKLM.reg");
@@ -23,7 +23,7 @@ QString localMachineHivePath(const QString& programDir)
 
 QString currentUserHivePath()
 {
-    const QString chosen = qEnvironmentVariable("VELLORA_HKCU");
+    QString chosen = qEnvironmentVariable("VELLORA_HKCU");
     if (!chosen.isEmpty())
         return chosen;
     return xdgConfigHome() + QStringLiteral("/vellora/HKCU.reg");

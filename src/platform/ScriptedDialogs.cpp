@@ -60,6 +60,12 @@ QString ScriptedDialogs::chooseFolder(const QString& caption, const QString& sta
     return m_folders.isEmpty() ? QString() : m_folders.takeFirst();
 }
 
+QString ScriptedDialogs::chooseFile(const QString& caption, const QString& start, const QString& filter)
+{
+    record(QStringLiteral("file"), caption, start + QLatin1Char('\n') + filter);
+    return m_files.isEmpty() ? QString() : m_files.takeFirst();
+}
+
 QString ScriptedDialogs::chooseProfile(const QStringList& profiles)
 {
     record(QStringLiteral("profile"), QString(), profiles.join(QLatin1Char('\n')));

@@ -255,10 +255,10 @@ void SingleInstanceGuard::serve(QLocalSocket* socket)
             drop();
             return;
         }
-        if (buffer->size() < qsizetype(4 + length))
+        if (buffer->size() < 4 + qsizetype(length))
             return;
         const std::optional<QStringList> arguments
-            = buffer->size() == qsizetype(4 + length) ? decodePayload(buffer->mid(4)) : std::nullopt;
+            = buffer->size() == 4 + qsizetype(length) ? decodePayload(buffer->mid(4)) : std::nullopt;
         if (!arguments) {
             drop();
             return;
@@ -341,3 +341,7 @@ std::optional<QStringList> SingleInstanceGuard::decodePayload(const QByteArray& 
         return std::nullopt;
     return arguments;
 }
+
+// Its meta-object here, not among the others: a program that never makes a
+// guard then links no Qt Network.
+#include "moc_SingleInstance.cpp"

@@ -15,13 +15,25 @@ struct CachedDownload {
     QByteArray text;
 };
 
-// One folder per profile, owner-only; each part is one file written whole.
+// One folder per profile, owner-only (0700, its files 0600, whatever the
+// umask); each part is one file written whole. What another account could
+// have put there is never read: the folders from the cache base down must be
+// the user's own and writable by no one else, and each file a regular file of
+// the user's, opened without following a link and read within a size limit.
 class SourceCache {
 public:
-    // An empty folder keeps nothing.
-    explicit SourceCache(QString folder);
+    // A download kept may be as large as the largest answer, and its header.
+    static constexpr qint64 kDefaultMaxFileBytes = (64LL << 20) + (1LL << 20);
 
-    // Nothing when the file is missing, unreadable or for another identity.
+    // An empty folder keeps nothing. Otherwise the folder is made (and its
+    // missing parents, 0700) or checked at once: a folder or entry in the
+    // user's own cache that is not as it should be is removed and made anew;
+    // one that is not in the user's own cache (the cache base, or a folder above
+    // the profile's in a place others may write) throws WriteError naming it.
+    explicit SourceCache(QString folder, qint64 maxFileBytes = kDefaultMaxFileBytes);
+
+    // Nothing when the file is missing, unreadable, not the user's own regular
+    // file (it is then removed), over the size limit, or for another identity.
     std::optional<CachedDownload> load(const QString& part, const QByteArray& identity) const;
     // Failures are silent: the next pass downloads in full.
     void store(const QString& part, const CachedDownload& download) const;
@@ -30,7 +42,8 @@ public:
     static QByteArray identityOf(const QStringList& parts);
 
 private:
-    QString filePath(const QString& part) const;
+    void prepareFolder();
 
     QString m_folder;
+    qint64 m_maxFileBytes;
 };

@@ -25,7 +25,7 @@
 namespace {
 
 // Above this many bytes a file is copied in pieces with the window kept alive.
-constexpr qint64 kChunk = 256 * 1024;
+constexpr qint64 kChunk = qint64(256) * 1024;
 
 QByteArray native(const QString& path)
 {
@@ -92,7 +92,7 @@ QStringList FileCopier::matchingFiles(const QString& folder, const QString& patt
     const int fd = ::open(native(dirPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return {}; // a folder that does not exist holds nothing to copy or delete
-    const QStringList names = matchingFiles(fd, pattern);
+    QStringList names = matchingFiles(fd, pattern);
     ::close(fd);
     return names;
 }

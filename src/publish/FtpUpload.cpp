@@ -293,7 +293,7 @@ private:
             return;
         }
         if (m_s.uploadPreview && !m_stop)
-            GoToWeb(webAddressUrl(m_s.hostName + QStringLiteral("/zun")));
+            GoToWeb(webAddressUrl(m_s.webAddress.isEmpty() ? m_s.hostName + QStringLiteral("/zun") : m_s.webAddress));
         m_done = true;
     }
 
@@ -465,7 +465,9 @@ private:
         if (done && m_sink.windowIsNormal()) {
             // A pass with files left behind is not a success, whatever step it reached.
             if (m_sent == m_listed)
-                m_sink.setPanelText(StatusSink::StatePanel, QStringLiteral("Upload successful"));
+                m_sink.setPanelText(StatusSink::StatePanel,
+                    m_s.webAddress.isEmpty() ? QStringLiteral("Upload successful")
+                                             : QStringLiteral("Upload successful: ") + webAddressShown());
             else
                 m_sink.setPanelText(StatusSink::StatePanel,
                     QStringLiteral("Upload incomplete: ") + QString::number(m_listed - m_sent) + QStringLiteral(" of ")
@@ -476,6 +478,13 @@ private:
     }
 
     bool programEnding() const { return m_hooks.programEnding && m_hooks.programEnding(); }
+
+    // The pages' web address as the status bar names it: a login written into it is left out.
+    QString webAddressShown() const
+    {
+        const QUrl url = webAddressUrl(m_s.webAddress);
+        return url.isValid() ? url.toDisplayString(QUrl::RemoveUserInfo) : m_s.webAddress;
+    }
 
     FtpClient& m_ftp;
     const FtpUploadSettings& m_s;

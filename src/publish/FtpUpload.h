@@ -21,6 +21,7 @@ struct FtpUploadSettings {
     QString stagingFolder; // ends in "/"
     QString programDir; // ends in "/"
     bool uploadPreview = false; // UploadPreview
+    QString webAddress; // WebAddress: where the pages are read; empty: http:// + the host
     QString versionText;
     int security = 0; // FTPSecurity: FtpClient::TSecurity
     QString serverKey; // FTPServerKey: the pinned certificate key or host key

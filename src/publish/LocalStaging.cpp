@@ -2,6 +2,7 @@
 
 #include "platform/BrowserLauncher.h"
 #include "platform/Error.h"
+#include "platform/Folders.h"
 #include "platform/Log.h"
 #include "publish/FileCopier.h"
 #include "publish/PassStep.h"
@@ -22,8 +23,14 @@ QString inFolder(const QString& folder, const QString& path)
 
 void stageImages(const QString& programDir, const QString& stagingFolder)
 {
-    QDir().mkpath(stagingFolder);
+    makeFolders(stagingFolder, 0755);
     CopyFilesByMask(programDir + QStringLiteral("*.gif"), stagingFolder, kCopying);
+}
+
+void stageModernPageFiles(const QString& programDir, const QString& stagingFolder)
+{
+    CopyFilesByMask(programDir + QStringLiteral("vellora.css"), stagingFolder, kCopying);
+    CopyFilesByMask(programDir + QStringLiteral("vellora.js"), stagingFolder, kCopying);
 }
 
 void copyToFileServer(const FileServerCopy& copy)
@@ -38,7 +45,11 @@ void copyToFileServer(const FileServerCopy& copy)
     if (!QFileInfo(copy.programDir).isDir())
         throw Error(QStringLiteral("Folder not found: ") + copy.programDir);
     // Not checked: a folder that cannot be made fails the copies file by file.
-    QDir().mkpath(userFolder);
+    // Readable by all, as the pages in it are, but writable by its owner alone.
+    try {
+        makeFolders(userFolder, 0755);
+    } catch (const WriteError&) {
+    }
     try {
         markStep(PassStep::FileServerCopies);
         CopyFilesByMask(copy.stagingFolder + QStringLiteral("*.*"), userFolder, kCopying);

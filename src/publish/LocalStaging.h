@@ -8,6 +8,8 @@
 // Copies the program folder's "*.gif" into the staging folder, creating it
 // first. Cancel in the copier's dialog reaches the caller as an error.
 void stageImages(const QString& programDir, const QString& stagingFolder);
+// The modern pages' stylesheet and their optional script from the program folder.
+void stageModernPageFiles(const QString& programDir, const QString& stagingFolder);
 
 struct FileServerCopy {
     QString programDir; // ends in "/"

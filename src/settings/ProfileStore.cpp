@@ -32,6 +32,20 @@ std::optional<RegistryKey> openOrCreate(const RegistryHive& hive, const QString&
     }
 }
 
+// For reading: as openOrCreate; with ReadOnly, else for reading only.
+std::optional<RegistryKey> openForReading(const RegistryHive& hive, const QString& path, ProfileAccess access)
+{
+    if (std::optional<RegistryKey> key = openOrCreate(hive, path))
+        return key;
+    if (access != ProfileAccess::ReadOnly)
+        return std::nullopt;
+    try {
+        return RegistryKey::open(hive, path, RegistryKey::Access::Read);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 // The same, where a key that cannot be had is a failure the caller hears of,
 // with the hive's path and the system's reason when the hive cannot be written.
 RegistryKey openOrCreateReported(const RegistryHive& hive, const QString& path, const QString& shownPath)
@@ -65,16 +79,16 @@ DataProtection protectionFor(const RegistryHive& hive)
 
 } // namespace
 
-QStringList readProfileNames(const RegistryHive& localMachine)
+QStringList readProfileNames(const RegistryHive& localMachine, ProfileAccess access)
 {
-    const std::optional<RegistryKey> root = openOrCreate(localMachine, ProfileRootKey);
+    const std::optional<RegistryKey> root = openForReading(localMachine, ProfileRootKey, access);
     return root ? profileNamesIn(*root) : QStringList();
 }
 
-std::optional<QString> readLastProfile(const RegistryHive& localMachine)
+std::optional<QString> readLastProfile(const RegistryHive& localMachine, ProfileAccess access)
 {
     try {
-        const std::optional<RegistryKey> root = openOrCreate(localMachine, ProfileRootKey);
+        const std::optional<RegistryKey> root = openForReading(localMachine, ProfileRootKey, access);
         if (!root)
             return QString();
         const std::optional<RegistryValue> v = root->value(kLastProfile);
@@ -88,10 +102,10 @@ std::optional<QString> readLastProfile(const RegistryHive& localMachine)
 }
 
 void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueToRead>& toRead,
-    const ProfileLoadTarget& target)
+    const ProfileLoadTarget& target, ProfileAccess access)
 {
     try {
-        const std::optional<RegistryKey> root = openOrCreate(localMachine, ProfileRootKey);
+        const std::optional<RegistryKey> root = openForReading(localMachine, ProfileRootKey, access);
         QString stored = name;
         if (stored.isEmpty()) {
             const QStringList names = root ? profileNamesIn(*root) : QStringList();
@@ -110,7 +124,7 @@ void loadProfile(const RegistryHive& localMachine, const QString& name, const st
         // reads as one without values.
         std::optional<RegistryKey> key;
         if (root)
-            key = openOrCreate(localMachine, root->path() + QLatin1Char('\\') + profileKeyName(stored));
+            key = openForReading(localMachine, root->path() + QLatin1Char('\\') + profileKeyName(stored), access);
         RegistryTree tree;
         const RegistryTree::Node* values = nullptr;
         if (key) {

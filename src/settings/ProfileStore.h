@@ -17,11 +17,17 @@ class RegistryHive;
 
 extern const QString ProfileRootKey; // "Software\Brambleton\Vellora\"
 
+// How the profiles are read. As the window reads them, a key is opened for
+// full access, so a hive this user may not write reads as one without
+// profiles; ReadOnly reads it all the same (a pass that stores nothing).
+enum class ProfileAccess { FullAccess, ReadOnly };
+
 // "Profiles" as stored; empty when absent, of the wrong kind or unreadable.
-QStringList readProfileNames(const RegistryHive& localMachine);
+QStringList readProfileNames(const RegistryHive& localMachine, ProfileAccess access = ProfileAccess::FullAccess);
 
 // "LastProfile" ("" when absent); nothing when it cannot be read.
-std::optional<QString> readLastProfile(const RegistryHive& localMachine);
+std::optional<QString> readLastProfile(
+    const RegistryHive& localMachine, ProfileAccess access = ProfileAccess::FullAccess);
 
 // Where a loaded profile goes: the initials (the stored name after the name
 // rule), then the values read, in the order asked.
@@ -34,7 +40,7 @@ struct ProfileLoadTarget {
 // readProfileValues); an empty name offers the profile selection dialog first.
 // Failures are silent: what was handed over up to there stays.
 void loadProfile(const RegistryHive& localMachine, const QString& name, const std::vector<ProfileValueToRead>& toRead,
-    const ProfileLoadTarget& target);
+    const ProfileLoadTarget& target, ProfileAccess access = ProfileAccess::FullAccess);
 
 // Stores the values, in the order given, as the profile named by the initials
 // (after the name rule) and records it as the last one. Throws Error("Failed to

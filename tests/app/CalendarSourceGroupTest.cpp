@@ -5,6 +5,8 @@
 #include "platform/RegistryKey.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -86,7 +88,114 @@ TEST_F(CalendarSourceGroupTest, EachChoiceEnablesItsFields)
         EXPECT_EQ(g().edSourceUserName->isEnabled(), c.login);
         EXPECT_EQ(g().edSourcePassword->isEnabled(), c.login);
         EXPECT_EQ(g().edSourceCAFile->isEnabled(), c.login);
+        EXPECT_EQ(g().BrowseSourceCAFile->isEnabled(), c.login);
     }
+}
+
+// Without the plugin's package no one is offered this computer's calendars;
+// a profile that chose them keeps its choice, shown with the reason its
+// passes fail, and stores it unchanged.
+TEST_F(CalendarSourceGroupTest, WithoutItsPluginTheDesktopChoiceIsOfferedToNoOne)
+{
+    ASSERT_EQ(desktopCalendarService(), nullptr);
+    EXPECT_EQ(g().DesktopSource->text(), "This computer's calendars (Evolution Data Server)");
+    EXPECT_FALSE(g().DesktopSource->isVisibleTo(&g()));
+    EXPECT_FALSE(g().lbDesktopSource->isVisibleTo(&g()));
+
+    g().setKind(int(CalendarSourceKind::Desktop));
+    g().setCalendarHref("1f0c7e2a-team");
+    form->SaveProfile();
+    EXPECT_EQ(stored("CalendarSource")->integer, 3);
+    EXPECT_EQ(stored("SourceCalendar")->text, "1f0c7e2a-team");
+    const std::unique_ptr<TZUNMainForm> loaded = loadedWindow();
+    CalendarSourceGroup& h = *loaded->SourceGroup;
+    EXPECT_EQ(h.kind(), CalendarSourceKind::Desktop);
+    EXPECT_TRUE(h.DesktopSource->isVisibleTo(&h));
+    EXPECT_EQ(h.lbDesktopSource->text(), "Not installed: the package vellora-eds adds this choice");
+    EXPECT_EQ(h.calendarHref(), "1f0c7e2a-team");
+    EXPECT_FALSE(h.showDesktopCalendars());
+    EXPECT_EQ(h.calendarHref(), "1f0c7e2a-team");
+
+    // Another choice made, it is offered no more.
+    h.FolderSource->click();
+    EXPECT_FALSE(h.DesktopSource->isVisibleTo(&h));
+}
+
+// The page titles name the person: the mail account's name, else the CalDAV
+// account's (none here), else the live source's user name; never "()".
+TEST_F(CalendarSourceGroupTest, PageTitlesFallBackToTheSourcesUserName)
+{
+    const struct {
+        QRadioButton* choice;
+        const char* mailName;
+        const char* mailAddress;
+        const char* user;
+        const char* title;
+    } cases[] = {
+        { g().FolderSource, "", "", "anna", "" },
+        { g().AddressSource, "", "", "anna", "anna" },
+        { g().ServerSource, "", "", " anna ", "anna" },
+        { g().ServerSource, "Anna Berg", "anna@example.org", "anna", "Anna Berg" },
+        { g().ServerSource, "", "", "", "" },
+    };
+    for (const auto& c : cases) {
+        c.choice->click();
+        form->FMailDisplayName = QString::fromUtf8(c.mailName);
+        form->FMailAddress = QString::fromUtf8(c.mailAddress);
+        g().edSourceUserName->setText(QString::fromUtf8(c.user));
+        EXPECT_EQ(form->pageTitleName(), QString::fromUtf8(c.title)) << c.choice->text().toStdString() << c.user;
+    }
+}
+
+// The CA file is chosen among PEM files, starting at the one named; cancelled,
+// the field keeps what it held.
+TEST_F(CalendarSourceGroupTest, TheCaFileIsChosenByBrowsing)
+{
+    g().ServerSource->click();
+    EXPECT_EQ(g().BrowseSourceCAFile->toolTip(), "Select file");
+    g().edSourceCAFile->setText("/etc/ssl/old.pem");
+    scripted.queueFile("/home/fred/own-ca.pem");
+    g().BrowseSourceCAFile->click();
+    EXPECT_EQ(g().edSourceCAFile->text(), "/home/fred/own-ca.pem");
+    ASSERT_EQ(scripted.shown().size(), 1);
+    EXPECT_EQ(scripted.shown()[0].kind, "file");
+    EXPECT_EQ(scripted.shown()[0].caption, "Certificates (CA file)");
+    EXPECT_EQ(scripted.shown()[0].text, "/etc/ssl/old.pem\nPEM files (*.pem *.crt *.cer);;All files (*)");
+    g().BrowseSourceCAFile->click();
+    EXPECT_EQ(g().edSourceCAFile->text(), "/home/fred/own-ca.pem");
+}
+
+// The profile keeps the chosen calendar's address; after a restart it is shown
+// by the name "Find calendars" found for it, and by its address where that
+// was never found here.
+TEST_F(CalendarSourceGroupTest, TheChosenCalendarAndAddressBookShowTheirNamesAfterARestart)
+{
+    RadicaleTestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    ASSERT_TRUE(livefixture::seed(server)) << server.errorText().toStdString();
+    g().ServerSource->click();
+    g().edSourceServer->setText(server.rootUrl());
+    g().edSourceUserName->setText(server.user());
+    g().edSourcePassword->setText(server.password());
+    g().FindCalendars->click();
+    g().SourceCalendar->setCurrentIndex(g().SourceCalendar->findText("Work"));
+    ASSERT_EQ(g().calendarHref(), "/alice/work/");
+    form->SaveProfile();
+
+    auto next = loadedWindow();
+    EXPECT_EQ(next->SourceGroup->SourceCalendar->currentText(), "Work");
+    EXPECT_EQ(next->SourceGroup->calendarHref(), "/alice/work/");
+    EXPECT_EQ(next->SourceGroup->SourceAddressBook->currentText(), "People");
+    EXPECT_EQ(next->SourceGroup->addressBookHref(), "/alice/people/");
+    // The names file is the user's alone, beside the profile's downloads.
+    const QFileInfo names(form->sourceCacheFolder() + "/collection-names.json");
+    ASSERT_TRUE(names.exists());
+    EXPECT_EQ(names.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+        QFile::Permissions {});
+
+    ASSERT_TRUE(QFile::remove(names.filePath()));
+    next = loadedWindow();
+    EXPECT_EQ(next->SourceGroup->SourceCalendar->currentText(), "/alice/work/");
 }
 
 // "Find calendars" lists what the server holds, the first of each chosen; a
@@ -158,7 +267,7 @@ TEST_F(CalendarSourceGroupTest, StoredAfterEveryOtherValueWithTheSecretsSealed)
         QStringList({ "WebPassword", "FTPSecurity", "FTPServerKey", "FTPKeyFile", "FTPConnections",
             "ShowAllOccurrences", "PrivateEntries", "CalendarSource", "CalendarFolder", "CalendarAddress",
             "ContactsAddress", "SourceServer", "SourceUserName", "SourcePassword", "SourceCalendar",
-            "SourceAddressBook", "SourceCAFile" }));
+            "SourceAddressBook", "SourceCAFile", "PageStyle", "PublishFeed", "WebAddress" }));
     EXPECT_EQ(stored("CalendarSource")->integer, 2);
     EXPECT_EQ(stored("SourceServer")->text, "https://dav.example.org/");
     for (const char* secret : { "CalendarAddress", "ContactsAddress", "SourcePassword" })

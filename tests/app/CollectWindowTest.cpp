@@ -2,6 +2,7 @@
 #include "platform/Error.h"
 #include "platform/FormatSettings.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -46,6 +47,8 @@ protected:
         TZUNMainForm& f = startQuietly();
         f.edInitials->setText(initials);
         f.DayDuration->setValue(14);
+        // Each entry as the search returns it: a series is one record.
+        f.ShowAllOccurrences->setChecked(false);
         f.show();
         scripted.clear(); // showing the window validates the settings and may say so
         return f;

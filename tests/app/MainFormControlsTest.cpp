@@ -84,6 +84,14 @@ TEST_F(MainFormControls, WindowFrameMenusToolBarAndStatusBar)
     f.setPanelText(StatusSink::ProgressPanel, "3/9");
     EXPECT_EQ(f.StatusPanel0->text(), "Upload successful");
     EXPECT_EQ(f.panelText(1), "3/9");
+    // The narrow panels cut long texts (a source's reason); each panel's tip holds the whole.
+    const QString reason = "Calendar source not read: The calendar server https://dav.example.org:8443 cannot be "
+                           "reached: Could not resolve host: dav.example.org";
+    f.setPanelText(StatusSink::StatePanel, reason);
+    EXPECT_EQ(f.StatusPanel0->toolTip(), reason);
+    EXPECT_EQ(f.StatusPanel1->toolTip(), "3/9");
+    f.setPanelText(StatusSink::ProgressPanel, QString());
+    EXPECT_EQ(f.StatusPanel1->toolTip(), "");
     f.setTrayHint("Uploading x.htm");
     EXPECT_EQ(f.trayHint(), "Uploading x.htm");
 }
@@ -182,12 +190,16 @@ TEST_F(MainFormControls, StartValuesRangesAndEnabledStates)
     } edits[] = {
         { "edProxy", "000.000.000.000", false, false,
             "IP address or servername on Proxyserver\nex. squid if your are using Squid as proxy" },
-        { "ProxyPort", "21", false, false, "FTP site connection port\nex. 21 (standard)" },
+        { "ProxyPort", "21", false, false,
+            "The FTP server's port\nex. 21 (FTP, TLS explicit), 990 (TLS implicit), 22 (SFTP)" },
         { "edHostName", PlaceholderHost, false, false, "" },
         { "edUserName", "UserName", false, false, "" },
         { "edPassword", "Password", false, true, "" },
         { "edUploadDir", "/", false, false,
             "Where on the FTP server to upload your files\nex. /public_html/calendar/" },
+        { "edWebAddress", "", false, false,
+            "Where the uploaded pages are read on the web; \"Preview after upload\" opens it\n"
+            "ex. https://www.example.org/calendar/zun/ (empty: http:// + the FTP host)" },
         { "edIntranetServerRoot", "", false, false, "" },
         { "edInitials", "default", true, false, "" },
         { "WebPassword", "", true, true, "" },
@@ -230,8 +242,9 @@ TEST_F(MainFormControls, EnablingRulesFollowTheirCheckBoxes)
         QCheckBox* box;
         QList<QWidget*> follows;
     } rules[] = {
-        { f.UseProxy, { f.edProxy, f.ProxyPort } },
-        { f.Upload, { f.edHostName, f.edUserName, f.edPassword, f.edUploadDir } },
+        { f.UseProxy, { f.edProxy } },
+        // The port is the server's, with a proxy or without.
+        { f.Upload, { f.edHostName, f.ProxyPort, f.edUserName, f.edPassword, f.edUploadDir, f.edWebAddress } },
         { f.UploadIntranet, { f.edIntranetServerRoot, f.BrowseIntranet } },
     };
     for (const auto& rule : rules) {
@@ -400,7 +413,7 @@ TEST_F(MainFormControls, ToTimeIsNeverEarlierThanFromTime)
 TEST_F(MainFormControls, ProxyPortTakesOneToFiveDigits)
 {
     TZUNMainForm& f = startQuietly();
-    f.UseProxy->setChecked(true);
+    f.Upload->setChecked(true); // no proxy: the port is the server's
     const struct {
         const char* typed;
         const char* kept;
@@ -423,7 +436,8 @@ TEST_F(MainFormControls, ProxyPortTakesOneToFiveDigits)
     }
 }
 
-// The fourth visible tab holds the calendar's two choices, both off at the start.
+// The fourth visible tab holds the calendar's two choices: every occurrence
+// shown and private entries published as they are at the start.
 TEST_F(MainFormControls, CalendarTabHoldsItsTwoChoices)
 {
     TZUNMainForm& f = startQuietly();
@@ -431,7 +445,7 @@ TEST_F(MainFormControls, CalendarTabHoldsItsTwoChoices)
     auto* privacy = control<QComboBox>(f, "PrivateEntries");
     ASSERT_TRUE(all && privacy);
     EXPECT_EQ(all->text(), "Show every occurrence");
-    EXPECT_FALSE(all->isChecked());
+    EXPECT_TRUE(all->isChecked());
     EXPECT_TRUE(all->toolTip().contains("recurring entries on each of their dates")) << all->toolTip().toStdString();
     EXPECT_TRUE(all->toolTip().contains("entries of several days on every date they cover"))
         << all->toolTip().toStdString();

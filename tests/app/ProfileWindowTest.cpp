@@ -70,8 +70,12 @@ void fillControls(TZUNMainForm& f)
     f.Autorun->setChecked(true);
     f.WebPassword->setText("geheim7");
     f.edInitials->setText("fs");
-    // A profile of plain FTP, as every profile was before secure connections.
+    // A profile of plain FTP showing the entries as the search returns them,
+    // as every profile was before secure connections and the calendar choices.
     f.cbSecureConnection->setCurrentIndex(0);
+    f.ShowAllOccurrences->setChecked(false);
+    // And of the classic pages, as every profile was before the page style.
+    f.PageStyle->setCurrentIndex(0);
 }
 
 // The sealed password is new random bytes at every save: it stands as one
@@ -199,8 +203,8 @@ TEST_F(ProfileWindow, CalendarValuesReadLast)
 }
 
 // Once a choice differs from what a profile stored before it reads as, the
-// values added later are all written, the calendar choices and then the
-// calendar source last; back as they came, they are taken out again, so that
+// values added later are all written, the calendar choices, the calendar
+// source and then the page style; back as they came, they are taken out again, so that
 // the profile loads as it was saved.
 TEST_F(ProfileWindow, CalendarChoicesAreWrittenAfterEveryOtherValue)
 {
@@ -218,7 +222,9 @@ TEST_F(ProfileWindow, CalendarChoicesAreWrittenAfterEveryOtherValue)
                                "\"PrivateEntries\"=dword:00000001\r\n"
                                "\"CalendarSource\"=dword:00000000\r\n"))
         << saved.toStdString();
-    EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n\"PageStyle\"=dword:00000000\r\n"
+                               "\"PublishFeed\"=dword:00000000\r\n\"WebAddress\"=\"\"\r\n\r\n"))
+        << saved.toStdString();
     auto next = freshWindow();
     next->LoadProfile("fs");
     EXPECT_TRUE(next->ShowAllOccurrences->isChecked());
@@ -603,5 +609,48 @@ TEST_F(ProfileWindow, TwoProgramsSavingAtOnceKeepEveryProfileListed)
     for (const char* name : { "a", "b", "c" }) {
         for (int i = 0; i < 25; ++i)
             EXPECT_TRUE(names.contains(name + QString::number(i))) << name << i;
+    }
+}
+
+// A new profile starts with the modern pages and no feed; a profile stored
+// before the page style reads as the classic pages without a feed, also after
+// a profile that chose otherwise; both are stored after every other value.
+TEST_F(ProfileWindow, PageStyleAndFeedAreReadAfterEveryOtherValue)
+{
+    EXPECT_EQ(f().PageStyle->currentIndex(), 1);
+    EXPECT_FALSE(f().PublishFeed->isChecked());
+
+    fillControls(f());
+    f().PageStyle->setCurrentIndex(1);
+    f().PublishFeed->setChecked(true);
+    f().SaveProfile();
+    const QByteArray saved = hiveBytes(hivePath());
+    EXPECT_TRUE(saved.contains("\"SourceCAFile\"=\"\"\r\n"
+                               "\"PageStyle\"=dword:00000001\r\n"
+                               "\"PublishFeed\"=dword:00000001\r\n"
+                               "\"WebAddress\"=\"\"\r\n"))
+        << saved.toStdString();
+
+    const QByteArray chosen = saved.mid(saved.indexOf("\"FTPHostName\""));
+    const struct {
+        const char* what;
+        QByteArray values;
+        int style;
+        bool feed;
+    } cases[] = {
+        { "stored before them", kStoredProfileValues, 0, false },
+        { "stored with them", chosen.left(chosen.indexOf("\r\n\r\n") + 2), 1, true },
+        { "a style out of the list",
+            QByteArray(chosen.left(chosen.indexOf("\r\n\r\n") + 2))
+                .replace("\"PageStyle\"=dword:00000001", "\"PageStyle\"=dword:00000009"),
+            1, true },
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeHive(hivePath(), hiveText("", profileSection("on", chosen) + profileSection("fs", c.values))));
+        auto window = freshWindow();
+        window->LoadProfile("on");
+        window->LoadProfile("fs");
+        EXPECT_EQ(window->PageStyle->currentIndex(), c.style) << c.what;
+        EXPECT_EQ(window->PublishFeed->isChecked(), c.feed) << c.what;
     }
 }

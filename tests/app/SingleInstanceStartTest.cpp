@@ -249,3 +249,120 @@ TEST(SingleInstanceStart, SignalsEndItAsFileExitDoes)
             QStringList {});
     }
 }
+
+// --help and --version are answered without a display (over ssh, in a
+// script): printed on standard output, status 0, nothing on standard error.
+TEST(ProgramCommandLine, HelpAndVersionNeedNoDisplay)
+{
+    QTemporaryDir dir;
+    ProgramRun run(dir);
+    QProcessEnvironment e = run.environment();
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR" })
+        e.remove(name);
+    const struct {
+        const char* argument;
+        QByteArray starts;
+    } cases[] = {
+        { "--help", "Usage: vellora [/Minimize | /ShortCut]\n" },
+        { "--version", "vellora " VELLORA_FILE_VERSION "\n" },
+    };
+    for (const auto& c : cases) {
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.start(kProgram, { c.argument });
+        ASSERT_TRUE(p.waitForFinished(15000)) << c.argument;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << c.argument;
+        EXPECT_EQ(p.exitCode(), 0) << c.argument;
+        const QByteArray out = p.readAllStandardOutput();
+        EXPECT_TRUE(out.startsWith(c.starts)) << c.argument << ": " << out.toStdString();
+        EXPECT_EQ(p.readAllStandardError(), QByteArray()) << c.argument;
+    }
+}
+
+// A signal while the first start's box is open ("Please type your initials",
+// shown before the window is up) ends the program as File > Exit does: the box
+// closes, the exit is a normal one and the single-instance files are gone.
+TEST(SingleInstanceStart, ASignalWhileTheFirstStartBoxIsOpenEndsIt)
+{
+    QTemporaryDir dir;
+    ProgramRun run(dir); // no profile stored: a first start
+    QProcess first;
+    first.setProcessEnvironment(run.environment());
+    first.setChildProcessModifier([] {
+        for (const int s : { SIGTERM, SIGINT, SIGHUP })
+            ::signal(s, SIG_DFL);
+    });
+    first.start(kProgram, {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    const std::unique_ptr<QProcess, void (*)(QProcess*)> stopper(&first, [](QProcess* p) {
+        if (p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished();
+        }
+    });
+    QByteArray said;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            first.waitForReadyRead(50);
+            said += first.readAllStandardError();
+            return said.contains("test hook: box shown: Please type your initials");
+        },
+        20000))
+        << said.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(run.socketPath()));
+
+    ASSERT_EQ(::kill(pid_t(first.processId()), SIGTERM), 0);
+    ASSERT_TRUE(first.waitForFinished(15000)) << "still running after SIGTERM";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(run.socketPath()));
+}
+
+// Started without XDG_RUNTIME_DIR (cron, su, a service), neither program says
+// Qt's "XDG_RUNTIME_DIR not set": they take a runtime folder of the user's own,
+// here the one in the temporary folder, where the window keeps its instance socket.
+TEST(ProgramStart, WithoutXdgRuntimeDirNeitherProgramWarns)
+{
+    if (QFileInfo(QString("/run/user/%1").arg(::geteuid())).isDir())
+        GTEST_SKIP() << "this session has /run/user/" << ::geteuid() << ", which the programs would share";
+    QTemporaryDir dir;
+    ProgramRun run(dir);
+    QDir(dir.path()).mkpath("tmp");
+    QProcessEnvironment e = run.environment();
+    e.remove("XDG_RUNTIME_DIR");
+    e.insert("TMPDIR", QDir(dir.path()).filePath("tmp"));
+    QFile hive(QDir(dir.path()).filePath("hives/HKLM.reg"));
+    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
+    hive.write("Windows Registry Editor Version 5.00\r\n\r\n"
+               "[HKEY_LOCAL_MACHINE\\Software\\Brambleton\\Vellora]\r\n"
+               "\"LastProfile\"=\"ab\"\r\n"
+               "\"Profiles\"=\"ab\"\r\n\r\n");
+    hive.close();
+
+    QProcess window;
+    window.setProcessEnvironment(e);
+    window.start(kProgram, {});
+    ASSERT_TRUE(window.waitForStarted(5000));
+    const QDir temp(QDir(dir.path()).filePath("tmp"));
+    const bool up = waitFor(
+        [&] {
+            for (const QString& runtime : temp.entryList({ "runtime-*" }, QDir::Dirs))
+                if (QFileInfo::exists(
+                        temp.filePath(runtime + QString("/vellora-instance/vellora-%1.socket").arg(::geteuid()))))
+                    return true;
+            return false;
+        },
+        15000);
+    stop(window);
+    EXPECT_TRUE(up) << "no instance socket in the runtime folder of the temporary folder";
+    const QByteArray windowSaid = window.readAllStandardError();
+    EXPECT_FALSE(windowSaid.contains("XDG_RUNTIME_DIR")) << windowSaid.toStdString();
+
+    QProcess publisher;
+    publisher.setProcessEnvironment(e);
+    publisher.start(QStringLiteral(VELLORA_BUILD_DIR "/vellora-publish"), { "ab" });
+    ASSERT_TRUE(publisher.waitForFinished(60000));
+    const QByteArray publisherSaid = publisher.readAllStandardError();
+    EXPECT_FALSE(publisherSaid.contains("XDG_RUNTIME_DIR")) << publisherSaid.toStdString();
+    EXPECT_TRUE(publisherSaid.contains("vellora-publish")) << publisherSaid.toStdString();
+}

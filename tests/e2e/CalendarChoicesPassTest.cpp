@@ -104,6 +104,7 @@ TEST_F(CalendarChoicesPass, EveryOccurrenceOnTheDayPagesAndTheTodayPage)
 TEST_F(CalendarChoicesPass, LeftAsTheyComeTheSeriesBegunLastYearIsNotShown)
 {
     TZUNMainForm& f = ready();
+    f.ShowAllOccurrences->setChecked(false);
     f.SpeedButtonBrowseLocal->click();
     EXPECT_EQ(band("pw_calendar.htm"), "Ski trip");
     EXPECT_EQ(band("pw_2000-12-23.htm"), QString(QChar(0xA0)));
@@ -298,4 +299,36 @@ TEST_F(CalendarChoicesPass, AProfileStoredBeforeTheChoicesPublishesTheSamePages)
     f.SpeedButtonBrowseLocal->click();
     EXPECT_TRUE(readFile(staging() + "_today.htm").contains("Stand-up"));
     EXPECT_NE(readFile(staging() + "_today.htm"), readFile(golden + "_today.htm"));
+}
+
+// Published at 20:00, after the slots' end (17:00), three days run to the page of
+// Monday 25 December: that page holds the entry at 10:00 of its date, with
+// every occurrence and without.
+TEST_F(CalendarChoicesPass, TheLastDayPageHoldsItsEntries)
+{
+    setClockForTesting([] { return encodeDateTime(2000, 12, 22, 20, 0, 0); });
+    writeFile(path("outlook/calendar.ics"),
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+        "BEGIN:VEVENT\r\nUID:brunch@test\r\nDTSTART:20001225T100000\r\nDTEND:20001225T110000\r\n"
+        "SUMMARY:Christmas brunch\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    for (const bool every : { false, true }) {
+        SCOPED_TRACE(every);
+        TZUNMainForm& f = ready();
+        f.ShowAllOccurrences->setChecked(every);
+        f.SpeedButtonBrowseLocal->click();
+        QStringList pages;
+        for (const QString& name : filesIn(staging()))
+            if (name.endsWith(".htm"))
+                pages << name;
+        EXPECT_EQ(pages,
+            QStringList({ "pw_2000-12-23.htm", "pw_2000-12-24.htm", "pw_2000-12-25.htm", "pw_calendar.htm",
+                "pw_contacts.htm", "pw_today.htm" }));
+        const QString last = QString::fromLatin1(readFile(staging() + "pw_2000-12-25.htm"));
+        const qsizetype ten = last.indexOf(">10:00<");
+        ASSERT_GE(ten, 0);
+        // In the 10:00 slot.
+        EXPECT_GT(last.indexOf("Christmas brunch"), ten);
+        EXPECT_LT(last.indexOf("Christmas brunch"), last.indexOf(">10:30<"));
+        EXPECT_EQ(todayRows(), QStringList({ "Monday | 10:00 - 11:00 | Christmas brunch" }));
+    }
 }

@@ -5,10 +5,12 @@
 #include "settings/ProfileStore.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QThread>
 
 #include "PublishFixture.h"
@@ -20,6 +22,8 @@
 #include "support/SecureTestServers.h"
 
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace publishtest;
 
@@ -61,8 +65,13 @@ protected:
         for (auto it = extraEnvironment.cbegin(); it != extraEnvironment.cend(); ++it)
             env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
-        p.setProgram(programDir() + "vellora-publish");
-        p.setArguments(arguments);
+        if (asUser.isEmpty()) {
+            p.setProgram(programDir() + "vellora-publish");
+            p.setArguments(arguments);
+        } else {
+            p.setProgram(QStringLiteral("setpriv"));
+            p.setArguments(asUser + QStringList { programDir() + "vellora-publish" } + arguments);
+        }
         p.start();
         ASSERT_TRUE(p.waitForStarted(10000));
     }
@@ -93,7 +102,18 @@ protected:
 
     QString said;
     QMap<QString, QString> extraEnvironment;
+    // setpriv's arguments to run it as another user; empty: as this one.
+    QStringList asUser;
 };
+
+// Gives a folder and everything in it to a user and group.
+void chownTree(const QString& folder, uid_t user, gid_t group)
+{
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), user, group), 0) << folder.toStdString();
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), user, group), 0) << it.filePath().toStdString();
+}
 
 // Every staged page, one after the other.
 QByteArray stagedPages(const QString& folder)
@@ -566,4 +586,66 @@ TEST_F(HeadlessPublish, AKilledPassOverFourConnectionsLeavesWholePagesAndTheNext
     expected.removeDuplicates();
     expected.sort();
     EXPECT_EQ(filesIn(remote), expected);
+}
+
+// The summary counts the pages this pass wrote: a pass that never reached its
+// collection wrote none, whatever an earlier pass left in the staging folder.
+TEST_F(HeadlessPublish, TheSummaryCountsThePagesOfThisPassOnly)
+{
+    storeProfile([](TZUNMainForm&) {});
+    ASSERT_EQ(run(), 0) << said.toStdString();
+    EXPECT_TRUE(said.contains(QRegularExpression(" \\([1-9]\\d* pages written, 0 files sent, "))) << said.toStdString();
+    StagingLock windowPass(staging());
+    ASSERT_TRUE(windowPass.acquire(0));
+    EXPECT_EQ(run({ "--wait", "0" }), 8) << said.toStdString();
+    EXPECT_TRUE(said.contains(" (0 pages written, 0 files sent, ")) << said.toStdString();
+}
+
+// --no-save publishes the stored profile and stores nothing: the last profile
+// used stays the one it was, and the hive is not written.
+TEST_F(HeadlessPublish, NoSaveStoresNothing)
+{
+    storeProfile([](TZUNMainForm& f) {
+        f.edInitials->setText("cd");
+        f.WebPassword->setText("other");
+    });
+    storeProfile([](TZUNMainForm&) {});
+    const QString hivePath = programDir() + "registry/HKLM.reg";
+    const QByteArray before = readFile(hivePath);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(run({ "--no-save", "cd" }), 0) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(programDir() + "cd/other_today.htm")) << said.toStdString();
+    EXPECT_EQ(readFile(hivePath), before);
+
+    EXPECT_EQ(run({ "cd" }), 0) << said.toStdString();
+    EXPECT_TRUE(readFile(hivePath).contains("\"LastProfile\"=\"cd\"")) << "a plain pass stores its profile";
+}
+
+// Settings that this user may read but not write, as a secret mounted
+// read-only gives them to a container: with --no-save the stored profile is
+// published and nothing stored. Without it they are read as the window reads
+// them, for writing, so a hive it cannot write holds no profile for it.
+TEST_F(HeadlessPublish, ReadOnlySettingsPublishWithNoSave)
+{
+    if (::geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+        GTEST_SKIP() << "a second user needs root and setpriv";
+    storeProfile([](TZUNMainForm& f) { f.WebPassword->setText("other"); });
+    const uid_t nobody = 65534;
+    const QString settings = programDir() + "registry";
+    chownTree(path(""), nobody, nobody);
+    // The settings are root's; the second user reads them as their group.
+    chownTree(settings, 0, nobody);
+    ASSERT_EQ(::chmod(QFile::encodeName(settings).constData(), 0550), 0);
+    for (const QString& name : filesIn(settings + "/"))
+        ASSERT_EQ(::chmod(QFile::encodeName(settings + "/" + name).constData(), 0440), 0);
+    const QByteArray before = readFile(settings + "/HKLM.reg");
+    asUser = { "--reuid=65534", "--regid=65534", "--clear-groups" };
+
+    EXPECT_EQ(run({ "--no-save", "ab" }), 0) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(staging() + "other_today.htm")) << said.toStdString();
+    EXPECT_EQ(readFile(settings + "/HKLM.reg"), before);
+
+    EXPECT_EQ(run({ "ab" }), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("vellora-publish: no profile named ab")) << said.toStdString();
+    EXPECT_EQ(readFile(settings + "/HKLM.reg"), before);
 }

@@ -116,7 +116,7 @@ TEST_F(InstalledPublish, WhatCannotBeWrittenIsNamedWithTheReason)
         { "its lock", { "--initials", "ab" }, { { "XDG_CACHE_HOME", lockCache } },
             "Cannot create the staging lock " + lockCache + "/vellora/staging/ab.lock: Permission denied", false },
         { "the settings, saved by the pass", {}, { { "XDG_CONFIG_HOME", rootOnly } },
-            "Failed to create key Software\\Brambleton\\Vellora\\\rCannot create folder " + rootOnly
+            "Failed to create key Software\\Brambleton\\Vellora\\\\x0dCannot create folder " + rootOnly
                 + "/vellora: Permission denied",
             false },
         { "the log: the pass runs, and says so", { "--initials", "ab" }, { { "XDG_STATE_HOME", rootOnly } },

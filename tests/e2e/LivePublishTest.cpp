@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QLabel>
 #include <QRadioButton>
 
 #include "PublishFixture.h"
@@ -122,6 +123,8 @@ TEST_F(LivePublish, PagesFromTheServerAreThePagesFromTheFolder)
         ASSERT_EQ(live.lastPassEnd(), PassEnd::Normal) << logLines().join('\n').toStdString();
         EXPECT_EQ(server.requestCount("REPORT"), reportsBefore + 2);
         EXPECT_EQ(differences(fromFolder, stagedFiles()), QStringList());
+        // The reading is over, and the progress panel does not say otherwise.
+        EXPECT_FALSE(live.panelText(1).startsWith("Reading")) << live.panelText(1).toStdString();
 
         // Unchanged on the server: the next pass asks for the tags alone and publishes the same.
         live.PublishNow();
@@ -174,6 +177,9 @@ TEST_F(LivePublish, AnUnreadableServerLeavesTheStagedAndUploadedPagesAsTheyWere)
         EXPECT_EQ(ftp.loginCount(), logins);
         const QString said = "Calendar source not read: " + c.reason;
         EXPECT_TRUE(f.panelText(0).startsWith(said)) << f.panelText(0).toStdString();
+        // The narrow panel cuts the reason; its tip holds it whole. The reading is over.
+        EXPECT_EQ(f.StatusPanel0->toolTip(), f.panelText(0));
+        EXPECT_EQ(f.panelText(1), "");
         ASSERT_EQ(logLines().size(), 1) << logLines().join('\n').toStdString();
         EXPECT_TRUE(logLines()[0].startsWith("Error: " + said)) << logLines()[0].toStdString();
         EXPECT_FALSE(logLines()[0].contains("not it"));

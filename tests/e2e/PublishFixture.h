@@ -68,6 +68,8 @@ protected:
         // tests of their own.
         f.cbSecureConnection->setCurrentIndex(0);
         f.seConnections->setValue(1);
+        // The classic pages, which these passes read; the modern ones have tests of their own.
+        f.PageStyle->setCurrentIndex(0);
         return f;
     }
 

@@ -60,6 +60,40 @@ TEST_F(PublishPass, ToolbarButtonPublishesTheSetByFtp)
     EXPECT_TRUE(scripted.shown().isEmpty());
 }
 
+// A server on a port of its own, typed into the host field as "host:port" the
+// way a hosting provider writes it, and a web address of the pages given: the
+// pass reaches that port, the preview opens the pages' address and the status
+// bar names it. The toolbar button takes no focus: a pass started from the
+// host field splits it as leaving the field does.
+TEST_F(PublishPass, AHostTypedWithItsPortAndTheWebAddressOfThePages)
+{
+    for (const bool leftFirst : { true, false }) {
+        SCOPED_TRACE(leftFirst ? "the host field left" : "the pass started from the host field");
+        FtpTestServer server;
+        ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        ASSERT_NE(server.port(), 21);
+        browser.clear();
+        TZUNMainForm& f = ready();
+        useFtp(f, server);
+        f.ProxyPort->setText("21");
+        clearAndType(f.edHostName, server.host() + ":" + QString::number(server.port()));
+        if (leftFirst)
+            leave(f.edHostName);
+        f.edWebAddress->setText("https://www.example.org/calendar/zun/");
+        f.UploadPreview->setChecked(true);
+        f.SpeedButtonPublishFTP->click();
+
+        EXPECT_EQ(f.edHostName->text(), server.host());
+        EXPECT_EQ(f.ProxyPort->text(), QString::number(server.port()));
+        EXPECT_EQ(f.lastPassEnd(), PassEnd::Normal);
+        EXPECT_EQ(filesIn(server.localPath("/zun/ab")), expectedUserFolder());
+        EXPECT_EQ(f.panelText(0), "Upload successful: https://www.example.org/calendar/zun/");
+        EXPECT_EQ(browser.opened(), QList<QUrl> { QUrl("https://www.example.org/calendar/zun/") });
+        EXPECT_TRUE(scripted.shown().isEmpty());
+        form.reset();
+    }
+}
+
 TEST_F(PublishPass, UploadMenuStartsTheSamePassAndAnUploadFolderWithoutItsSlash)
 {
     FtpTestServer server;

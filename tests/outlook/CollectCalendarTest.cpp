@@ -151,6 +151,49 @@ TEST_F(CollectCalendar, RangeAndFilterFromTheDaysAndTheShortDateFormat)
     }
 }
 
+// The search reaches through the whole date of the last day page: on that date
+// an entry at 10:00 is found, as the search's second date stands for its
+// midnight. Where the last page is the day before RangeEnd's date the search is
+// as it always was.
+TEST_F(CollectCalendar, TheSearchReachesThroughTheLastPagesDate)
+{
+    writeFile(dataDir() + "calendar.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+        "BEGIN:VEVENT\r\nUID:a\r\nDTSTART:20001221T110000\r\nDTEND:20001221T120000\r\nSUMMARY:First day\r\n"
+        "END:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:b\r\nDTSTART:20001228T100000\r\nDTEND:20001228T110000\r\nSUMMARY:Last day\r\n"
+        "END:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:c\r\nDTSTART:20001229T000000\r\nDTEND:20001229T010000\r\nSUMMARY:After\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    days = "7";
+    const struct {
+        bool every;
+        int lastPageDaysAfterToday;
+        const char* filter;
+        QStringList subjects;
+    } cases[] = {
+        { false, 7, "[Start] >= \"21-12-2000\" and [Start] <= \"29-12-2000\"", { "First day", "Last day", "After" } },
+        { true, 7, "[Start] <= \"29-12-2000\" and [End] >= \"21-12-2000\"", { "First day", "Last day", "After" } },
+        { false, 6, "[Start] >= \"21-12-2000\" and [Start] <= \"28-12-2000\"", { "First day" } },
+        { true, 6, "[Start] <= \"28-12-2000\" and [End] >= \"21-12-2000\"", { "First day" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.every) + " " + std::to_string(c.lastPageDaysAfterToday));
+        choices.showAllOccurrences = c.every;
+        lastPageDate = [&](TDateTime start, TDateTime end) {
+            EXPECT_EQ(start, at(2000, 12, 21, 10, 0));
+            EXPECT_NEAR(end, at(2000, 12, 28, 10, 0), 1e-9);
+            return dateOf(start) + c.lastPageDaysAfterToday;
+        };
+        log->calls.clear();
+        recordCalls();
+        ASSERT_TRUE(collect());
+        EXPECT_EQ(log->starting(c.every ? "FindOccurrences(" : "Find([Start]"),
+            QStringList({ QString(c.every ? "FindOccurrences(%1)" : "Find(%1)").arg(c.filter) }));
+        EXPECT_EQ(subjects(), c.subjects);
+    }
+}
+
 // A week of entries: series recorded once, at the occurrence that stands or the
 // first half hour from 13:00 that has one; all-day and private entries kept;
 // equal starts in the order of the search; the entry after the range left out.

@@ -100,6 +100,7 @@ protected:
             .searchMade = [this] { log->calls << QStringLiteral("search made"); },
             .terminationRequested = [this] { return terminate; },
             .deleteFiles = DeleteFilesByMask,
+            .lastPageDate = lastPageDate,
         };
         return collectOutlookData(context);
     }
@@ -152,6 +153,8 @@ protected:
     QString initials = QStringLiteral("ik");
     QString days = QStringLiteral("14");
     EntryChoices choices;
+    // The window's answer: the date of the range's last day page.
+    std::function<TDateTime(TDateTime, TDateTime)> lastPageDate;
     bool useSubstitute = true; // false: no Outlook at all
     bool terminate = false;
     int refusals = 0;

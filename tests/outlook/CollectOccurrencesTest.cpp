@@ -234,3 +234,25 @@ TEST_F(CollectOccurrences, HiddenPrivateEntriesStayOutOfTheLog)
                 << text.toStdString();
     }
 }
+
+// An RDATE given as a period lasts that period, by its end or its duration;
+// the other occurrences last as long as the series.
+TEST_F(CollectOccurrences, AnRDatePeriodLastsThatPeriod)
+{
+    writeFile(dataDir() + "calendar.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:p\r\nDTSTART:20001221T090000\r\n"
+        "DTEND:20001221T093000\r\nRRULE:FREQ=WEEKLY;COUNT=2\r\n"
+        "RDATE;VALUE=PERIOD:20001222T140000/20001222T170000,20001223T080000/PT2H15M\r\n"
+        "RDATE:20001226T120000\r\nSUMMARY:Workshop\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    days = "14";
+    choices.showAllOccurrences = true;
+    ASSERT_TRUE(collect());
+    EXPECT_EQ(records(appointments),
+        QStringList({ "2000-12-21,09:00:00 | Workshop | 09:30:00 | ", "2000-12-22,14:00:00 | Workshop | 17:00:00 | ",
+            "2000-12-23,08:00:00 | Workshop | 10:15:00 | ", "2000-12-26,12:00:00 | Workshop | 12:30:00 | ",
+            "2000-12-28,09:00:00 | Workshop | 09:30:00 | " }));
+    QList<int> durations;
+    for (int i = 0; i < appointments.Count(); ++i)
+        durations << appointments.Item(i)->Duration;
+    EXPECT_EQ(durations, QList<int>({ 30, 180, 135, 30, 30 }));
+}

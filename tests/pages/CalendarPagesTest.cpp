@@ -70,6 +70,53 @@ TEST_F(CalendarPages, PageCountFollowsTheTimeOfTheCollection)
     }
 }
 
+// The date of the last day page, known before any page is written (the
+// collection's search reaches through it): the date the last page written
+// carries. Slots that reach midnight, on which the writer fails, give the day
+// before RangeEnd's date.
+TEST_F(CalendarPages, TheLastPageDateIsKnownBeforeThePagesAreWritten)
+{
+    struct Case {
+        int hour, minute;
+        int days;
+        int fromHour, toHour, interval;
+        int lastDay; // of December 2000
+        bool writerFails;
+    };
+    const Case cases[] = {
+        { 8, 0, 7, 9, 17, 30, 27, false }, // the slots end at 17:30, later than 08:00
+        { 20, 0, 7, 9, 17, 30, 28, false },
+        { 17, 30, 7, 9, 17, 30, 28, false }, // not later: the page of RangeEnd's date
+        { 8, 0, 0, 9, 17, 30, 21, false }, { 20, 0, 1, 9, 17, 30, 22, false },
+        { 14, 0, 2, 9, 13, 60, 23, false }, // slots from 9:00 by the hour end at 14:00
+        { 13, 59, 2, 9, 13, 60, 22, false }, { 14, 37, 3, 9, 23, 60, 23, true }, // a slot would end at 24:00
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.hour << ":" << c.minute << " for " << c.days << " days, slots "
+                                        << c.fromHour << " to " << c.toHour << " by " << c.interval);
+        QTemporaryDir dir;
+        PageInputs in = initialInputs(dir.path() + QLatin1Char('/'));
+        in.fromTime = encodeTime(c.fromHour, 0, 0, 0);
+        in.toTime = encodeTime(c.toHour, 0, 0, 0);
+        in.timeInterval = c.interval;
+        in.rangeStart = encodeDateTime(2000, 12, 21, c.hour, c.minute, 0);
+        in.rangeEnd = in.rangeStart + c.days;
+        in.appointments = &m_appointments;
+        EXPECT_EQ(lastDayPageDate(in), encodeDate(2000, 12, c.lastDay));
+        if (c.writerFails) {
+            EXPECT_THROW(WriteCalendarPages(in, m_sink), Error);
+            continue;
+        }
+        ASSERT_TRUE(WriteCalendarPages(in, m_sink));
+        const QStringList names = fileNames(dir.path());
+        const QString last = c.lastDay == 21 ? QStringLiteral("team_calendar.htm")
+                                             : QStringLiteral("team_2000-12-%1.htm").arg(c.lastDay);
+        EXPECT_TRUE(names.contains(last)) << names.join(' ').toStdString();
+        EXPECT_FALSE(names.contains(QStringLiteral("team_2000-12-%1.htm").arg(c.lastDay + 1)))
+            << names.join(' ').toStdString();
+    }
+}
+
 // The last page has no next-day cell; every page before it links to the next.
 TEST_F(CalendarPages, OnlyTheLastPageLacksTheNextLink)
 {

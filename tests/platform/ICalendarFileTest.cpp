@@ -378,3 +378,120 @@ TEST(ICalendarFile, FiftyMegabytesNeitherCrashNorHang)
     const CalendarContents b = ICalendarFile::parse(many, {});
     EXPECT_GT(b.entries.size(), size_t(300000));
 }
+
+// Every TZID (DTSTART, DTEND, EXDATE, RDATE, RECURRENCE-ID) is resolved alike:
+// the file's own VTIMEZONE of that name, an IANA name, a Windows zone id, a
+// display name "(UTC+hh:mm) ..." as that fixed offset, else as written with one
+// warning for the name. The local clock is UTC here, so each time shows its
+// instant; 10:00 on 15 July 2024 is in summer time wherever there is one.
+TEST(ICalendarFile, EveryZoneNameGivesItsInstant)
+{
+    ScopedLocalZone zone(QByteArrayLiteral("UTC"));
+    const QByteArray fixedThree = "BEGIN:VTIMEZONE\r\nTZID:W. Europe Standard Time\r\nBEGIN:STANDARD\r\n"
+                                  "DTSTART:16010101T000000\r\nTZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\n"
+                                  "END:STANDARD\r\nEND:VTIMEZONE\r\n";
+    const QByteArray amsterdamWithSummer
+        = "BEGIN:VTIMEZONE\r\nTZID:(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna\r\n"
+          "BEGIN:STANDARD\r\nDTSTART:16011028T030000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\n"
+          "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+          "BEGIN:DAYLIGHT\r\nDTSTART:16010325T020000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\n"
+          "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+    const struct Case {
+        const char* tzid;
+        QByteArray zones; // the file's VTIMEZONEs
+        int hour, minute; // what 10:00 on the 15th stands for in UTC
+        bool warned;
+    } cases[] = {
+        { "Europe/Berlin", "", 8, 0, false },
+        { "America/New_York", "", 14, 0, false },
+        { "W. Europe Standard Time", "", 8, 0, false },
+        { "GMT Standard Time", "", 9, 0, false },
+        { "AUS Eastern Standard Time", "", 0, 0, false },
+        { "(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna", "", 9, 0, false },
+        { "(GMT+10:00) Canberra, Melbourne, Sydney", "", 0, 0, false },
+        { "(UTC-05:00) Eastern Time (US & Canada)", "", 15, 0, false },
+        { "(UTC+05:30) Chennai, Kolkata, Mumbai, New Delhi", "", 4, 30, false },
+        { "(UTC) Dublin, Edinburgh, Lisbon, London", "", 10, 0, false },
+        { "/mozilla.org/20050126_1/America/New_York", "", 14, 0, false },
+        // The file's own zone comes before every other reading of its name.
+        { "W. Europe Standard Time", fixedThree, 7, 0, false },
+        { "(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna", amsterdamWithSummer, 8, 0, false },
+        { "Mars/Olympus Mons", "", 10, 0, true },
+        { "(UTC+01:00 Amsterdam", "", 10, 0, true },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.tzid) + (k.zones.isEmpty() ? "" : " (own VTIMEZONE)"));
+        const QByteArray tz = QByteArray(";TZID=\"") + k.tzid + "\":";
+        // A single entry, and a weekly series from the 1st: the 8th excluded,
+        // the 16th added, the 22nd moved by two hours.
+        const QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + k.zones
+            + "BEGIN:VEVENT\r\nUID:one\r\nSUMMARY:One\r\nDTSTART" + tz + "20240715T100000\r\nDTEND" + tz
+            + "20240715T110000\r\nEND:VEVENT\r\n"
+              "BEGIN:VEVENT\r\nUID:weekly\r\nSUMMARY:Weekly\r\nDTSTART"
+            + tz + "20240701T100000\r\nDTEND" + tz + "20240701T103000\r\nRRULE:FREQ=WEEKLY;COUNT=4\r\nEXDATE" + tz
+            + "20240708T100000\r\nRDATE" + tz + "20240716T100000\r\nEND:VEVENT\r\n"
+            + "BEGIN:VEVENT\r\nUID:weekly\r\nSUMMARY:Weekly moved\r\nRECURRENCE-ID" + tz + "20240722T100000\r\nDTSTART"
+            + tz + "20240722T120000\r\nDTEND" + tz + "20240722T123000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        const CalendarContents c = ICalendarFile::parse(ics, {});
+        ASSERT_EQ(c.entries.size(), size_t(2));
+        const TDateTime offset = encodeTime(k.hour, k.minute, 0, 0) - encodeTime(10, 0, 0, 0);
+        EXPECT_EQ(shown(c.entries[0].start), shown(at(2024, 7, 15, 10) + offset));
+        EXPECT_EQ(shown(c.entries[0].end), shown(at(2024, 7, 15, 11) + offset));
+        std::vector<std::string> starts;
+        for (qint64 s : c.entries[1].occurrences())
+            starts.push_back(shown(double(s) / kSecondsPerDay));
+        EXPECT_EQ(starts,
+            (std::vector<std::string> { shown(at(2024, 7, 1, 10) + offset), shown(at(2024, 7, 15, 10) + offset),
+                shown(at(2024, 7, 16, 10) + offset), shown(at(2024, 7, 22, 12) + offset) }));
+        const QString unknown = QStringLiteral("unknown time zone \"%1\"").arg(QString::fromUtf8(k.tzid));
+        EXPECT_EQ(c.warnings.filter(unknown).size(), k.warned ? 1 : 0) << c.warnings.join('\n').toStdString();
+        EXPECT_EQ(c.warnings.size(), k.warned ? 1 : 0) << c.warnings.join('\n').toStdString();
+    }
+}
+
+// Outlook writes an all-day series every two weeks with EXDATE at the midnight
+// of its own zone and UNTIL at the UTC instant its last day begins: the series
+// leaves out the dates excluded and keeps its last date, whatever the local
+// clock. A RECURRENCE-ID at such a midnight moves its date.
+TEST(ICalendarFile, AnOutlookAllDaySeriesExcludesAndEndsByItsDates)
+{
+    const QByteArray ics
+        = "BEGIN:VCALENDAR\r\nPRODID:-//Microsoft Corporation//Outlook 16.0 MIMEDIR//EN\r\n"
+          "VERSION:2.0\r\nMETHOD:PUBLISH\r\n"
+          "BEGIN:VTIMEZONE\r\nTZID:GMT Standard Time\r\n"
+          "BEGIN:STANDARD\r\nDTSTART:16011028T020000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\n"
+          "TZOFFSETFROM:+0100\r\nTZOFFSETTO:-0000\r\nEND:STANDARD\r\n"
+          "BEGIN:DAYLIGHT\r\nDTSTART:16010325T010000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\n"
+          "TZOFFSETFROM:-0000\r\nTZOFFSETTO:+0100\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n"
+          "BEGIN:VEVENT\r\nCLASS:PUBLIC\r\nDTSTART;VALUE=DATE:20240506\r\nDTEND;VALUE=DATE:20240507\r\n"
+          "EXDATE;TZID=GMT Standard Time:20240603T000000,20240715T000000\r\n"
+          "RRULE:FREQ=WEEKLY;UNTIL=20240728T230000Z;INTERVAL=2;BYDAY=MO;WKST=SU\r\n"
+          "SUMMARY:Bins out\r\nUID:040000008200E00074C5B7101A82E008000000001\r\n"
+          "X-MICROSOFT-CDO-ALLDAYEVENT:TRUE\r\nEND:VEVENT\r\n"
+          "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:20240521\r\nDTEND;VALUE=DATE:20240522\r\n"
+          "RECURRENCE-ID;TZID=GMT Standard Time:20240520T000000\r\nSUMMARY:Bins out (Tuesday)\r\n"
+          "UID:040000008200E00074C5B7101A82E008000000001\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    // Without an EXDATE the series' zone is the file's only VTIMEZONE.
+    QByteArray withoutExdate = ics;
+    withoutExdate.replace("EXDATE;TZID=GMT Standard Time:20240603T000000,20240715T000000\r\n", "");
+    ASSERT_NE(withoutExdate, ics);
+    for (const QByteArray& local : { QByteArrayLiteral("Europe/London"), QByteArrayLiteral("America/New_York"),
+             QByteArrayLiteral("Asia/Tokyo") }) {
+        SCOPED_TRACE(local.toStdString());
+        ScopedLocalZone zone(local);
+        const auto starts = [](const QByteArray& text) {
+            const CalendarContents c = ICalendarFile::parse(text, {});
+            EXPECT_TRUE(c.warnings.isEmpty()) << c.warnings.join('\n').toStdString();
+            std::vector<std::string> out;
+            for (qint64 s : c.entries.at(0).occurrences())
+                out.push_back(shown(double(s) / kSecondsPerDay));
+            return out;
+        };
+        EXPECT_EQ(starts(ics),
+            (std::vector<std::string> { "2024-05-06 00:00:00", "2024-05-21 00:00:00", "2024-06-17 00:00:00",
+                "2024-07-01 00:00:00", "2024-07-29 00:00:00" }));
+        EXPECT_EQ(starts(withoutExdate),
+            (std::vector<std::string> { "2024-05-06 00:00:00", "2024-05-21 00:00:00", "2024-06-03 00:00:00",
+                "2024-06-17 00:00:00", "2024-07-01 00:00:00", "2024-07-15 00:00:00", "2024-07-29 00:00:00" }));
+    }
+}

@@ -180,6 +180,13 @@ TEST_F(LiveAddressSourceTest, RefusesWhatIsNotAGoodCalendarWithATextThatKeepsThe
         EXPECT_FALSE(text.contains(QLatin1String("7f3e9a2b"))) << c.name;
         EXPECT_FALSE(text.contains(kPassword)) << c.name;
     }
+    // A refused certificate says where to name the server's own authority.
+    LiveSourceSettings untrusted = settings(QStringLiteral("/calendar.ics"));
+    untrusted.caFile.clear();
+    const QString refused = failureOf(untrusted);
+    EXPECT_TRUE(refused.endsWith(QStringLiteral("; for a server with a certificate of its own, name its certificate "
+                                                "authority (a PEM file) in \"Certificates (CA file)\"")))
+        << refused.toStdString();
     // Nothing of a failed reading was kept.
     EXPECT_TRUE(QDir(cache.path()).entryList(QDir::Files).isEmpty());
 }

@@ -129,3 +129,36 @@ TEST_F(LogTest, NeverFollowsALinkAtTheFallback)
     LogMessage(QStringLiteral("not through the link"), LogError);
     EXPECT_FALSE(QFile::exists(target));
 }
+
+// A listed file name or a calendar's subject that sets the terminal's title,
+// clears it or starts a line of its own.
+TEST_F(LogTest, ControlCharactersInATextAreWrittenEscaped)
+{
+    QString seen;
+    setLogListener([&seen](const QString& line, int, bool) { seen = line; });
+    LogMessage(QStringLiteral("name \x1b]0;owned\x07\tand\x1b[2J\r\n21.12.2026 09:14:05 Info: forged"), LogWarning);
+    setLogListener({});
+    const QByteArray expected = "21.12.2026 09:14:05 Warning: name \\x1b]0;owned\\x07\tand\\x1b[2J\\x0d\\x0a"
+                                "21.12.2026 09:14:05 Info: forged";
+    EXPECT_EQ(readAll(LogFile), expected + "\r\n");
+    EXPECT_EQ(seen, QString::fromLatin1(expected)) << "what is said on standard error comes from the same line";
+}
+
+TEST(ControlTextTest, EscapesEveryControlCharacterButTab)
+{
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        { QStringLiteral("plain text, Ærø, \\x1b as typed"), QStringLiteral("plain text, Ærø, \\x1b as typed") },
+        { QStringLiteral("a\tb"), QStringLiteral("a\tb") },
+        { QString::fromUtf8("\x01\x08\x0b\x1f\x7f"), QStringLiteral("\\x01\\x08\\x0b\\x1f\\x7f") },
+        { QString(QChar(0x9b)) + QStringLiteral("2J") + QChar(0x80) + QChar(0x9f) + QChar(0xa0),
+            QStringLiteral("\\x9b2J\\x80\\x9f") + QChar(0xa0) },
+        { QString(QChar(0)) + QStringLiteral("x"), QStringLiteral("\\x00x") },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(escapedControls(c.text), c.shown);
+        EXPECT_EQ(escapedControls(c.shown), c.shown) << "escaped once is escaped for good";
+    }
+}

@@ -285,6 +285,35 @@ TEST_F(FtpUploadTest, ProxyFormLogsInAsUserAtHostThroughTheProxyAddress)
     EXPECT_EQ(browser.opened(), QList<QUrl> { QUrl("http://ftp.example.test/zun") });
 }
 
+// At a hosting provider the FTP host is rarely where the pages are read: a web
+// address given is what the preview opens and the status bar names (without a
+// login written into it).
+TEST_F(FtpUploadTest, TheWebAddressGivenIsOpenedAndNamed)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    const struct {
+        const char* given;
+        QUrl opened;
+        const char* said;
+    } cases[] = {
+        { "https://www.example.org/calendar/zun/", QUrl("https://www.example.org/calendar/zun/"),
+            "Upload successful: https://www.example.org/calendar/zun/" },
+        { "www.example.org/cal", QUrl("http://www.example.org/cal"), "Upload successful: http://www.example.org/cal" },
+        { "https://fred:pw@www.example.org/", QUrl("https://fred:pw@www.example.org/"),
+            "Upload successful: https://www.example.org/" },
+    };
+    for (const auto& c : cases) {
+        browser.clear();
+        FtpUploadSettings s = settingsFor(server);
+        s.uploadPreview = true;
+        s.webAddress = QString::fromUtf8(c.given);
+        upload(s);
+        EXPECT_EQ(sink.panelText(0), QString::fromUtf8(c.said)) << c.given;
+        EXPECT_EQ(browser.opened(), QList<QUrl> { c.opened }) << c.given;
+    }
+}
+
 TEST_F(FtpUploadTest, UploadFolderWithoutLeadingSlashLiesInTheAccountsHomeFolder)
 {
     FtpTestServer::Options options;

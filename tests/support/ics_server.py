@@ -1,10 +1,12 @@
 #!/usr/bin/python3
 # A small feed server for the calendar-address tests: files of a folder with
 # ETag and Last-Modified (304 on a match), optional basic authentication and
-# TLS, and a few fixed paths for redirects and oversized bodies. Writes its
+# TLS, and a few fixed paths for redirects and oversized bodies, for answers
+# that drip or hop slowly, and for WebDAV answers past what a calendar needs
+# (PROPFIND and REPORT of /dav/many, /dav/deep, /dav/wide). Writes its
 # port to --port-file and one line per request to --events:
 #   "<METHOD> <path> auth=<yes|no|bad> host=<Host header>"
-import argparse, base64, email.utils, hashlib, http.server, os, ssl
+import argparse, base64, email.utils, hashlib, http.server, os, ssl, time
 
 p = argparse.ArgumentParser()
 p.add_argument("--root", required=True)
@@ -64,6 +66,22 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     return
             self.wfile.write(b"0\r\n\r\n")
             return
+        if self.path == "/drip":  # a few bytes at a time, never idle for long, never done
+            self.send_response(200)
+            self.send_header("Content-Type", "text/calendar")
+            self.send_header("Content-Length", str(1 << 20))
+            self.end_headers()
+            try:
+                for _ in range(1 << 18):
+                    self.wfile.write(b"BEGI")
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            return
+        if self.path.startswith("/hop/"):  # each hop answered after a while, to the next one
+            time.sleep(0.6)
+            return self.send(302, b"", [("Location", "/hop/%d" % (int(self.path[5:]) + 1))])
         if self.path == "/huge":
             return self.send(200, b"Y" * (16 << 20), [("Content-Type", "text/calendar")])
         path = os.path.join(a.root, self.path.split("?")[0].lstrip("/"))
@@ -81,6 +99,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif ims is not None and int(mtime) <= email.utils.parsedate_to_datetime(ims).timestamp():
             return self.send(304, b"", headers)
         self.send(200, body, headers)
+
+    def do_PROPFIND(self):
+        length = int(self.headers.get("Content-Length", "0"))
+        self.rfile.read(length)
+        with open(a.events, "a") as f:
+            f.write("%s %s auth=- host=%s\n" % (self.command, self.path, self.headers.get("Host")))
+        head = b'<?xml version="1.0"?><d:multistatus xmlns:d="DAV:">'
+        if self.path.startswith("/dav/many"):  # more responses than any calendar home holds
+            body = head + b"".join(b"<d:response><d:href>/c/%d/</d:href></d:response>" % i
+                                   for i in range(60000)) + b"</d:multistatus>"
+        elif self.path.startswith("/dav/deep"):  # elements nested far deeper than any property
+            body = head + b"<d:response>" + b"<d:x>" * 100000 + b"</d:x>" * 100000 + b"</d:response></d:multistatus>"
+        elif self.path.startswith("/dav/wide"):  # 32 MiB of tiny elements, each kept as a name
+            body = (head + b"<d:response><d:href>/c/</d:href><d:propstat><d:prop><d:resourcetype>"
+                    + b"<d:a/>" * ((32 << 20) // 6) + b"</d:resourcetype></d:prop>"
+                    b"<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>")
+        else:
+            return self.send(404, b"no\n")
+        self.send(207, body, [("Content-Type", "application/xml; charset=utf-8")])
+
+    do_REPORT = do_PROPFIND
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/DesktopCalendars.h"
+
+#include <libebook/libebook.h>
+
+// Every card of an address book client as vCard 3.0 text, one after another.
+DesktopReading edsContactsText(EBookClient* client);
