@@ -14,7 +14,14 @@
 //    of the same file (an open-ended rule expanded by libical has no end).
 //
 // The two sides of each figure alternate over the rounds; medians are printed.
+//  - with --upload: the whole headless pass of a smaller profile (366 pages,
+//    the images and the templates) uploading to the loopback test server onto
+//    the previous set, beside lftp's "mirror -R --delete" of the same staged
+//    set alone onto its previous copy (goal at most 0.8), and the same pass
+//    without its upload.
+//
 // Run: build/bench/bench_pass_cost [rounds] [an older vellora-publish]
+//      build/bench/bench_pass_cost --upload [rounds] [connections]
 // Given an older vellora-publish (one built from an earlier commit), the whole
 // pass and the peak memory are measured for it too, in the same rounds, and its
 // pages are compared with this build's byte for byte (but for the time in each
@@ -31,9 +38,12 @@
 #include "publish/PassNames.h"
 
 #include "support/CalendarBench.h"
+#include "support/FtpTestServer.h"
+#include "support/LftpMirror.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -51,6 +61,7 @@
 #include <libical/ical.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 
 extern char** environ;
@@ -218,6 +229,33 @@ void storeProfile(const Data& data)
     setDialogs(nullptr);
 }
 
+// The same profile uploading by plain FTP to the loopback test server.
+void storeUploadProfile(const Data& data, const FtpTestServer& server, int connections, bool upload = true)
+{
+    ScriptedDialogs dialogs;
+    setDialogs(&dialogs);
+    MainFormSetup s;
+    s.programDir = data.program();
+    s.localMachineHivePath = data.program() + QStringLiteral("registry/HKLM.reg");
+    s.currentUserHivePath = data.dir.filePath(QStringLiteral("config/vellora/HKCU.reg"));
+    TZUNMainForm form(s);
+    form.FormCreate();
+    form.edInitials->setText(QStringLiteral("ik"));
+    form.WebPassword->setText(QStringLiteral("pw"));
+    form.DayDuration->setValue(365);
+    form.Upload->setChecked(upload);
+    form.UploadIntranet->setChecked(false);
+    form.edHostName->setText(server.host());
+    form.ProxyPort->setText(QString::number(server.port()));
+    form.edUserName->setText(QStringLiteral("user"));
+    form.edPassword->setText(QStringLiteral("secret"));
+    form.edUploadDir->setText(QStringLiteral("/"));
+    form.cbSecureConnection->setCurrentIndex(0);
+    form.seConnections->setValue(connections);
+    form.SaveProfile();
+    setDialogs(nullptr);
+}
+
 struct ChildRun {
     double seconds = 0;
     long peakKilobytes = 0;
@@ -377,6 +415,47 @@ int childMain(const QStringList& args)
 
 } // namespace
 
+// The whole pass with its upload beside lftp's mirror of the staged set.
+int uploadMain(int rounds, int connections)
+{
+    FtpTestServer server;
+    if (!server.isRunning())
+        qFatal("no FTP server: %s", qPrintable(server.errorText()));
+    Data data(2000, 500);
+    installProgram(data);
+    storeUploadProfile(data, server, connections);
+    const QString staging = data.program() + QStringLiteral("ik/");
+    // Round 0 puts the previous sets in place and is not counted.
+    std::vector<double> pass, lftp, alone;
+    for (int r = 0; r <= rounds; ++r) {
+        // The same pass without its upload: what reading and writing the pages cost.
+        storeUploadProfile(data, server, connections, false);
+        const double withoutUpload = publishOnce(data).seconds;
+        storeUploadProfile(data, server, connections);
+        const double ours = publishOnce(data).seconds;
+        // Every staged file newer, so that the mirror sends each again as the pass does.
+        const timeval times[2] = { { 1700000000 + r * 60, 0 }, { 1700000000 + r * 60, 0 } };
+        for (const QString& name : QDir(staging).entryList(QDir::Files))
+            ::utimes(QFile::encodeName(staging + name).constData(), times);
+        bool ok = false;
+        const double mirror = lftpMirror(server, staging, QStringLiteral("/lftp"), ok, { QStringLiteral("--delete") });
+        if (!ok)
+            qFatal("lftp failed");
+        if (r > 0) {
+            pass.push_back(ours);
+            lftp.push_back(mirror);
+            alone.push_back(withoutUpload);
+        }
+    }
+    const int files = int(QDir(server.localPath(QStringLiteral("/zun/ik"))).entryList(QDir::Files).size());
+    std::printf("whole headless pass, %d files in the user's folder, %d connections, onto the previous set: %.3f s; "
+                "lftp mirror -R --delete of the staged set: %.3f s (medians of %d rounds); ratio %.2f (goal at most "
+                "0.8)\n",
+        files, connections, medianOf(pass), medianOf(lftp), rounds, medianOf(pass) / medianOf(lftp));
+    std::printf("the same pass without its upload: %.3f s\n", medianOf(alone));
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 3 && QByteArray(argv[1]) == "--measure")
@@ -389,6 +468,8 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc >= 2 && QByteArray(argv[1]) == "--upload")
+        return uploadMain(argc > 2 ? std::max(1, atoi(argv[2])) : 5, argc > 3 ? std::max(1, atoi(argv[3])) : 2);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QString olderPublisher = argc > 2 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath() : QString();
     const bool withOlder = !olderPublisher.isEmpty();

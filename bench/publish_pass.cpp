@@ -78,7 +78,7 @@ double passUpload(Setup& s, const QString& uploadDir, bool& ok)
     QElapsedTimer timer;
     timer.start();
     FtpClient ftp;
-    ftp.setStateHandler(FtpClient::statusPanelHandler(sink));
+    ftp.setStateHandler([&sink](const QString& text) { sink.setPanelText(StatusSink::StatePanel, text); });
     const FtpUploadOutcome outcome = UploadByFtp(ftp, settings, sink, hooks);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     ok = outcome.end == FtpUploadOutcome::End::Complete && outcome.attempts == 1;

@@ -1,12 +1,16 @@
-// One publish pass of 373 pages of 8 KB through a proxy that adds a 20 ms
-// round trip, as the upload does it (a hidden temporary name renamed over
-// each page, stale files deleted last): over 1 connection and the default 2,
-// over FTP and over FTP with TLS, beside lftp's "mirror -R" of the same folder
-// over one connection, all in one run. Goals: the default below 0.8 of lftp's
-// time, TLS within 1.2 of plain FTP.
+// One publish pass of 373 files of 8 KB onto the previous set, through a
+// proxy that adds a 20 ms round trip, as the upload does it (a hidden
+// temporary name renamed over each file, stale files deleted last): over 2, 4
+// and 8 connections, over FTP and over FTP with TLS, beside lftp's
+// "mirror -R" of the same folder serially and with --parallel=4 and 8, all in
+// one run, medians of three rounds. Before each round every file is touched,
+// so that lftp sends each again as the pass does. Goals: 2 connections at most
+// 0.55 of serial lftp, 4 and 8 at most lftp's time with as many connections,
+// TLS at most 1.1 of plain FTP with as many connections.
 //
 // Needs proftpd with mod_tls, lftp and /usr/bin/python3 (scripts/install-deps);
-// it runs for a few minutes. Run: build-bench/bench/bench_secure_upload
+// it runs for several minutes. Run: build-bench/bench/bench_secure_upload
+// [rounds] (3 by default).
 #include "platform/FtpClient.h"
 #include "platform/StatusSink.h"
 #include "publish/FtpUpload.h"
@@ -20,6 +24,10 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+#include <sys/time.h>
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -117,16 +125,17 @@ double ourPass(const Program& program, const ProftpdServer& server, int security
     return seconds;
 }
 
-double lftpPass(const Program& program, const ProftpdServer& server, const QString& dir)
+double lftpPass(const Program& program, const ProftpdServer& server, const QString& dir, int parallel)
 {
     QElapsedTimer timer;
     timer.start();
     QProcess lftp;
+    const QString options = parallel > 1 ? QStringLiteral("--parallel=%1 ").arg(parallel) : QString();
     lftp.start(QStringLiteral("lftp"),
         { QStringLiteral("-u"), server.userName() + QLatin1Char(',') + server.password(), QStringLiteral("-p"),
             QString::number(server.port()), QStringLiteral("-e"),
-            QStringLiteral("set ftp:ssl-allow no; set net:max-retries 2; mirror -R --no-perms %1 %2; quit")
-                .arg(program.folder() + QStringLiteral("ab"), dir),
+            QStringLiteral("set ftp:ssl-allow no; set net:max-retries 2; mirror -R --no-perms %1%2 %3; quit")
+                .arg(options, program.folder() + QStringLiteral("ab"), dir),
             QString::fromLatin1(kProxyAddress) });
     lftp.waitForFinished(600000);
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
@@ -136,15 +145,27 @@ double lftpPass(const Program& program, const ProftpdServer& server, const QStri
     return seconds;
 }
 
+// Gives every staged file a new time, so that a mirror sends it again.
+void touchAll(const Program& program, int round)
+{
+    const QString folder = program.folder() + QStringLiteral("ab/");
+    const timeval times[2] = { { 1700000000 + round * 60, 0 }, { 1700000000 + round * 60, 0 } };
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        ::utimes(QFile::encodeName(folder + name).constData(), times);
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    // Names given: only those rows (lftp one two tls four).
-    const QStringList only = app.arguments().mid(1);
-    const auto wanted = [&only](const char* row) { return only.isEmpty() || only.contains(QLatin1String(row)); };
     const int first = freePortRun(2 * kPassivePorts);
     ProftpdServer::Options plainOptions { ProftpdServer::Plain, 0, first, first + kPassivePorts - 1,
         QString::fromLatin1(kProxyAddress) };
@@ -175,19 +196,57 @@ int main(int argc, char** argv)
         return 1;
     }
     const Program program;
-    std::printf("%d files of 8 KB through a proxy adding a 20 ms round trip\n", kPages + kImages);
-    const double lftp = wanted("lftp") ? lftpPass(program, plain, QStringLiteral("/lftp")) : 1;
-    std::printf("lftp mirror -R, 1 connection        %7.1f s\n", lftp);
-    const double one = wanted("one") ? ourPass(program, plain, FtpClient::secNone, 1, QStringLiteral("/one/")) : 0;
-    std::printf("FTP, 1 connection                   %7.1f s  %.2f of lftp\n", one, one / lftp);
-    const double two = wanted("two") ? ourPass(program, plain, FtpClient::secNone, 2, QStringLiteral("/two/")) : 1;
-    std::printf("FTP, 2 connections (the default)    %7.1f s  %.2f of lftp (goal below 0.8)\n", two, two / lftp);
-    const double tlsTwo
-        = wanted("tls") ? ourPass(program, tls, FtpClient::secExplicitTls, 2, QStringLiteral("/tls/")) : 0;
-    std::printf(
-        "FTP over TLS, 2 connections         %7.1f s  %.2f of plain FTP (goal within 1.2)\n", tlsTwo, tlsTwo / two);
-    const double four = wanted("four") ? ourPass(program, plain, FtpClient::secNone, 4, QStringLiteral("/four/")) : 0;
-    std::printf("FTP, 4 connections                  %7.1f s  %.2f of lftp\n", four, four / lftp);
+    const int rounds = qMax(1, app.arguments().value(1).toInt() > 0 ? app.arguments().value(1).toInt() : 3);
+    struct Row {
+        const char* name;
+        std::function<double(int round)> run;
+        QList<double> seconds;
+    };
+    QList<Row> rows;
+    for (const int parallel : { 1, 4, 8 })
+        rows.append({ parallel == 1 ? "lftp mirror -R"
+                : parallel == 4     ? "lftp mirror -R --parallel=4"
+                                    : "lftp mirror -R --parallel=8",
+            [&, parallel](int) { return lftpPass(program, plain, QStringLiteral("/lftp%1").arg(parallel), parallel); },
+            {} });
+    for (const int connections : { 2, 4, 8 })
+        rows.append({ connections == 2 ? "FTP, 2 connections"
+                : connections == 4     ? "FTP, 4 connections"
+                                       : "FTP, 8 connections",
+            [&, connections](int) {
+                return ourPass(
+                    program, plain, FtpClient::secNone, connections, QStringLiteral("/ftp%1/").arg(connections));
+            },
+            {} });
+    for (const int connections : { 2, 4, 8 })
+        rows.append({ connections == 2 ? "FTPS, 2 connections"
+                : connections == 4     ? "FTPS, 4 connections"
+                                       : "FTPS, 8 connections",
+            [&, connections](int) {
+                return ourPass(
+                    program, tls, FtpClient::secExplicitTls, connections, QStringLiteral("/tls%1/").arg(connections));
+            },
+            {} });
+    std::printf("%d files of 8 KB onto the previous set through a proxy adding a 20 ms round trip, "
+                "medians of %d rounds\n",
+        kPages + kImages, rounds);
+    // Round 0 puts the previous set in place and is not counted.
+    for (int round = 0; round <= rounds; ++round) {
+        touchAll(program, round);
+        for (Row& row : rows) {
+            const double seconds = row.run(round);
+            if (round > 0)
+                row.seconds.append(seconds);
+        }
+    }
+    const auto m = [&rows](int i) { return median(rows[i].seconds); };
+    for (int i = 0; i < rows.size(); ++i)
+        std::printf("%-30s %7.2f s\n", rows[i].name, m(i));
+    std::printf("2 connections / serial lftp         %.2f (goal at most 0.55)\n", m(3) / m(0));
+    std::printf("4 connections / lftp --parallel=4   %.2f (goal at most 1.0)\n", m(4) / m(1));
+    std::printf("8 connections / lftp --parallel=8   %.2f (goal at most 1.0)\n", m(5) / m(2));
+    for (int i = 0; i < 3; ++i)
+        std::printf("FTPS / FTP, %d connections           %.2f (goal at most 1.1)\n", 2 << i, m(6 + i) / m(3 + i));
     proxy.kill();
     proxy.waitForFinished(5000);
     return 0;

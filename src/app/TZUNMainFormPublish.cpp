@@ -146,7 +146,8 @@ private:
             environment.saveProfile = [&form](const Profile&) { form.SaveProfile(); };
         if (!form.SimpleFTP) {
             form.SimpleFTP = std::make_shared<FtpClient>();
-            form.SimpleFTP->setStateHandler(FtpClient::statusPanelHandler(form));
+            form.SimpleFTP->setStateHandler(
+                [&form](const QString& text) { form.setPanelText(StatusSink::StatePanel, text); });
         }
         environment.ftp = form.SimpleFTP;
         return environment;

@@ -1,15 +1,18 @@
 #include "platform/FtpClient.h"
 
+#include "platform/CurlGlobal.h"
+
 #include "platform/FileMask.h"
 
 #include "platform/Error.h"
 #include "platform/FolderPath.h"
 #include "platform/FtpListing.h"
 #include "platform/ServerKeys.h"
-#include "platform/StatusSink.h"
+#include "platform/StatusSink.h" // processMessages
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QUrl>
 
@@ -17,19 +20,12 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
-#include <mutex>
 #include <netinet/in.h>
 #include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
 namespace {
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // What may stand in the host part of the URL: a name (made ASCII), an IPv4
 // address or an IPv6 address. Anything else cannot name a host, and must
@@ -71,15 +67,21 @@ int socketPort(const curl_sockaddr* address)
 } // namespace
 
 FtpClient::FtpClient()
+    : FtpClient(Settings())
+{
+}
+
+FtpClient::FtpClient(Settings settings)
+    : m_settings(std::move(settings))
 {
     initCurlOnce();
-    m_curl = curl_easy_init();
+    m_curl.reset(curl_easy_init());
 }
 
 FtpClient::~FtpClient()
 {
-    if (m_running) {
-        m_running = false;
+    if (m_exchange == Exchange::Running) {
+        m_exchange = Exchange::Ended;
         m_exchangeCode = CURLE_ABORTED_BY_CALLBACK;
         try {
             FinishPutFile();
@@ -88,45 +90,15 @@ FtpClient::~FtpClient()
         }
     }
     Disconnect();
-    if (m_curl)
-        curl_easy_cleanup(m_curl);
-    if (m_multi)
-        curl_multi_cleanup(m_multi);
+    // The easy handle goes before the multi handle it was last part of.
+    m_curl.reset();
+    m_multi.reset();
 }
 
-void FtpClient::copySettingsFrom(const FtpClient& other)
+void FtpClient::setCheckedFolders(const QString& localDir, const QString& remoteDir)
 {
-    m_hostName = other.m_hostName;
-    m_userName = other.m_userName;
-    m_password = other.m_password;
-    m_port = other.m_port;
-    m_resolveNames = other.m_resolveNames;
-    m_passive = other.m_passive;
-    m_transferType = other.m_transferType;
-    m_connectRetries = other.m_connectRetries;
-    m_connectTimeout = other.m_connectTimeout;
-    m_retryWait = other.m_retryWait;
-    m_deadline = other.m_deadline;
-    m_security = other.m_security;
-    m_serverKey = other.m_serverKey;
-    m_keyFile = other.m_keyFile;
-    m_replaceByRename = other.m_replaceByRename;
-}
-
-void FtpClient::copyFoldersFrom(const FtpClient& other)
-{
-    m_localDir = other.m_localDir;
-    m_remoteDir = other.m_remoteDir;
-}
-
-QString FtpClient::temporaryName(const QString& name)
-{
-    return QStringLiteral(".in.") + name;
-}
-
-std::function<void(const QString&)> FtpClient::statusPanelHandler(StatusSink& sink)
-{
-    return [&sink](const QString& text) { sink.setPanelText(StatusSink::StatePanel, text); };
+    m_localDir = localDir;
+    m_remoteDir = remoteDir;
 }
 
 void FtpClient::setState(const QString& text)
@@ -159,15 +131,15 @@ size_t FtpClient::onHeader(char* data, size_t size, size_t count, void* self)
         client->m_replyLines.append(line);
         QString reply = client->m_replyLines.join(QLatin1Char('\n'));
         client->m_replyLines.clear();
-        if (client->m_password.size() >= 3)
-            reply.replace(client->m_password, QStringLiteral("***"));
+        if (client->m_settings.password.size() >= 3)
+            reply.replace(client->m_settings.password, QStringLiteral("***"));
         client->m_lastResponse = reply;
         client->m_lastCode = line.left(3).toInt();
         if (client->m_lastCommandVerb == "RNTO" || (client->m_lastCommandVerb == "RNFR" && client->m_lastCode >= 400))
             client->m_renameReply = client->m_lastCode;
-        if (client->m_awaitingGreeting) {
-            client->m_awaitingGreeting = false;
-            client->setState(QStringLiteral("Connected to %1").arg(client->m_hostName));
+        if (client->m_link == Link::AwaitingGreeting) {
+            client->m_link = Link::Greeted;
+            client->setState(QStringLiteral("Connected to %1").arg(client->m_settings.hostName));
         }
         return length;
     }
@@ -195,7 +167,7 @@ int FtpClient::onSshKey(CURL*, const curl_khkey*, const curl_khkey* foundKey, en
 {
     auto* client = static_cast<FtpClient*>(self);
     client->m_presentedKey = sshHostKeyFingerprint(foundKey);
-    if (!client->m_serverKey.isEmpty() && client->m_presentedKey == client->m_serverKey)
+    if (!client->m_settings.serverKey.isEmpty() && client->m_presentedKey == client->m_settings.serverKey)
         return CURLKHSTAT_FINE;
     client->m_serverUnverified = true;
     return CURLKHSTAT_REJECT;
@@ -228,18 +200,17 @@ curl_socket_t FtpClient::openSocket(void* self, curlsocktype purpose, curl_socka
     auto* client = static_cast<FtpClient*>(self);
     // Passive data connections go to other ports; the control connection is
     // the one to the configured port.
-    if (purpose == CURLSOCKTYPE_IPCXN && socketPort(address) == client->m_port) {
-        if (!client->m_allowNewConnection) {
+    if (purpose == CURLSOCKTYPE_IPCXN && socketPort(address) == client->m_settings.port) {
+        if (client->m_link == Link::Down || client->m_link == Link::Up) {
             // The pass's connection is gone: no second login behind the caller's back.
             client->m_newConnectionRefused = true;
             return CURL_SOCKET_BAD;
         }
-        if (!client->m_announcedConnect) {
-            client->m_announcedConnect = true;
-            client->setState(QStringLiteral("Resolved name %1").arg(client->m_hostName));
-            client->setState(QStringLiteral("Connecting to %1").arg(client->m_hostName));
+        if (client->m_link == Link::Opening) {
+            client->setState(QStringLiteral("Resolved name %1").arg(client->m_settings.hostName));
+            client->setState(QStringLiteral("Connecting to %1").arg(client->m_settings.hostName));
         }
-        client->m_awaitingGreeting = true;
+        client->m_link = Link::AwaitingGreeting;
     }
     return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
@@ -248,97 +219,96 @@ curl_socket_t FtpClient::openSocket(void* self, curlsocktype purpose, curl_socka
 
 int FtpClient::perform(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands)
 {
-    if (m_busy || !m_curl)
+    if (m_exchange != Exchange::Idle || !m_curl.get())
         return CURLE_FAILED_INIT; // called again from within a transfer's message pumping
     beginExchange(url, setup, trackCommands);
-    while (m_running)
+    while (m_exchange == Exchange::Running)
         RunTransfers({ this });
     return finishExchange();
 }
 
 void FtpClient::beginExchange(const QByteArray& url, const std::function<void(CURL*)>& setup, bool trackCommands)
 {
-    m_running = false;
-    m_busy = true;
+    m_exchange = Exchange::Ended; // begun, not yet running
     m_newConnectionRefused = false;
     m_lastCommand.clear();
     m_pumpedOnce = false;
     m_sincePump.start();
-    curl_easy_reset(m_curl); // keeps the cached connection
-    const QByteArray user = m_userName.toUtf8();
-    const QByteArray password = m_password.toUtf8();
-    curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_curl, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(m_curl, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_reset(m_curl.get()); // keeps the cached connection
+    const QByteArray user = m_settings.userName.toUtf8();
+    const QByteArray password = m_settings.password.toUtf8();
+    curl_easy_setopt(m_curl.get(), CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_curl.get(), CURLOPT_USERNAME, user.constData());
+    curl_easy_setopt(m_curl.get(), CURLOPT_PASSWORD, password.constData());
+    curl_easy_setopt(m_curl.get(), CURLOPT_NOSIGNAL, 1L);
     // Every path is absolute and sent whole, so no exchange depends on the
     // server's current folder.
-    curl_easy_setopt(m_curl, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
-    curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, m_connectTimeout)));
-    const long timeoutSeconds = long(qMax(1, (m_connectTimeout + 999) / 1000));
-    curl_easy_setopt(m_curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
+    curl_easy_setopt(m_curl.get(), CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    curl_easy_setopt(m_curl.get(), CURLOPT_CONNECTTIMEOUT_MS, long(qMax(1, m_settings.connectTimeout)));
+    const long timeoutSeconds = long(qMax(1, (m_settings.connectTimeout + 999) / 1000));
+    curl_easy_setopt(m_curl.get(), CURLOPT_SERVER_RESPONSE_TIMEOUT, timeoutSeconds);
     // A data connection that stops moving (a server or firewall that went
     // silent) would otherwise hold the pass for ever: it gets the same time.
-    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(m_curl, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
-    curl_easy_setopt(m_curl, CURLOPT_TRANSFERTEXT, m_transferType == ttAscii ? 1L : 0L);
-    if (!m_passive)
-        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
-    curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &FtpClient::onHeader);
-    curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &FtpClient::onDebug);
-    curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(m_curl.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_curl.get(), CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+    curl_easy_setopt(m_curl.get(), CURLOPT_TRANSFERTEXT, m_settings.transferType == ttAscii ? 1L : 0L);
+    if (!m_settings.passive)
+        curl_easy_setopt(m_curl.get(), CURLOPT_FTPPORT, "-");
+    curl_easy_setopt(m_curl.get(), CURLOPT_HEADERFUNCTION, &FtpClient::onHeader);
+    curl_easy_setopt(m_curl.get(), CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_curl.get(), CURLOPT_DEBUGFUNCTION, &FtpClient::onDebug);
+    curl_easy_setopt(m_curl.get(), CURLOPT_DEBUGDATA, this);
     // The sent commands are followed only where their replies are judged.
-    curl_easy_setopt(m_curl, CURLOPT_VERBOSE, trackCommands ? 1L : 0L);
-    curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, &FtpClient::openSocket);
-    curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(m_curl.get(), CURLOPT_VERBOSE, trackCommands ? 1L : 0L);
+    curl_easy_setopt(m_curl.get(), CURLOPT_OPENSOCKETFUNCTION, &FtpClient::openSocket);
+    curl_easy_setopt(m_curl.get(), CURLOPT_OPENSOCKETDATA, this);
     setSecurityOptions();
     if (setup)
-        setup(m_curl);
-    if (m_deadline.hasExpired()) {
+        setup(m_curl.get());
+    if (m_settings.deadline.hasExpired()) {
         m_exchangeCode = CURLE_OPERATION_TIMEDOUT;
         return;
     }
     if (!m_multi)
-        m_multi = curl_multi_init();
-    if (!m_multi || curl_multi_add_handle(m_multi, m_curl) != CURLM_OK) {
+        m_multi.reset(curl_multi_init());
+    if (!m_multi.get() || curl_multi_add_handle(m_multi.get(), m_curl.get()) != CURLM_OK) {
         m_exchangeCode = CURLE_FAILED_INIT;
         return;
     }
     m_exchangeCode = CURLE_OK;
-    m_running = true;
+    m_exchange = Exchange::Running;
 }
 
 bool FtpClient::stepExchange()
 {
     int running = 0;
-    if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
+    if (curl_multi_perform(m_multi.get(), &running) != CURLM_OK) {
         m_exchangeCode = CURLE_FAILED_INIT;
-        m_running = false;
+        m_exchange = Exchange::Ended;
         return true;
     }
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
-        if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl) {
+    while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl.get()) {
             m_exchangeCode = message->data.result;
-            m_running = false;
+            m_exchange = Exchange::Ended;
         }
     }
-    if (m_running && !running) {
+    if (m_exchange == Exchange::Running && !running) {
         m_exchangeCode = CURLE_FAILED_INIT;
-        m_running = false;
+        m_exchange = Exchange::Ended;
     }
-    if (!m_running && m_renamePending && m_exchangeCode == CURLE_OK)
+    if (m_exchange == Exchange::Ended && m_put == Put::SendingBeforeRename && m_exchangeCode == CURLE_OK)
         startRename(); // the file is there under its temporary name
-    return !m_running;
+    return m_exchange != Exchange::Running;
 }
 
 void FtpClient::reportProgress()
 {
     curl_off_t sent = 0;
     curl_off_t total = 0;
-    curl_easy_getinfo(m_curl, CURLINFO_SIZE_UPLOAD_T, &sent);
-    curl_easy_getinfo(m_curl, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
+    curl_easy_getinfo(m_curl.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
+    curl_easy_getinfo(m_curl.get(), CURLINFO_CONTENT_LENGTH_UPLOAD_T, &total);
     m_progressHandler(qint64(sent), qint64(qMax<curl_off_t>(0, total)));
 }
 
@@ -346,7 +316,7 @@ void FtpClient::RunTransfers(const QList<FtpClient*>& clients)
 {
     QList<FtpClient*> running;
     for (FtpClient* client : clients)
-        if (client->m_running)
+        if (client->m_exchange == Exchange::Running)
             running.append(client);
     while (!running.isEmpty()) {
         bool ended = false;
@@ -365,10 +335,10 @@ void FtpClient::RunTransfers(const QList<FtpClient*>& clients)
             processMessages();
         }
         for (FtpClient* client : std::as_const(running)) {
-            if (client->m_disconnectRequested || client->m_deadline.hasExpired()) {
+            if (client->m_disconnectRequested || client->m_settings.deadline.hasExpired()) {
                 client->m_exchangeCode
                     = client->m_disconnectRequested ? CURLE_ABORTED_BY_CALLBACK : CURLE_OPERATION_TIMEDOUT;
-                client->m_running = false;
+                client->m_exchange = Exchange::Ended;
                 ended = true;
             }
         }
@@ -376,7 +346,7 @@ void FtpClient::RunTransfers(const QList<FtpClient*>& clients)
             return;
         // Never longer than 10 ms: libcurl's own waits can stall a second.
         if (running.size() == 1) {
-            curl_multi_poll(first->m_multi, nullptr, 0, 10, nullptr);
+            curl_multi_poll(first->m_multi.get(), nullptr, 0, 10, nullptr);
             continue;
         }
         fd_set read, write, error;
@@ -387,10 +357,10 @@ void FtpClient::RunTransfers(const QList<FtpClient*>& clients)
         long wait = 10;
         for (FtpClient* client : std::as_const(running)) {
             int fd = -1;
-            curl_multi_fdset(client->m_multi, &read, &write, &error, &fd);
+            curl_multi_fdset(client->m_multi.get(), &read, &write, &error, &fd);
             highest = qMax(highest, fd);
             long due = -1;
-            curl_multi_timeout(client->m_multi, &due);
+            curl_multi_timeout(client->m_multi.get(), &due);
             if (due >= 0)
                 wait = qMin(wait, due);
         }
@@ -407,19 +377,19 @@ int FtpClient::finishExchange()
     const int code = m_exchangeCode;
     if (m_progressHandler && code == CURLE_OK)
         reportProgress();
-    if (m_multi) {
+    if (m_multi.get()) {
         // Only while the handle belongs to the multi handle does libcurl know its connection.
         m_lastSocket = CURL_SOCKET_BAD;
-        curl_easy_getinfo(m_curl, CURLINFO_ACTIVESOCKET, &m_lastSocket);
-        curl_multi_remove_handle(m_multi, m_curl);
+        curl_easy_getinfo(m_curl.get(), CURLINFO_ACTIVESOCKET, &m_lastSocket);
+        curl_multi_remove_handle(m_multi.get(), m_curl.get());
     }
-    m_busy = false;
+    m_exchange = Exchange::Idle;
     if (m_disconnectRequested) {
         m_disconnectRequested = false;
         Disconnect();
-    } else if (code != CURLE_OK && m_deadline.hasExpired() && m_connected) {
+    } else if (code != CURLE_OK && m_settings.deadline.hasExpired() && m_link == Link::Up) {
         // The pass's time is up: nothing more goes over this connection.
-        m_connected = false;
+        m_link = Link::Down;
         closeHandle();
         setState(QStringLiteral("No connection"));
     }
@@ -428,40 +398,41 @@ int FtpClient::finishExchange()
 
 void FtpClient::setSecurityOptions()
 {
-    switch (m_security) {
+    switch (m_settings.security) {
     case secNone:
         return;
     case secExplicitTls:
     case secImplicitTls:
-        curl_easy_setopt(m_curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-        curl_easy_setopt(m_curl, CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        curl_easy_setopt(m_curl.get(), CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+        curl_easy_setopt(m_curl.get(), CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
         // With TLS 1.3 this libcurl fails to resume the session on data connections.
-        curl_easy_setopt(m_curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
-        curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_FUNCTION, &FtpClient::onSslContext);
-        curl_easy_setopt(m_curl, CURLOPT_SSL_CTX_DATA, this);
-        if (m_serverKey.isEmpty()) {
-            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
-            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(
+            m_curl.get(), CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2) | long(CURL_SSLVERSION_MAX_TLSv1_2));
+        curl_easy_setopt(m_curl.get(), CURLOPT_SSL_CTX_FUNCTION, &FtpClient::onSslContext);
+        curl_easy_setopt(m_curl.get(), CURLOPT_SSL_CTX_DATA, this);
+        if (m_settings.serverKey.isEmpty()) {
+            curl_easy_setopt(m_curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
+            curl_easy_setopt(m_curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
         } else {
             // The pin is the check; a self-signed certificate has no authority.
-            const QByteArray pin = m_serverKey.toLatin1();
-            curl_easy_setopt(m_curl, CURLOPT_PINNEDPUBLICKEY, pin.constData());
-            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 0L);
-            curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 0L);
+            const QByteArray pin = m_settings.serverKey.toLatin1();
+            curl_easy_setopt(m_curl.get(), CURLOPT_PINNEDPUBLICKEY, pin.constData());
+            curl_easy_setopt(m_curl.get(), CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(m_curl.get(), CURLOPT_SSL_VERIFYHOST, 0L);
         }
         return;
     case secSftp:
         // Without a known-hosts file libcurl checks no host key at all; the
         // key function compares it with the pin.
-        curl_easy_setopt(m_curl, CURLOPT_SSH_KNOWNHOSTS, "/dev/null");
-        curl_easy_setopt(m_curl, CURLOPT_SSH_KEYFUNCTION, &FtpClient::onSshKey);
-        curl_easy_setopt(m_curl, CURLOPT_SSH_KEYDATA, this);
-        if (m_keyFile.isEmpty()) {
-            curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD));
+        curl_easy_setopt(m_curl.get(), CURLOPT_SSH_KNOWNHOSTS, "/dev/null");
+        curl_easy_setopt(m_curl.get(), CURLOPT_SSH_KEYFUNCTION, &FtpClient::onSshKey);
+        curl_easy_setopt(m_curl.get(), CURLOPT_SSH_KEYDATA, this);
+        if (m_settings.keyFile.isEmpty()) {
+            curl_easy_setopt(m_curl.get(), CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PASSWORD));
         } else {
-            const QByteArray keyFile = QFile::encodeName(m_keyFile);
-            curl_easy_setopt(m_curl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PUBLICKEY));
-            curl_easy_setopt(m_curl, CURLOPT_SSH_PRIVATE_KEYFILE, keyFile.constData());
+            const QByteArray keyFile = QFile::encodeName(m_settings.keyFile);
+            curl_easy_setopt(m_curl.get(), CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PUBLICKEY));
+            curl_easy_setopt(m_curl.get(), CURLOPT_SSH_PRIVATE_KEYFILE, keyFile.constData());
         }
         return;
     }
@@ -472,13 +443,37 @@ QByteArray FtpClient::folderCommand(const char* ftpVerb, const char* sftpVerb, c
     return isSftp() ? QByteArray(sftpVerb) + ' ' + sftpQuoted(path) : QByteArray(ftpVerb) + ' ' + path;
 }
 
-QList<QByteArray> FtpClient::renameCommands(const QByteArray& from, const QByteArray& to) const
+QList<QByteArray> FtpClient::renameCommands(const QString& folder, const QString& name) const
 {
+    const QByteArray from = (folder + temporaryName(name)).toUtf8();
+    const QByteArray to = (folder + name).toUtf8();
     // "*": a refusal keeps the connection; the reply to RNTO tells how it went.
     if (!isSftp())
         return { "*RNFR " + from, "*RNTO " + to };
-    // OpenSSH's plain rename refuses an existing target: the old file goes first.
-    return { "*rm " + sftpQuoted(to), "rename " + sftpQuoted(from) + ' ' + sftpQuoted(to) };
+    // OpenSSH's plain rename refuses an existing target: the old file goes
+    // first, once the new one lies complete under a name that says so.
+    const QByteArray completed = (folder + m_settings.completedPrefix + name).toUtf8();
+    return { "rename " + sftpQuoted(from) + ' ' + sftpQuoted(completed), "*rm " + sftpQuoted(to),
+        "rename " + sftpQuoted(completed) + ' ' + sftpQuoted(to) };
+}
+
+void FtpClient::RestoreCompleted(const QStringList& names)
+{
+    requireConnected();
+    if (!isSftp())
+        return;
+    QList<QByteArray> commands;
+    for (const QString& name : names) {
+        const QByteArray to = (m_remoteDir + name).toUtf8();
+        const QByteArray completed = (m_remoteDir + m_settings.completedPrefix + name).toUtf8();
+        if (hasLineBreak(completed) || completed.contains('"'))
+            continue;
+        // Taken back where the page is missing; where it is there, the rename
+        // is refused and the completed name goes.
+        commands << "*rename " + sftpQuoted(completed) + ' ' + sftpQuoted(to) << "*rm " + sftpQuoted(completed);
+    }
+    if (!commands.isEmpty())
+        runCommands(commands);
 }
 
 bool FtpClient::folderExists(const QString& absoluteFolder)
@@ -489,14 +484,15 @@ bool FtpClient::folderExists(const QString& absoluteFolder)
     if (!isSftp())
         return runCommands({ "CWD " + bytes }) < 0;
     QList<QByteArray> names;
-    return listNames(absoluteFolder, names) && m_connected;
+    return listNames(absoluteFolder, names) && Connected();
 }
 
 int FtpClient::runCommands(const QList<QByteArray>& commands)
 {
-    curl_slist* list = nullptr;
+    std::unique_ptr<curl_slist, ListFree> owned;
     for (const QByteArray& command : commands)
-        list = curl_slist_append(list, command.constData());
+        owned.reset(curl_slist_append(owned.release(), command.constData()));
+    curl_slist* const list = owned.get();
     const QByteArray url = urlFor(QStringLiteral("/"));
     const int code = perform(
         url,
@@ -506,7 +502,7 @@ int FtpClient::runCommands(const QList<QByteArray>& commands)
             curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list);
         },
         true);
-    curl_slist_free_all(list);
+    owned.reset();
     if (code == CURLE_OK)
         return -1;
     noteFailure();
@@ -536,16 +532,16 @@ bool FtpClient::listNames(const QString& absoluteFolder, QList<QByteArray>& name
 
 void FtpClient::requireConnected() const
 {
-    if (!m_connected || m_busy)
+    if (m_link != Link::Up || m_exchange != Exchange::Idle)
         throw Error(QStringLiteral("Not connected!"));
 }
 
 void FtpClient::noteFailure()
 {
-    if (!m_connected)
+    if (m_link != Link::Up)
         return;
     if (m_newConnectionRefused || m_lastSocket == CURL_SOCKET_BAD) {
-        m_connected = false;
+        m_link = Link::Down;
         setState(QStringLiteral("No connection"));
     }
 }
@@ -561,8 +557,8 @@ QByteArray FtpClient::urlFor(const QString& absolutePath) const
 {
     static const char* const schemes[] = { "ftp://", "ftp://", "ftps://", "sftp://" };
     // "%2F" keeps an FTP path absolute; an SFTP path is absolute as it stands.
-    QByteArray url
-        = schemes[m_security] + urlHost(m_hostName) + ':' + QByteArray::number(m_port) + (isSftp() ? "/" : "/%2F");
+    QByteArray url = schemes[m_settings.security] + urlHost(m_settings.hostName) + ':'
+        + QByteArray::number(m_settings.port) + (isSftp() ? "/" : "/%2F");
     const QStringList segments = absolutePath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QList<QByteArray> encoded;
     for (const QString& segment : segments)
@@ -579,18 +575,18 @@ QString FtpClient::connectErrorText(int code) const
 {
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("Connection to %1 timed out").arg(m_hostName);
+        return QStringLiteral("Connection to %1 timed out").arg(m_settings.hostName);
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_URL_MALFORMAT:
-        return QStringLiteral("Unable to resolve host name '%1'").arg(m_hostName);
+        return QStringLiteral("Unable to resolve host name '%1'").arg(m_settings.hostName);
     case CURLE_LOGIN_DENIED:
         if (m_lastCommandVerb == "USER")
-            return QStringLiteral("Bad user name: '%1' connecting to %2").arg(m_userName, m_hostName);
+            return QStringLiteral("Bad user name: '%1' connecting to %2").arg(m_settings.userName, m_settings.hostName);
         if (m_lastCommandVerb == "PASS")
-            return QStringLiteral("Bad password connecting to %1").arg(m_hostName);
-        return QStringLiteral("Unable to connect to %1").arg(m_hostName);
+            return QStringLiteral("Bad password connecting to %1").arg(m_settings.hostName);
+        return QStringLiteral("Unable to connect to %1").arg(m_settings.hostName);
     case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Unable to connect to %1").arg(m_hostName);
+        return QStringLiteral("Unable to connect to %1").arg(m_settings.hostName);
     case CURLE_FAILED_INIT:
     case CURLE_OUT_OF_MEMORY:
     case CURLE_BAD_FUNCTION_ARGUMENT:
@@ -599,28 +595,26 @@ QString FtpClient::connectErrorText(int code) const
     case CURLE_UNSUPPORTED_PROTOCOL:
         return QStringLiteral("Internal WININET error");
     default:
-        return QStringLiteral("General Connection Error to %1").arg(m_hostName);
+        return QStringLiteral("General Connection Error to %1").arg(m_settings.hostName);
     }
 }
 
 void FtpClient::closeHandle() noexcept
 {
-    if (!m_curl)
+    if (!m_curl.get())
         return;
     // Freeing the multi handle closes the cached connection, with QUIT when it is alive.
-    curl_easy_cleanup(m_curl);
-    if (m_multi)
-        curl_multi_cleanup(m_multi);
-    m_multi = nullptr;
-    m_curl = curl_easy_init();
+    m_curl.reset();
+    m_multi.reset();
+    m_curl.reset(curl_easy_init());
     m_lastSocket = CURL_SOCKET_BAD;
 }
 
 bool FtpClient::Connect()
 {
-    if (m_busy)
-        throw Error(QStringLiteral("General Connection Error to %1").arg(m_hostName));
-    if (m_connected)
+    if (m_exchange != Exchange::Idle)
+        throw Error(QStringLiteral("General Connection Error to %1").arg(m_settings.hostName));
+    if (Connected())
         Disconnect();
     else
         closeHandle(); // a connection lost earlier may still be cached
@@ -634,30 +628,28 @@ bool FtpClient::Connect()
 
     // Texts that cannot be sent as they are go no further than this.
     QString refusal;
-    if (urlHost(m_hostName).isEmpty())
+    if (urlHost(m_settings.hostName).isEmpty())
         refusal = connectErrorText(CURLE_COULDNT_RESOLVE_HOST);
-    else if (hasLineBreak(m_userName.toUtf8()))
-        refusal = QStringLiteral("Bad user name: '%1' connecting to %2").arg(m_userName, m_hostName);
-    else if (hasLineBreak(m_password.toUtf8()))
-        refusal = QStringLiteral("Bad password connecting to %1").arg(m_hostName);
+    else if (hasLineBreak(m_settings.userName.toUtf8()))
+        refusal = QStringLiteral("Bad user name: '%1' connecting to %2").arg(m_settings.userName, m_settings.hostName);
+    else if (hasLineBreak(m_settings.password.toUtf8()))
+        refusal = QStringLiteral("Bad password connecting to %1").arg(m_settings.hostName);
     if (!refusal.isEmpty()) {
-        setState(QStringLiteral("Resolving name %1").arg(m_hostName));
+        setState(QStringLiteral("Resolving name %1").arg(m_settings.hostName));
         setState(QStringLiteral("No connection"));
         throw Error(refusal);
     }
 
     int code = CURLE_OK;
-    const int attempts = qMax(1, m_connectRetries);
+    const int attempts = qMax(1, m_settings.connectRetries);
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        if (m_deadline.hasExpired()) {
+        if (m_settings.deadline.hasExpired()) {
             code = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        m_announcedConnect = false;
-        m_awaitingGreeting = false;
         m_lastCommandVerb.clear();
-        setState(QStringLiteral("Resolving name %1").arg(m_hostName));
-        m_allowNewConnection = true;
+        setState(QStringLiteral("Resolving name %1").arg(m_settings.hostName));
+        m_link = Link::Opening;
         code = perform(
             urlFor(QStringLiteral("/")),
             [](CURL* curl) {
@@ -665,20 +657,19 @@ bool FtpClient::Connect()
                 curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
             },
             true);
-        m_allowNewConnection = false;
         if (code == CURLE_OK) {
             char* entry = nullptr;
-            curl_easy_getinfo(m_curl, CURLINFO_FTP_ENTRY_PATH, &entry);
+            curl_easy_getinfo(m_curl.get(), CURLINFO_FTP_ENTRY_PATH, &entry);
             if (entry && *entry == '/')
                 m_entryPath = QString::fromUtf8(entry);
-            if (m_awaitingGreeting) {
+            if (m_link == Link::AwaitingGreeting) {
                 // SSH has no greeting line to notice it by.
-                m_awaitingGreeting = false;
-                setState(QStringLiteral("Connected to %1").arg(m_hostName));
+                setState(QStringLiteral("Connected to %1").arg(m_settings.hostName));
             }
-            m_connected = true;
+            m_link = Link::Up;
             return true;
         }
+        m_link = Link::Down;
         closeHandle();
         if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
             m_serverUnverified = true;
@@ -695,8 +686,9 @@ bool FtpClient::Connect()
     }
     setState(QStringLiteral("No connection"));
     if (m_serverUnverified)
-        throw Error(QStringLiteral("The server %1 could not be verified; the key it shows is %2")
-                        .arg(m_hostName, m_presentedKey.isEmpty() ? QStringLiteral("unknown") : m_presentedKey));
+        throw Error(
+            QStringLiteral("The server %1 could not be verified; the key it shows is %2")
+                .arg(m_settings.hostName, m_presentedKey.isEmpty() ? QStringLiteral("unknown") : m_presentedKey));
     throw Error(connectErrorText(code));
 }
 
@@ -704,7 +696,7 @@ void FtpClient::waitBeforeRetry()
 {
     QElapsedTimer waited;
     waited.start();
-    while (!waited.hasExpired(m_retryWait) && !m_deadline.hasExpired()) {
+    while (!waited.hasExpired(m_settings.retryWait) && !m_settings.deadline.hasExpired()) {
         if (m_progressHandler)
             m_progressHandler(0, 0);
         else
@@ -715,16 +707,16 @@ void FtpClient::waitBeforeRetry()
 
 void FtpClient::Disconnect() noexcept
 {
-    if (m_busy) {
+    if (m_exchange != Exchange::Idle) {
         // Inside a transfer's message pumping: the transfer is stopped first.
         m_disconnectRequested = true;
         return;
     }
-    const bool wasConnected = m_connected;
-    m_connected = false;
+    const bool wasConnected = Connected();
+    m_link = Link::Down;
     try {
         if (wasConnected)
-            setState(QStringLiteral("Disconnecting from %1").arg(m_hostName));
+            setState(QStringLiteral("Disconnecting from %1").arg(m_settings.hostName));
         closeHandle();
         if (wasConnected)
             setState(QStringLiteral("No connection"));
@@ -755,8 +747,8 @@ void FtpClient::MakeRemotePath(const QString& path)
             throw Error(QStringLiteral("Error creating directory %1").arg(level));
         if (folderExists(level))
             continue; // the level is there already
-        if (!m_connected || runCommands({ folderCommand("MKD", "mkdir", folder) }) >= 0)
-            throw Error(m_connected ? QStringLiteral("Error creating directory %1").arg(level)
+        if (!Connected() || runCommands({ folderCommand("MKD", "mkdir", folder) }) >= 0)
+            throw Error(Connected() ? QStringLiteral("Error creating directory %1").arg(level)
                                     : QStringLiteral("Not connected!"));
     }
 }
@@ -795,65 +787,117 @@ void FtpClient::DeleteRemoteFiles(const QString& mask)
         throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(chosen[failed])));
 }
 
-QStringList FtpClient::ListRemoteNames()
+namespace {
+
+// A listing read up to its bound.
+struct BoundedListing {
+    QByteArray data;
+    bool over = false;
+};
+
+} // namespace
+
+size_t FtpClient::onBoundedListData(char* data, size_t size, size_t count, void* target)
+{
+    auto* listing = static_cast<BoundedListing*>(target);
+    const qsizetype length = qsizetype(size * count);
+    if (listing->data.size() + length > kListingBytes) {
+        listing->over = true;
+        return 0; // ends the transfer: an endless listing must not grow the pass
+    }
+    listing->data.append(data, length);
+    return size * count;
+}
+
+FtpClient::RemoteNames FtpClient::ListRemoteNames()
 {
     requireConnected();
-    const auto listing = [this](const char* request, bool namesOnly, QByteArray& data) {
+    RemoteNames result;
+    const auto listing = [this](const char* request, bool namesOnly, BoundedListing& data) {
         const int code = perform(urlFor(m_remoteDir), [&data, request, namesOnly](CURL* curl) {
             curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, namesOnly ? 1L : 0L);
             if (request)
                 curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request);
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpClient::onListData);
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &FtpClient::onBoundedListData);
             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &data);
         });
         if (code == CURLE_OK || (!isSftp() && m_lastCode == 450)) // 450 "no files": an empty folder
             return true;
+        if (data.over)
+            return true; // what came before the bound
         noteFailure();
         return false;
     };
     // "-a" first: servers that hide dot files (a broken pass's temporary
     // names) show them so; servers that take no options get the plain verb.
     const auto list = [&](const char* withAll, const char* plain, bool namesOnly) {
-        QByteArray data;
+        BoundedListing data;
         if (!isSftp() && listing(withAll, namesOnly, data))
             return data;
-        data.clear();
-        if (!m_connected || !listing(isSftp() ? nullptr : plain, namesOnly, data))
+        data = BoundedListing();
+        if (!Connected() || !listing(isSftp() ? nullptr : plain, namesOnly, data))
             throw Error(QStringLiteral("Error deleting %1").arg(m_remoteDir));
         return data;
     };
-    const QByteArray names = list("NLST -a", nullptr, true);
-    const QByteArray details = list("LIST -a", nullptr, false);
-    const QList<QByteArray> folders = listedFolders(details);
-    if (!folders.isEmpty())
-        throw Error(QStringLiteral("Error deleting %1").arg(QString::fromUtf8(folders.first())));
-    QStringList result;
-    for (const QByteArray& name : listedNames(names))
-        result.append(QString::fromUtf8(name));
+    const BoundedListing names = list("NLST -a", nullptr, true);
+    // Cut off at its size: nothing of it is used (libcurl closes the
+    // connection of a transfer it did not read to its end).
+    if (names.over) {
+        noteFailure();
+        result.truncated = true;
+        return result;
+    }
+    const BoundedListing details = list("LIST -a", nullptr, false);
+    QList<QByteArray> listed = listedNamesIn(names.data, m_remoteDir.toUtf8());
+    // Too many names: those up to the bound are used, the rest left for later passes.
+    result.truncated = details.over || listed.size() > kListingNames;
+    if (listed.size() > kListingNames)
+        listed.resize(kListingNames);
+    // Subfolders are left alone: they are no part of the set.
+    const QList<QByteArray> folderList = listedFolders(details.data);
+    const QSet<QByteArray> folders(folderList.begin(), folderList.end());
+    for (const QByteArray& name : std::as_const(listed)) {
+        if (folders.contains(name))
+            continue;
+        if (isPlainName(name) && !(isSftp() && name.contains('"')))
+            result.files.append(QString::fromUtf8(name));
+        else
+            result.others.append(name);
+    }
     return result;
 }
 
-void FtpClient::DeleteRemoteNames(const QStringList& names)
+QStringList FtpClient::DeleteRemoteNames(const QStringList& names)
 {
     requireConnected();
-    QList<QByteArray> commands;
-    for (const QString& name : names) {
-        const QByteArray bytes = name.toUtf8();
-        if (hasLineBreak(bytes) || (isSftp() && bytes.contains('"')))
-            throw Error(QStringLiteral("Error deleting %1").arg(name));
-        commands.append(folderCommand("DELE", "rm", m_remoteDir.toUtf8() + bytes));
+    constexpr qsizetype kPerExchange = 200;
+    QStringList left;
+    qsizetype next = 0;
+    while (next < names.size()) {
+        if (!Connected() || m_settings.deadline.hasExpired()) {
+            left += names.mid(next);
+            break;
+        }
+        const QStringList batch = names.mid(next, kPerExchange);
+        QList<QByteArray> commands;
+        for (const QString& name : batch)
+            commands.append(folderCommand("DELE", "rm", m_remoteDir.toUtf8() + name.toUtf8()));
+        const int failed = runCommands(commands);
+        if (failed < 0) {
+            next += batch.size();
+            continue;
+        }
+        // One the server refused ends the exchange there: the rest go on in the next.
+        left.append(batch[failed]);
+        next += failed + 1;
     }
-    if (commands.isEmpty())
-        return;
-    const int failed = runCommands(commands);
-    if (failed >= 0)
-        throw Error(QStringLiteral("Error deleting %1").arg(names[failed]));
+    return left;
 }
 
 void FtpClient::PutFile(const QString& name)
 {
     StartPutFile(name);
-    while (m_running)
+    while (m_exchange == Exchange::Running)
         RunTransfers({ this });
     FinishPutFile();
 }
@@ -863,36 +907,31 @@ void FtpClient::StartPutFile(const QString& name)
     const QString local = AddTrailingBackslash(m_localDir) + name;
     const QString remote = m_remoteDir + name;
     requireConnected();
-    FILE* file = std::fopen(QFile::encodeName(local).constData(), "rbe");
+    std::unique_ptr<FILE, FileClose> opened(std::fopen(QFile::encodeName(local).constData(), "rbe"));
     struct stat st { };
-    if (!file || ::fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode)) {
-        if (file)
-            std::fclose(file);
+    if (!opened || ::fstat(fileno(opened.get()), &st) != 0 || S_ISDIR(st.st_mode))
         throw Error(QStringLiteral("Error putting %1 to %2: local file not found").arg(local, remote));
-    }
-    curl_slist* renames = nullptr;
+    std::unique_ptr<curl_slist, ListFree> commands;
     QString target = remote;
-    if (m_replaceByRename) {
+    if (m_settings.replaceByRename) {
         // Sent beside the old file and renamed over it once complete.
         target = m_remoteDir + temporaryName(name);
-        const QByteArray from = target.toUtf8();
-        const QByteArray to = remote.toUtf8();
-        if (hasLineBreak(to) || (isSftp() && to.contains('"'))) {
-            std::fclose(file);
+        const QByteArray to = (m_remoteDir + m_settings.completedPrefix + name).toUtf8();
+        if (hasLineBreak(to) || (isSftp() && to.contains('"')))
             throw Error(QStringLiteral("Error putting %1 to %2").arg(local, remote));
-        }
-        for (const QByteArray& command : renameCommands(from, to))
-            renames = curl_slist_append(renames, command.constData());
+        for (const QByteArray& command : renameCommands(m_remoteDir, name))
+            commands.reset(curl_slist_append(commands.release(), command.constData()));
     }
-    m_putFile = file;
-    m_putCommands = renames;
+    m_putFile = std::move(opened);
+    m_putCommands = std::move(commands);
+    FILE* const file = m_putFile.get();
+    curl_slist* const renames = m_putCommands.get();
     m_putLocal = local;
     m_putRemote = remote;
     // Over FTP the rename is an exchange of its own: libcurl waits for the
     // replies to commands after a transfer without giving the loop back, which
     // would hold every other connection meanwhile.
-    m_renamePending = renames && !isSftp();
-    m_renameRan = false;
+    m_put = renames && !isSftp() ? Put::SendingBeforeRename : Put::Sending;
     const curl_off_t size = st.st_size;
     const bool afterTransfer = renames && isSftp();
     beginExchange(
@@ -909,14 +948,14 @@ void FtpClient::StartPutFile(const QString& name)
 
 void FtpClient::startRename()
 {
-    m_renamePending = false;
-    if (finishExchange() != CURLE_OK || !m_connected) {
+    m_put = Put::Sending;
+    if (finishExchange() != CURLE_OK || !Connected()) {
         m_exchangeCode = CURLE_ABORTED_BY_CALLBACK;
         return;
     }
-    m_renameRan = true;
+    m_put = Put::Renaming;
     m_renameReply = 0;
-    curl_slist* renames = m_putCommands;
+    curl_slist* renames = m_putCommands.get();
     beginExchange(
         urlFor(QStringLiteral("/")),
         [renames](CURL* curl) {
@@ -925,22 +964,18 @@ void FtpClient::startRename()
         },
         true);
     // A rename that could not start has failed; the finish says so.
-    if (!m_running)
+    if (m_exchange != Exchange::Running)
         m_renameReply = 0;
 }
 
 void FtpClient::FinishPutFile()
 {
-    int code = m_busy ? finishExchange() : m_exchangeCode;
-    if (code == CURLE_OK && m_renameRan && (m_renameReply < 200 || m_renameReply >= 400))
+    int code = m_exchange != Exchange::Idle ? finishExchange() : m_exchangeCode;
+    if (code == CURLE_OK && m_put == Put::Renaming && (m_renameReply < 200 || m_renameReply >= 400))
         code = CURLE_QUOTE_ERROR;
-    m_renamePending = false;
-    m_renameRan = false;
-    curl_slist_free_all(m_putCommands);
-    m_putCommands = nullptr;
-    if (m_putFile)
-        std::fclose(m_putFile);
-    m_putFile = nullptr;
+    m_put = Put::None;
+    m_putCommands.reset();
+    m_putFile.reset();
     if (code != CURLE_OK) {
         noteFailure();
         throw Error(QStringLiteral("Error putting %1 to %2").arg(m_putLocal, m_putRemote));

@@ -63,3 +63,49 @@ QList<QByteArray> listedFolders(const QByteArray& listing)
     }
     return folders;
 }
+
+QList<QByteArray> listedNamesIn(const QByteArray& listing, const QByteArray& folder)
+{
+    const QByteArray relative = folder.startsWith('/') ? folder.mid(1) : folder;
+    QList<QByteArray> names;
+    for (QByteArray name : lines(listing)) {
+        if (name.startsWith(folder))
+            name = name.mid(folder.size());
+        else if (!relative.isEmpty() && name.startsWith(relative))
+            name = name.mid(relative.size());
+        if (!isDots(name))
+            names.append(name);
+    }
+    return names;
+}
+
+bool isPlainName(const QByteArray& name)
+{
+    if (isDots(name) || name.contains('/') || name.contains('\\'))
+        return false;
+    for (const char c : name)
+        if (uchar(c) < 0x20 || uchar(c) == 0x7f)
+            return false;
+    // Bytes that are no UTF-8 would be sent as other bytes than were listed.
+    return QString::fromUtf8(name).toUtf8() == name;
+}
+
+QString shownName(const QByteArray& name)
+{
+    QString shown;
+    for (const QChar c : QString::fromUtf8(name)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || (c.unicode() >= 0x80 && c.unicode() < 0xa0))
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+QString looseNameKey(const QString& name)
+{
+    qsizetype end = name.size();
+    while (end > 0 && name[end - 1].isSpace())
+        --end;
+    return name.left(end).toCaseFolded();
+}

@@ -1,20 +1,15 @@
 #include "platform/HttpClient.h"
 
+#include "platform/CurlGlobal.h"
+
 #include "platform/SourceError.h"
 
 #include <QHostAddress>
 
 #include <algorithm>
 #include <curl/curl.h>
-#include <mutex>
 
 namespace {
-
-void initCurlOnce()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool isRedirect(int status)
 {

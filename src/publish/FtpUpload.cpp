@@ -4,13 +4,14 @@
 #include "platform/Error.h"
 #include "platform/FolderPath.h"
 #include "platform/FtpClient.h"
+#include "platform/FtpListing.h"
 #include "platform/Log.h"
 #include "platform/StatusSink.h"
 #include "publish/FtpConnectionSet.h"
 #include "publish/PassStep.h"
 
 #include <QElapsedTimer>
-#include <QHash>
+#include <QFile>
 #include <QMap>
 #include <QSet>
 #include <QThread>
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr int kAttempts = 3;
+// Each deletion is a round trip: a folder of many thousands of stale files is
+// emptied over several passes, each well within the pass's time.
+constexpr qsizetype kStaleDeletions = 2000;
 
 // How one file of a group went: skipped, sent (no error text) or failed.
 struct FileResult {
@@ -87,6 +91,11 @@ private:
         m_ftp.setServerKey(m_s.serverKey);
         m_ftp.setKeyFile(m_s.keyFile);
         m_ftp.setReplaceByRename(true);
+        // The initials are the pass's own: two profiles publishing at once
+        // never send the shared entry page under one temporary name, and a
+        // profile's passes never run at once (the staging lock).
+        m_ftp.setTemporaryPrefix(QStringLiteral(".in.") + m_s.initials + QLatin1Char('.'));
+        m_ftp.setCompletedPrefix(QStringLiteral(".up.") + m_s.initials + QLatin1Char('.'));
         m_ftp.setConnectTimeout(m_s.replyTimeoutMilliseconds);
         m_ftp.setRetryWait(m_s.retryWaitMilliseconds);
         m_ftp.setDeadline(QDeadlineTimer(m_s.passLimitMilliseconds));
@@ -145,8 +154,8 @@ private:
             }
             prepareUserFolder();
             m_connections = std::make_unique<FtpConnectionSet>(m_ftp);
-            if (!m_error)
-                m_connections->open(m_s.connections);
+            // With the error flag set nothing is sent: no further logins.
+            m_connections->open(m_error ? 1 : m_s.connections);
             sendGroups();
         } catch (...) {
             close(false);
@@ -160,14 +169,31 @@ private:
     {
         markStep(PassStep::FtpUserFolder);
         m_ftp.setLocalDir(m_s.stagingFolder);
-        m_ftp.MakeRemotePath(m_sharedFolder + m_s.initials);
-        m_oldNames.clear();
+        m_old = FtpClient::RemoteNames();
         m_sentToUserFolder.clear();
+        m_pagesSent.clear();
+        try {
+            m_ftp.MakeRemotePath(m_sharedFolder + m_s.initials);
+        } catch (const std::exception& e) {
+            if (m_ftp.Connected())
+                throw; // refused by the server: no attempt does better
+            // Lost on the way: made again like a connection lost during the transfers.
+            m_error = true;
+            LogMessage(errorText(e), LogError);
+            LogExceptionLocation();
+            return;
+        }
         try {
             // What is there now; whatever of it the new set does not replace
             // goes once the set is up.
             m_ftp.setRemoteDir(m_userFolder);
-            m_oldNames = m_ftp.ListRemoteNames();
+            m_old = m_ftp.ListRemoteNames();
+            if (m_old.truncated && !m_ftp.Connected()) {
+                // The listing was cut off with its connection: log in again.
+                connect();
+                m_ftp.setRemoteDir(m_userFolder);
+            }
+            restoreCompleted();
         } catch (const std::exception&) {
             LogExceptionLocation();
             try {
@@ -178,6 +204,50 @@ private:
                 LogExceptionLocation();
             }
         }
+        if (m_old.truncated)
+            LogMessage(QStringLiteral("The listing of ") + m_userFolder
+                    + QStringLiteral(" is longer than the client reads; files no longer part of the set may be left"),
+                LogWarning);
+    }
+
+    // Over SFTP a pass cut off between removing an old page and renaming the
+    // new one over it left the page missing and its new copy complete: put
+    // back first, in the user's folder and then in the shared one.
+    void restoreCompleted()
+    {
+        if (m_ftp.Security() != FtpClient::secSftp)
+            return;
+        const QString prefix = m_ftp.CompletedPrefix();
+        QStringList completed;
+        for (auto it = m_old.files.begin(); it != m_old.files.end();) {
+            if (it->startsWith(prefix)) {
+                completed.append(it->mid(prefix.size()));
+                it = m_old.files.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        m_ftp.RestoreCompleted(completed);
+        m_ftp.setRemoteDir(m_sharedFolder);
+        m_ftp.RestoreCompleted(m_hooks.listFiles(m_s.programDir + QStringLiteral("zun/"), QStringLiteral("*.*")));
+        m_ftp.setRemoteDir(m_userFolder);
+    }
+
+    // Enters a folder for the next group; a connection lost on the way makes
+    // the attempt again instead of ending the pass.
+    void enterFolder(const QString& folder)
+    {
+        if (m_error)
+            return;
+        try {
+            m_ftp.setRemoteDir(folder);
+        } catch (const std::exception& e) {
+            if (m_ftp.Connected())
+                throw;
+            m_error = true;
+            LogMessage(errorText(e), LogError);
+            LogExceptionLocation();
+        }
     }
 
     void sendGroups()
@@ -186,8 +256,7 @@ private:
         // With the error flag set a group sends nothing, so its folder change
         // is left out: a connection lost on the way must not turn into an error
         // that ends the pass before the attempt can be made again.
-        if (!m_error)
-            m_ftp.setRemoteDir(m_userFolder);
+        enterFolder(m_userFolder);
         const QStringList pages = m_hooks.listFiles(m_s.stagingFolder, QStringLiteral("*.*"));
         if (m_error)
             m_listed += int(pages.size());
@@ -201,15 +270,13 @@ private:
             sendFiles(Images, images);
 
             markStep(PassStep::FtpSharedTemplates);
-            if (!m_error)
-                m_ftp.setRemoteDir(m_sharedFolder);
+            enterFolder(m_sharedFolder);
             m_ftp.setLocalDir(m_s.programDir + QStringLiteral("zun/"));
             sendFiles(
                 SharedTemplates, m_hooks.listFiles(m_s.programDir + QStringLiteral("zun/"), QStringLiteral("*.*")));
 
             markStep(PassStep::FtpUserTemplates);
-            if (!m_error)
-                m_ftp.setRemoteDir(m_userFolder);
+            enterFolder(m_userFolder);
             m_ftp.setLocalDir(m_s.programDir + QStringLiteral("zunlocal/"));
             sendFiles(
                 UserTemplates, m_hooks.listFiles(m_s.programDir + QStringLiteral("zunlocal/"), QStringLiteral("*.*")));
@@ -238,8 +305,9 @@ private:
     {
         const int n = int(names.size());
         m_listed += n;
-        const QList<FtpClient*> clients = m_connections->forFiles();
-        QHash<FtpClient*, int> sending; // connection -> index of its file
+        // The pass's own client is idle between groups: its folders are this group's.
+        const QString localDir = m_ftp.LocalDir();
+        const QString remoteDir = m_ftp.RemoteDir();
         QMap<int, FileResult> results; // by index in the listing
         int next = 0;
         int reported = 0;
@@ -250,43 +318,26 @@ private:
                 report(group, names[reported], results.take(reported));
         };
         for (;;) {
-            for (FtpClient* client : clients) {
-                while (next < n && !sending.contains(client) && usable(*client, clients)) {
-                    const int i = next++;
-                    if (startFile(group, i + 1, n, names[i], *client, results))
-                        sending.insert(client, i);
-                    reportReady();
-                }
+            for (int connection = 0; next < n && (connection = m_connections->freeConnection()) >= 0;) {
+                const int i = next++;
+                if (startFile(group, i + 1, n, names[i], results))
+                    m_connections->start(connection, { i, names[i], localDir, remoteDir });
+                reportReady();
             }
-            if (sending.isEmpty())
-                return; // every file taken, and reported
-            FtpClient::RunTransfers(sending.keys());
-            for (auto it = sending.begin(); it != sending.end();) {
-                if (it.key()->TransferRunning()) {
-                    ++it;
-                    continue;
-                }
-                results.insert(it.value(), FileResult { false, finishFile(*it.key()) });
-                it = sending.erase(it);
-            }
+            // Every file, sent or skipped, yields one result: waiting for them
+            // all, rather than for the connections to be idle, leaves none
+            // that ended just now to the next group's collect().
+            if (reported >= n)
+                break;
+            for (const FtpConnectionSet::Sent& sent : m_connections->collect())
+                results.insert(sent.index, FileResult { false, sent.error });
             reportReady();
         }
     }
 
-    // A connection that was lost takes no more files while another one is up.
-    static bool usable(const FtpClient& client, const QList<FtpClient*>& clients)
-    {
-        if (client.Connected())
-            return true;
-        for (const FtpClient* other : clients)
-            if (other->Connected())
-                return false;
-        return true;
-    }
-
-    // Steps 1 to 5 of the per-file rule and the start of step 6; false when
-    // nothing is being sent (skipped, or failed at once: then in results).
-    bool startFile(Group group, int i, int n, const QString& name, FtpClient& client, QMap<int, FileResult>& results)
+    // Steps 1 to 5 of the per-file rule; false when nothing is to be sent
+    // (skipped, or there already: then in results).
+    bool startFile(Group group, int i, int n, const QString& name, QMap<int, FileResult>& results)
     {
         if (programEnding()) {
             if (group == Pages)
@@ -308,32 +359,24 @@ private:
             m_sink.setPanelText(StatusSink::ProgressPanel, text);
         }
         m_sink.setTrayHint(QStringLiteral("Vellora for Outlook, Uploading : ") + name);
-        try {
-            client.StartPutFile(name);
-        } catch (const std::exception& e) {
-            results.insert(i - 1, FileResult { false, failureText(e) });
+        if (group == Images && sentWithThePages(name)) {
+            results.insert(i - 1, FileResult { false, {} });
             return false;
         }
-        if (client.TransferRunning())
-            return true;
-        results.insert(i - 1, FileResult { false, finishFile(client) });
-        return false;
+        return true;
     }
 
-    static QString failureText(const std::exception& e)
+    // The images are staged beside the pages, so the page group sent them
+    // already; the same bytes need not go to the same folder again.
+    bool sentWithThePages(const QString& image) const
     {
-        const QString text = errorText(e);
-        return text.isEmpty() ? QStringLiteral("?") : text;
-    }
-
-    static QString finishFile(FtpClient& client)
-    {
-        try {
-            client.FinishPutFile();
-            return QString();
-        } catch (const std::exception& e) {
-            return failureText(e);
-        }
+        if (!m_pagesSent.contains(image))
+            return false;
+        QFile staged(AddTrailingBackslash(m_s.stagingFolder) + image);
+        QFile own(AddTrailingBackslash(m_s.programDir) + image);
+        if (!staged.open(QIODevice::ReadOnly) || !own.open(QIODevice::ReadOnly) || staged.size() != own.size())
+            return false;
+        return staged.readAll() == own.readAll();
     }
 
     // Step 6's outcome for one file, in the listing's order.
@@ -346,6 +389,8 @@ private:
             ++m_sent;
             if (group != SharedTemplates)
                 m_sentToUserFolder.insert(name);
+            if (group == Pages)
+                m_pagesSent.insert(name);
             return;
         }
         m_sink.setPanelText(StatusSink::StatePanel, QStringLiteral("Transmission failed"));
@@ -362,26 +407,46 @@ private:
     // The user's folder ends holding exactly the new set, temporary names left
     // by a broken pass included. (In the shared folder, which other users'
     // passes write too, a broken pass's temporary name is taken over by the
-    // next upload of the same file.) A failure here is logged and leaves
-    // every page whole.
+    // next upload of the same file.) Only plain names are deleted, never one
+    // that a server ignoring case or trailing blanks takes for a name of the
+    // set, and at most kStaleDeletions in one pass; subfolders are left alone.
+    // A failure here is logged and leaves every page whole.
     void removeStaleFiles()
     {
+        QSet<QString> set;
+        for (const QString& name : std::as_const(m_sentToUserFolder))
+            set.insert(looseNameKey(name));
+        const QString prefix = m_ftp.TemporaryPrefix();
+        QStringList stale;
+        for (const QString& name : std::as_const(m_old.files)) {
+            const bool replaced = set.contains(looseNameKey(name));
+            // A temporary name of a file sent now was renamed away already.
+            const bool renamedAway = name.startsWith(prefix) && set.contains(looseNameKey(name.mid(prefix.size())));
+            if (!replaced && !renamedAway)
+                stale.append(name);
+        }
+        const qsizetype left = qMax<qsizetype>(0, stale.size() - kStaleDeletions);
+        stale.resize(qMin<qsizetype>(stale.size(), kStaleDeletions));
+        QStringList notDeleted;
         try {
-            QStringList stale;
-            for (const QString& name : std::as_const(m_oldNames)) {
-                const bool replaced = m_sentToUserFolder.contains(name);
-                // A temporary name of a file sent now was renamed away already.
-                const bool renamedAway = name.startsWith(FtpClient::temporaryName(QString()))
-                    && m_sentToUserFolder.contains(name.mid(FtpClient::temporaryName(QString()).size()));
-                if (!replaced && !renamedAway)
-                    stale.append(name);
-            }
             m_ftp.setRemoteDir(m_userFolder);
-            m_ftp.DeleteRemoteNames(stale);
+            notDeleted = m_ftp.DeleteRemoteNames(stale);
         } catch (const std::exception& e) {
             LogMessage(errorText(e), LogError);
             LogExceptionLocation();
+            return;
         }
+        QStringList shown;
+        for (const QByteArray& name : std::as_const(m_old.others))
+            shown.append(shownName(name));
+        for (const QString& name : std::as_const(notDeleted))
+            shown.append(shownName(name.toUtf8()));
+        if (!shown.isEmpty())
+            LogMessage(QStringLiteral("Error deleting ") + shown.join(QStringLiteral(", ")), LogWarning);
+        if (left > 0)
+            LogMessage(QString::number(left) + QStringLiteral(" files no longer part of the set left in ")
+                    + m_userFolder + QStringLiteral(" for the next pass"),
+                LogWarning);
     }
 
     // Step 20, whatever happened before.
@@ -434,8 +499,9 @@ private:
     int m_pageFailures = 0;
     int m_listed = 0;
     int m_sent = 0;
-    QStringList m_oldNames;
+    FtpClient::RemoteNames m_old;
     QSet<QString> m_sentToUserFolder;
+    QSet<QString> m_pagesSent;
     std::unique_ptr<FtpConnectionSet> m_connections;
 };
 

@@ -385,7 +385,8 @@ FtpUploadOutcome PublishPass::uploadByFtp()
 {
     if (!m_environment.ftp) {
         m_environment.ftp = std::make_shared<FtpClient>();
-        m_environment.ftp->setStateHandler(FtpClient::statusPanelHandler(m_observer));
+        m_environment.ftp->setStateHandler(
+            [this](const QString& text) { m_observer.setPanelText(StatusSink::StatePanel, text); });
     }
     const Profile profile = currentProfile();
     const PassNames passNames = names();

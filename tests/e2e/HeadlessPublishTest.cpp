@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -535,6 +536,56 @@ TEST_F(HeadlessPublish, ALostConnectionAfterFilesWereSentExitsWithFilesNotSent)
     said = QString::fromLocal8Bit(p.readAllStandardError());
     EXPECT_TRUE(stopped);
     EXPECT_EQ(p.exitCode(), 6) << said.toStdString();
+}
+
+// A pass killed while four connections send leaves every page on the server
+// whole, old or new, and the next pass leaves exactly the new set.
+TEST_F(HeadlessPublish, AKilledPassOverFourConnectionsLeavesWholePagesAndTheNextPassCleansUp)
+{
+    FtpTestServer::Options options;
+    options.storDelayMilliseconds = 150;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    storeProfile([&server](TZUNMainForm& f) {
+        f.Upload->setChecked(true);
+        f.edHostName->setText(server.host());
+        f.edUserName->setText("user");
+        f.edPassword->setText("secret");
+        f.ProxyPort->setText(QString::number(server.port()));
+        f.seConnections->setValue(4);
+    });
+    ASSERT_EQ(run(), 0) << said.toStdString();
+    const QString remote = server.localPath("/zun/ab/");
+    QMap<QString, QByteArray> before;
+    for (const QString& name : filesIn(remote))
+        before.insert(name, readFile(remote + name));
+    ASSERT_GT(before.size(), 4);
+
+    QProcess p;
+    start(p);
+    const qsizetype stored = server.events("STORED").size();
+    QDeadlineTimer deadline(30000);
+    while (server.events("STORED").size() < stored + 2 && !deadline.hasExpired() && p.state() == QProcess::Running)
+        QThread::msleep(5);
+    ASSERT_EQ(p.state(), QProcess::Running);
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished(10000);
+    const QString staging = programDir() + "ab/";
+    for (const QString& name : filesIn(remote)) {
+        if (name.startsWith('.'))
+            continue;
+        const QByteArray bytes = readFile(remote + name);
+        EXPECT_TRUE(bytes == before.value(name) || bytes == readFile(staging + name)) << name.toStdString();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_TRUE(QFileInfo::exists(remote + it.key())) << it.key().toStdString();
+
+    ASSERT_EQ(run(), 0) << said.toStdString();
+    QStringList expected = filesIn(staging);
+    expected.append("index.htm"); // the user template
+    expected.removeDuplicates();
+    expected.sort();
+    EXPECT_EQ(filesIn(remote), expected);
 }
 
 // The summary counts the pages this pass wrote: a pass that never reached its

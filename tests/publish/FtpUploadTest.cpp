@@ -328,28 +328,153 @@ TEST_F(FtpUploadTest, UploadFolderWithoutLeadingSlashLiesInTheAccountsHomeFolder
     EXPECT_EQ(sink.panelText(0), "Upload successful");
 }
 
-// A subfolder in the user's folder: it cannot be deleted, the folder cannot be
-// made either, so nothing is sent, at any attempt.
-TEST_F(FtpUploadTest, SubfolderInTheUserFolderMakesThePassSendNothing)
+// What a hostile or odd server lists in the user's folder: names holding a
+// path, names the protocol cannot carry, names a case-insensitive server or
+// one trimming blanks takes for pages of the set, and a subfolder. Only the
+// one stale plain file is deleted; the pass sends everything, and the names
+// it could not delete are named in one warning.
+TEST_F(FtpUploadTest, OnlyPlainStaleNamesAreDeletedAndSubfoldersAreLeftAlone)
 {
-    FtpTestServer server;
+    FtpTestServer::Options options;
+    options.logCommands = true;
+    // A name with a line break reaches the client as two lines: two names
+    // that are not there, so the server refuses their deletion.
+    options.listExtra
+        = { "..\\index.htm", "sub/x", "/etc/x", "..", "a\x01z.htm", "caf\xe9.htm", "\x1b]0;title\x07", "a\rb.htm" };
+    FtpTestServer server(options);
     ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
     writeFile(server.localPath("/zun/ab/sub/kept.htm"), "inside a subfolder");
-    FtpUploadSettings s = settingsFor(server);
-    s.uploadPreview = true;
-    const FtpUploadOutcome outcome = upload(s);
+    writeFile(server.localPath("/zun/ab/old.htm"), "stale");
+    writeFile(server.localPath("/zun/ab/PW_TODAY.HTM"), "the same page to a server ignoring case");
+    writeFile(server.localPath("/zun/ab/B.GIF"), "the same image to a server ignoring case");
+    writeFile(server.localPath("/zun/ab/pw_contacts.htm "), "the same page to a server trimming blanks");
+    const FtpUploadOutcome outcome = upload(settingsFor(server));
 
-    EXPECT_TRUE(server.events("STOR").isEmpty());
-    EXPECT_EQ(outcome.end, FtpUploadOutcome::End::Incomplete);
-    EXPECT_EQ(outcome.attempts, 3);
-    EXPECT_EQ(outcome.filesNotSent, 11);
-    EXPECT_EQ(server.loginCount(), 3);
-    QStringList once { "Error: ExceptionLocation : #14", "Error: Error creating directory /zun/ab/",
-        "Error: ExceptionLocation : #14" };
-    EXPECT_EQ(logLines(), once + once + once);
-    EXPECT_EQ(sink.panelText(0), "Upload incomplete: 11 of 11 files not sent");
-    EXPECT_TRUE(browser.opened().isEmpty());
+    EXPECT_EQ(outcome.end, FtpUploadOutcome::End::Complete);
+    EXPECT_EQ(outcome.attempts, 1);
+    EXPECT_EQ(outcome.filesNotSent, 0);
+    EXPECT_EQ(sink.panelText(0), "Upload successful");
+    QStringList deletions;
+    for (const QString& command : server.commands())
+        if (command.startsWith("DELE"))
+            deletions << command;
+    EXPECT_EQ(deletions, (QStringList { "DELE /zun/ab/old.htm", "DELE /zun/ab/a", "DELE /zun/ab/b.htm" }));
     EXPECT_TRUE(QFileInfo::exists(server.localPath("/zun/ab/sub/kept.htm")));
+    EXPECT_TRUE(QFileInfo::exists(server.localPath("/zun/ab/PW_TODAY.HTM")));
+    EXPECT_TRUE(QFileInfo::exists(server.localPath("/zun/ab/pw_contacts.htm ")));
+    EXPECT_EQ(readFile(server.localPath("/zun/ab/pw_today.htm")), "page pw_today.htm");
+    EXPECT_EQ(logLines(),
+        QStringList {
+            QString::fromUtf8("Warning: Error deleting ..\\index.htm, sub/x, /etc/x, a\\x01z.htm, caf\xef\xbf\xbd.htm, "
+                              "\\x1b]0;title\\x07, a, b.htm") });
+}
+
+// A listing that never ends is read up to its bound: the set goes up, the
+// stale files stay, and one warning says so.
+TEST_F(FtpUploadTest, EndlessListingIsCutAtItsBound)
+{
+    FtpTestServer::Options options;
+    options.endlessListing = true;
+    options.logCommands = true;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    writeFile(server.localPath("/zun/ab/old.htm"), "stale");
+    const FtpUploadOutcome outcome = upload(settingsFor(server));
+
+    EXPECT_EQ(outcome.end, FtpUploadOutcome::End::Complete);
+    EXPECT_EQ(sink.panelText(0), "Upload successful");
+    EXPECT_EQ(readFile(server.localPath("/zun/ab/pw_today.htm")), "page pw_today.htm");
+    const QStringList log = logLines();
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_EQ(log.first(),
+        "Warning: The listing of /zun/ab/ is longer than the client reads; files no longer part of the set may be "
+        "left");
+    // Nothing of a listing cut off at its size is taken for a stale file.
+    EXPECT_TRUE(QFileInfo::exists(server.localPath("/zun/ab/old.htm")));
+    for (const QString& command : server.commands())
+        EXPECT_FALSE(command.startsWith("DELE")) << command.toStdString();
+}
+
+// Stale files past the bound of one pass stay for the next, and the log
+// says how many.
+TEST_F(FtpUploadTest, StaleDeletionsHaveABoundPerPass)
+{
+    FtpTestServer::Options options;
+    options.logCommands = true;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    for (int i = 0; i < 2300; ++i)
+        writeFile(server.localPath(QString("/zun/ab/old-%1.htm").arg(i)), "stale");
+    EXPECT_EQ(upload(settingsFor(server)).end, FtpUploadOutcome::End::Complete);
+    EXPECT_EQ(
+        logLines(), QStringList { "Warning: 300 files no longer part of the set left in /zun/ab/ for the next pass" });
+    int deletions = 0;
+    for (const QString& command : server.commands())
+        deletions += command.startsWith("DELE /zun/ab/old-") ? 1 : 0;
+    EXPECT_EQ(deletions, 2000);
+    EXPECT_EQ(server.remoteTree().size(), cleanTree("/").size() + 300);
+
+    QFile::remove(LogFile);
+    EXPECT_EQ(upload(settingsFor(server)).end, FtpUploadOutcome::End::Complete);
+    EXPECT_EQ(logLines(), QStringList());
+    EXPECT_EQ(server.remoteTree(), cleanTree("/"));
+}
+
+// Two profiles' passes writing the shared folder at once never share a
+// temporary name: each pass's own are named with its initials.
+TEST_F(FtpUploadTest, TemporaryNamesAreThePassesOwn)
+{
+    FtpTestServer::Options options;
+    options.logCommands = true;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    EXPECT_EQ(upload(settingsFor(server)).end, FtpUploadOutcome::End::Complete);
+    const QStringList commands = server.commands();
+    EXPECT_TRUE(commands.contains("STOR /zun/.in.ab.index.htm")) << commands.join("\n").toStdString();
+    EXPECT_TRUE(commands.contains("RNFR /zun/.in.ab.index.htm"));
+    EXPECT_TRUE(commands.contains("RNTO /zun/index.htm"));
+    EXPECT_TRUE(commands.contains("STOR /zun/ab/.in.ab.pw_today.htm"));
+    for (const QString& command : commands)
+        EXPECT_TRUE(!command.startsWith("STOR ") || command.contains("/.in.ab.")) << command.toStdString();
+}
+
+// Each file goes up once a pass: the images staged beside the pages are not
+// sent again by the image group, which still counts them.
+TEST_F(FtpUploadTest, EachFileIsSentOncePerPass)
+{
+    FtpTestServer::Options options;
+    options.logCommands = true;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    EXPECT_EQ(upload(settingsFor(server)).end, FtpUploadOutcome::End::Complete);
+    QStringList stored;
+    for (const QString& command : server.commands())
+        if (command.startsWith("STOR "))
+            stored << command;
+    EXPECT_EQ(stored.size(), 9) << stored.join("\n").toStdString();
+    EXPECT_EQ(stored.removeDuplicates(), 0);
+    EXPECT_EQ(server.remoteTree(), cleanTree("/"));
+    EXPECT_TRUE(panelHistory(1).contains("File 2 of 2 files uploaded"));
+}
+
+// A connection lost while the user's folder is being made ready is made
+// again like one lost during the transfers.
+TEST_F(FtpUploadTest, ConnectionLostWhilePreparingTheUserFolderIsRetried)
+{
+    FtpTestServer::Options options;
+    options.closeAtCommand = "CWD 1";
+    options.logCommands = true;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    const FtpUploadOutcome outcome = upload(settingsFor(server));
+
+    EXPECT_EQ(outcome.end, FtpUploadOutcome::End::Complete);
+    EXPECT_EQ(outcome.attempts, 2);
+    EXPECT_EQ(server.events("DROP"), QStringList { "CWD /zun" });
+    EXPECT_EQ(server.loginCount(), 2);
+    EXPECT_EQ(server.remoteTree(), cleanTree("/"));
+    EXPECT_EQ(sink.panelText(0), "Upload successful");
+    EXPECT_EQ(logLines(), (QStringList { "Error: Not connected!", "Error: ExceptionLocation : #14" }));
 }
 
 // The server closes the control connection at the second STOR of every
@@ -372,7 +497,8 @@ TEST_F(FtpUploadTest, ConnectionClosedInTheMiddleOfAGroupAtEveryAttempt)
     EXPECT_EQ(server.events("STOR").size(), 6);
     EXPECT_EQ(server.remoteTree(), (QStringList { "/zun/", "/zun/ab/", "/zun/ab/a.gif" }));
     EXPECT_FALSE(panelHistory(0).contains("Upload successful"));
-    EXPECT_EQ(sink.panelText(0), "Upload incomplete: 10 of 11 files not sent");
+    // The first page group's a.gif went up; the image group counts it sent.
+    EXPECT_EQ(sink.panelText(0), "Upload incomplete: 9 of 11 files not sent");
     const QStringList progress = panelHistory(1);
     EXPECT_TRUE(progress.contains("File 1 of 6 files uploaded"));
     EXPECT_TRUE(progress.contains("File 1 of 6 files uploaded (retry 2)"));
@@ -384,7 +510,7 @@ TEST_F(FtpUploadTest, ConnectionClosedInTheMiddleOfAGroupAtEveryAttempt)
     EXPECT_TRUE(log.contains("Error: ExceptionLocation : #15"));
     // The first image of group 2 fails for want of a connection; the rest is skipped.
     EXPECT_EQ(log.count("Error: Not connected!"), 3);
-    EXPECT_EQ(log.count("Error: ExceptionLocation : #16"), 3);
+    EXPECT_EQ(log.count("Error: ExceptionLocation : #16"), 3) << log.join("\n").toStdString();
     EXPECT_TRUE(browser.opened().isEmpty());
     EXPECT_EQ(sink.trayHint(), kRest);
 }
@@ -466,6 +592,27 @@ TEST_F(FtpUploadTest, ProgramEndingDuringThePagesSkipsTheRest)
     EXPECT_EQ(server.events("STORED").size(), 2);
     EXPECT_TRUE(browser.opened().isEmpty());
     EXPECT_EQ(server.events("QUIT").size(), 1);
+    EXPECT_EQ(sink.trayHint(), kRest);
+}
+
+// Over four connections a request to end the program reaches every one: the
+// files under way are finished, no connection takes another, and each logs out.
+TEST_F(FtpUploadTest, ProgramEndingReachesEveryConnection)
+{
+    FtpTestServer::Options options;
+    options.storDelayMilliseconds = 200;
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    int asked = 0;
+    ending = [&asked] { return ++asked > 4; };
+    FtpUploadSettings s = settingsFor(server);
+    s.connections = 4;
+    const FtpUploadOutcome outcome = upload(s);
+    EXPECT_EQ(outcome.attempts, 1);
+    EXPECT_EQ(outcome.end, FtpUploadOutcome::End::Incomplete);
+    EXPECT_EQ(server.loginCount(), 4);
+    EXPECT_EQ(server.events("STORED").size(), 4);
+    EXPECT_EQ(server.events("QUIT").size(), 4);
     EXPECT_EQ(sink.trayHint(), kRest);
 }
 

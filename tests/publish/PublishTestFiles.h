@@ -34,7 +34,7 @@ inline QStringList filesIn(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-// The log's lines without their date and time: "Error: text".
+// The log's lines without their date and time: "Error: text", "Warning: text".
 inline QStringList logLines()
 {
     QStringList lines;
@@ -42,7 +42,10 @@ inline QStringList logLines()
     if (text == QLatin1String("<missing>"))
         return lines;
     for (const QString& line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
-        const qsizetype at = line.indexOf(QStringLiteral("Error: "));
+        qsizetype at = line.indexOf(QStringLiteral("Error: "));
+        const qsizetype warning = line.indexOf(QStringLiteral("Warning: "));
+        if (warning >= 0 && (at < 0 || warning < at))
+            at = warning;
         lines.append(at < 0 ? line : line.mid(at));
     }
     return lines;

@@ -135,6 +135,8 @@ protected:
     {
         FtpUploadHooks hooks;
         hooks.listFiles = [this](const QString& folder, const QString& mask) {
+            if (onListing)
+                onListing(folder);
             list.setDirectory(folder);
             list.setMask(mask);
             list.refresh();
@@ -153,6 +155,8 @@ protected:
     RecordingBrowserLauncher browser;
     FileListWidget list;
     std::function<bool(const QString&, const QString&)> trust;
+    // Told of each local folder the pass lists, before it is listed.
+    std::function<void(const QString& folder)> onListing;
 };
 
 #define REQUIRE_SERVER(server)                                                                                         \
@@ -331,56 +335,60 @@ TEST_F(SecureUploadTest, ParallelConnectionsSendTheSetEvenWhereOnlyOneLoginIsAll
 }
 
 // A reader polling the server's folder during a pass, as a web server
-// would, never finds a page missing or half-written.
+// would, never finds a page missing or half-written, over 1, 2, 4 and 8
+// connections.
 TEST_F(SecureUploadTest, AReaderNeverFindsAPageMissingOrPartialDuringAPass)
 {
-    ProftpdServer server({ ProftpdServer::Plain });
-    REQUIRE_SERVER(server);
-    const QStringList names = pageNames(120);
-    for (const QString& name : names)
-        writeFile(server.localPath("/zun/ab/") + name, page(name, "v1", 32768));
-    server.handOver();
-    QDir(program + QStringLiteral("ab")).removeRecursively();
-    for (const QString& name : names)
-        writeFile(program + QStringLiteral("ab/") + name, page(name, "v2", 32768));
+    for (const int connections : { 1, 2, 4, 8 }) {
+        SCOPED_TRACE(QString("%1 connections").arg(connections).toStdString());
+        ProftpdServer server({ ProftpdServer::Plain });
+        REQUIRE_SERVER(server);
+        const QStringList names = pageNames(120);
+        for (const QString& name : names)
+            writeFile(server.localPath("/zun/ab/") + name, page(name, "v1", 32768));
+        server.handOver();
+        QDir(program + QStringLiteral("ab")).removeRecursively();
+        for (const QString& name : names)
+            writeFile(program + QStringLiteral("ab/") + name, page(name, "v2", 32768));
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> reads { 0 }, missing { 0 }, partial { 0 };
-    std::thread reader([&] {
-        const QString folder = server.localPath("/zun/ab/");
-        while (!stop) {
-            for (const QString& name : names) {
-                QFile f(folder + name);
-                ++reads;
-                if (!f.open(QIODevice::ReadOnly))
-                    ++missing;
-                else if (!whole(f.readAll()))
-                    ++partial;
+        std::atomic<bool> stop { false };
+        std::atomic<int> reads { 0 }, missing { 0 }, partial { 0 };
+        std::thread reader([&] {
+            const QString folder = server.localPath("/zun/ab/");
+            while (!stop) {
+                for (const QString& name : names) {
+                    QFile f(folder + name);
+                    ++reads;
+                    if (!f.open(QIODevice::ReadOnly))
+                        ++missing;
+                    else if (!whole(f.readAll()))
+                        ++partial;
+                }
             }
-        }
-    });
-    FtpUploadSettings s = settingsFor(siteOf(server), FtpClient::secNone);
-    s.connections = 2;
-    const FtpUploadOutcome outcome = upload(s);
-    stop = true;
-    reader.join();
+        });
+        FtpUploadSettings s = settingsFor(siteOf(server), FtpClient::secNone);
+        s.connections = connections;
+        const FtpUploadOutcome outcome = upload(s);
+        stop = true;
+        reader.join();
 
-    EXPECT_EQ(outcome.end, FtpUploadOutcome::End::Complete);
-    EXPECT_GT(reads, 1000);
-    EXPECT_EQ(missing, 0);
-    EXPECT_EQ(partial, 0);
-    for (const QString& name : names)
-        EXPECT_TRUE(readFile(server.localPath("/zun/ab/") + name).startsWith("BEGIN v2")) << name.toStdString();
+        EXPECT_EQ(outcome.end, FtpUploadOutcome::End::Complete);
+        EXPECT_GT(reads, 1000);
+        EXPECT_EQ(missing, 0);
+        EXPECT_EQ(partial, 0);
+        for (const QString& name : names)
+            EXPECT_TRUE(readFile(server.localPath("/zun/ab/") + name).startsWith("BEGIN v2")) << name.toStdString();
+    }
 }
 
-// Every connection is closed at its second file, over one connection and
-// over two: each page on the server is whole, old or new, and the next pass
+// Every connection is closed at its second file, over one connection, two
+// and four: each page on the server is whole, old or new, and the next pass
 // on a working server leaves exactly the new set, without the temporary names.
 TEST_F(SecureUploadTest, ADroppedConnectionLeavesWholePagesAndTheNextPassCleansUp)
 {
     stage(6, "v2");
     const QStringList names = pageNames(6);
-    for (const int connections : { 1, 2 }) {
+    for (const int connections : { 1, 2, 4 }) {
         SCOPED_TRACE(QString("%1 connections").arg(connections).toStdString());
         FtpTestServer::Options options;
         options.closeAtStor = 2;
@@ -409,4 +417,38 @@ TEST_F(SecureUploadTest, ADroppedConnectionLeavesWholePagesAndTheNextPassCleansU
         EXPECT_EQ(next.end, FtpUploadOutcome::End::Complete);
         EXPECT_EQ(filesIn(working.localPath("/zun/ab")), userFolderSet());
     }
+}
+
+// Over SFTP, where the old page is removed just before the rename, a pass cut
+// off between the two left the page missing and its new copy complete under
+// its completed name: the next pass puts it back before it sends anything,
+// in the user's folder and in the shared one.
+TEST_F(SecureUploadTest, OverSftpAPageACutOffPassLeftMissingIsPutBackFirst)
+{
+    SshdServer sshd;
+    REQUIRE_SERVER(sshd);
+    const Site site = siteOf(sshd);
+    QDir(site.local(site.uploadDir + QStringLiteral("zun"))).removeRecursively();
+    const QString shared = site.local(site.uploadDir + QStringLiteral("zun/"));
+    const QString folder = shared + QStringLiteral("ab/");
+    writeFile(folder + QStringLiteral("pw_2001-01-002.htm"), page(QStringLiteral("pw_2001-01-002.htm"), "v1"));
+    writeFile(folder + QStringLiteral(".up.ab.pw_2001-01-001.htm"), page(QStringLiteral("pw_2001-01-001.htm"), "v1"));
+    writeFile(shared + QStringLiteral(".up.ab.index.htm"), "shared entry page, v1");
+    sshd.handOver();
+    QByteArray pageBeforeSending, entryBeforeSending;
+    onListing = [&](const QString& listed) {
+        if (listed == program + QStringLiteral("ab/") && pageBeforeSending.isEmpty()) {
+            pageBeforeSending = readFile(folder + QStringLiteral("pw_2001-01-001.htm"));
+            entryBeforeSending = readFile(shared + QStringLiteral("index.htm"));
+        }
+    };
+    const FtpUploadOutcome outcome = upload(settingsFor(site, FtpClient::secSftp, sshd.hostKeyFingerprint()));
+
+    EXPECT_EQ(outcome.end, FtpUploadOutcome::End::Complete) << logLines().join('\n').toStdString();
+    EXPECT_TRUE(pageBeforeSending.startsWith("BEGIN v1")) << pageBeforeSending.left(40).toStdString();
+    EXPECT_EQ(entryBeforeSending, "shared entry page, v1");
+    EXPECT_EQ(filesIn(folder), userFolderSet());
+    EXPECT_EQ(filesIn(shared), QStringList { "index.htm" });
+    EXPECT_EQ(readFile(shared + QStringLiteral("index.htm")), "shared entry page");
+    EXPECT_EQ(logLines(), QStringList());
 }

@@ -72,16 +72,21 @@ void FtpTestServer::start()
         args << QStringLiteral("--stor-delay-ms") << QString::number(m_options.storDelayMilliseconds);
     if (!m_options.homeFolder.isEmpty())
         args << QStringLiteral("--home-folder") << m_options.homeFolder;
+    if (m_options.logCommands)
+        args << QStringLiteral("--log-commands");
+    for (const QByteArray& name : m_options.listExtra)
+        args << QStringLiteral("--list-extra-hex") << QString::fromLatin1(name.toHex());
+    if (m_options.endlessListing)
+        args << QStringLiteral("--endless-listing");
+    if (!m_options.closeAtCommand.isEmpty())
+        args << QStringLiteral("--close-at-command") << m_options.closeAtCommand;
     if (!m_options.proxyAddress.isEmpty())
         args << QStringLiteral("--proxy-address") << m_options.proxyAddress << QStringLiteral("--proxy-host")
              << m_options.proxyHost;
 
-    // Files, not pipes: nobody has to read while the server talks.
-    m_process.setStandardOutputFile(m_dir->filePath(QStringLiteral("server.log")));
-    m_process.setStandardErrorFile(m_dir->filePath(QStringLiteral("server.log")), QIODevice::Append);
-    m_process.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("cannot start /usr/bin/python3: ") + m_process.errorString();
+    // A file, not a pipe: nobody has to read while the server talks.
+    if (!m_process.start(QStringLiteral("/usr/bin/python3"), args, m_dir->filePath(QStringLiteral("server.log")))) {
+        m_error = QStringLiteral("cannot start /usr/bin/python3");
         return;
     }
     m_port = 0;
@@ -93,7 +98,7 @@ void FtpTestServer::start()
             if (m_port > 0)
                 return;
         }
-        if (m_process.state() == QProcess::NotRunning)
+        if (!m_process.running())
             break;
         QThread::msleep(20);
     }
@@ -111,13 +116,7 @@ void FtpTestServer::restart()
 
 void FtpTestServer::stop()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    m_process.stop();
 }
 
 QStringList FtpTestServer::events() const

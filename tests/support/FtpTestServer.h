@@ -1,12 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPair>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include "support/ServerProcess.h"
 
 // A real FTP server (Debian's pyftpdlib under /usr/bin/python3) on a free
 // loopback port, serving a temporary folder, for as long as the object lives.
@@ -34,6 +36,15 @@ public:
         // Every STOR is answered only after this many milliseconds: a slow
         // upload that a test can interrupt.
         int storDelayMilliseconds = 0;
+        // Every command the client sends becomes an event "CMD <line>" (see commands()).
+        bool logCommands = false;
+        // Names (any bytes) added to every name and long listing, as files
+        // that are not there: what a hostile server may list.
+        QList<QByteArray> listExtra;
+        // NLST sends names for ever.
+        bool endlessListing = false;
+        // "VERB N": the first connection that sends its Nth VERB is closed there.
+        QString closeAtCommand;
         // When set (e.g. "127.0.0.2"), a proxy listens there on port(): it
         // takes "USER user@proxyHost", refuses any other host, and logs in
         // to the server as "user".
@@ -64,6 +75,8 @@ public:
     QStringList events() const;
     // Events beginning with the given word, with the word removed.
     QStringList events(const QString& kind) const;
+    // The command lines the clients sent, with logCommands.
+    QStringList commands() const { return events(QStringLiteral("CMD")); }
     int loginCount() const { return int(events(QStringLiteral("LOGIN")).size()); }
 
     // Stops the server (also done by the destructor).
@@ -76,7 +89,7 @@ private:
 
     Options m_options;
     std::unique_ptr<QTemporaryDir> m_dir;
-    QProcess m_process;
+    ServerProcess m_process;
     int m_port = 0;
     QString m_error;
 };

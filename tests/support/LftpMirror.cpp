@@ -6,14 +6,19 @@
 #include <QProcess>
 #include <algorithm>
 
-double lftpMirror(const FtpTestServer& server, const QString& localFolder, const QString& remote, bool& ok)
+double lftpMirror(const FtpTestServer& server, const QString& localFolder, const QString& remote, bool& ok,
+    const QStringList& options)
 {
     QElapsedTimer timer;
     timer.start();
     QProcess lftp;
     lftp.start(QStringLiteral("lftp"),
         { QStringLiteral("-u"), QStringLiteral("user,secret"), QStringLiteral("-p"), QString::number(server.port()),
-            QStringLiteral("-e"), QStringLiteral("mirror -R %1 %2; quit").arg(localFolder, remote), server.host() });
+            QStringLiteral("-e"),
+            QStringLiteral("mirror -R %1%2 %3; quit")
+                .arg(options.isEmpty() ? QString() : options.join(QLatin1Char(' ')) + QLatin1Char(' '), localFolder,
+                    remote),
+            server.host() });
     ok = lftp.waitForFinished(120000) && lftp.exitCode() == 0;
     return double(timer.nsecsElapsed()) / 1e9;
 }

@@ -31,41 +31,21 @@ bool writeText(const QString& path, const QString& text)
 // Runs a program to its end; its standard output, or a null string when it failed.
 QString run(const QString& program, const QStringList& args, const QByteArray& input = {})
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForStarted(10000))
-        return {};
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    return out.isNull() ? QStringLiteral("") : out;
+    return ServerProcess::run(program, args, input);
 }
 
-bool waitForPort(int port, QProcess& process)
+bool waitForPort(int port, ServerProcess& process)
 {
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
         if (loopbackPortAccepts(port))
             return true;
         // Also notices a server that gave up at once.
-        if (process.state() == QProcess::NotRunning || process.waitForFinished(50))
+        if (!process.running())
             return false;
+        QThread::msleep(50);
     }
     return false;
-}
-
-void stopProcess(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 QString randomText()
@@ -174,11 +154,10 @@ ProftpdServer::ProftpdServer(Options options)
                           ? QString()
                           : QStringLiteral("MasqueradeAddress %1\n").arg(options.masqueradeAddress)));
     writeText(d + QStringLiteral("/proftpd.conf"), conf);
-    m_process.setStandardOutputFile(d + QStringLiteral("/server.out"));
-    m_process.setStandardErrorFile(d + QStringLiteral("/server.out"), QIODevice::Append);
-    m_process.start(proftpd,
-        { QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), d + QStringLiteral("/proftpd.conf") });
-    if (!m_process.waitForStarted(10000) || !waitForPort(m_port, m_process)) {
+    if (!m_process.start(proftpd,
+            { QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), d + QStringLiteral("/proftpd.conf") },
+            d + QStringLiteral("/server.out"))
+        || !waitForPort(m_port, m_process)) {
         QFile out(d + QStringLiteral("/server.out"));
         out.open(QIODevice::ReadOnly);
         m_error = QStringLiteral("proftpd did not come up: ") + QString::fromUtf8(out.readAll());
@@ -188,7 +167,7 @@ ProftpdServer::ProftpdServer(Options options)
 
 ProftpdServer::~ProftpdServer()
 {
-    stopProcess(m_process);
+    m_process.stop();
 }
 
 QString ProftpdServer::rootPath() const
@@ -293,11 +272,10 @@ SshdServer::SshdServer()
             .arg(m_port)
             .arg(hostKey, d, userName()));
     QDir().mkpath(QStringLiteral("/run/sshd"));
-    m_process.setStandardOutputFile(d + QStringLiteral("/server.out"));
-    m_process.setStandardErrorFile(d + QStringLiteral("/server.out"), QIODevice::Append);
-    m_process.start(
-        sshd, { QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), d + QStringLiteral("/sshd_config") });
-    if (!m_process.waitForStarted(10000) || !waitForPort(m_port, m_process)) {
+    if (!m_process.start(sshd,
+            { QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), d + QStringLiteral("/sshd_config") },
+            d + QStringLiteral("/server.out"))
+        || !waitForPort(m_port, m_process)) {
         QFile out(d + QStringLiteral("/server.out"));
         out.open(QIODevice::ReadOnly);
         m_error = QStringLiteral("sshd did not come up: ") + QString::fromUtf8(out.readAll());
@@ -307,7 +285,7 @@ SshdServer::SshdServer()
 
 SshdServer::~SshdServer()
 {
-    stopProcess(m_process);
+    m_process.stop();
 }
 
 void SshdServer::handOver() const

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "support/ServerProcess.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,7 +47,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_process;
+    ServerProcess m_process;
     int m_port = 0;
     QString m_pin;
     QString m_skip;
@@ -78,7 +79,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_process;
+    ServerProcess m_process;
     int m_port = 0;
     QString m_password;
     QString m_fingerprint;

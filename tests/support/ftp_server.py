@@ -4,7 +4,8 @@ Run with Debian's /usr/bin/python3 (python3-pyftpdlib). It binds a free port
 on 127.0.0.1, writes "<port>\n" to --port-file once it listens, and appends
 one line per event to --events:
     CONNECT, LOGIN <user>, LOGIN-FAILED <user>, STOR <path>, STORED <path>,
-    DROP <path> (a fault closed the connection), STALL <path> (a listing
+    DROP <path> (a fault closed the connection), CMD <command line> (with
+    --log-commands; PASS without its argument), STALL <path> (a listing
     that never comes), QUIT, PROXY-LOGIN <user@host>,
     PROXY-REFUSED <text>
 With --proxy-address it also runs a small FTP proxy on that address and the
@@ -44,6 +45,22 @@ class Faults:
     home_folder = ""        # the folder a session starts in after login ("" = the root)
     stall_listing = False   # NLST answers, then sends nothing on its data connection
     stor_delay = 0.0        # seconds every STOR waits before it is answered
+    log_commands = False    # CMD <line> for every command (PASS without its argument)
+    list_extra = []         # names (bytes) added to every NLST and LIST, files that are not there
+    endless_listing = False # NLST sends names for ever
+    close_at_command = ""   # "VERB N": close the first connection at its Nth command VERB
+    closed_at_command = False
+
+
+class EndlessNames:
+    """A listing producer that never ends, as a hostile server's."""
+
+    def __init__(self):
+        self.n = 0
+
+    def more(self):
+        self.n += 1
+        return b"".join(b"stale-%09d-%d.htm\r\n" % (self.n, i) for i in range(500))
 
 
 class Handler(FTPHandler):
@@ -76,6 +93,34 @@ class Handler(FTPHandler):
     def ftp_QUIT(self, line):
         event("QUIT")
         super().ftp_QUIT(line)
+
+    def pre_process_command(self, line, cmd, arg):
+        if Faults.log_commands:
+            event("CMD " + (cmd if cmd == "PASS" else line))
+        if Faults.close_at_command and not Faults.closed_at_command:
+            verb, _, count = Faults.close_at_command.partition(" ")
+            if cmd == verb:
+                self.verb_count = getattr(self, "verb_count", 0) + 1
+                if self.verb_count == int(count):
+                    Faults.closed_at_command = True
+                    event("DROP " + line)
+                    self.close()
+                    return
+        super().pre_process_command(line, cmd, arg)
+
+    def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
+        if cmd == "NLST" and Faults.endless_listing:
+            return super().push_dtp_data(EndlessNames(), True, file, cmd)
+        if cmd in ("NLST", "LIST") and Faults.list_extra:
+            if isproducer:
+                data = b"".join(iter(data.more, b""))
+            for name in Faults.list_extra:
+                if cmd == "NLST":
+                    data += name + b"\r\n"
+                else:
+                    data += b"-rw-r--r--   1 owner    group          10 Dec 22 07:00 " + name + b"\r\n"
+            return super().push_dtp_data(data, False, file, cmd)
+        return super().push_dtp_data(data, isproducer, file, cmd)
 
     def ftp_NLST(self, path):
         if Faults.stall_listing:
@@ -247,6 +292,10 @@ def main():
     p.add_argument("--home-folder", default="")
     p.add_argument("--stall-listing", action="store_true")
     p.add_argument("--stor-delay-ms", type=int, default=0)
+    p.add_argument("--log-commands", action="store_true")
+    p.add_argument("--list-extra-hex", action="append", default=[])
+    p.add_argument("--endless-listing", action="store_true")
+    p.add_argument("--close-at-command", default="")
     p.add_argument("--proxy-address", default="")
     p.add_argument("--proxy-host", default="")
     args = p.parse_args()
@@ -260,6 +309,10 @@ def main():
     Faults.home_folder = args.home_folder
     Faults.stall_listing = args.stall_listing
     Faults.stor_delay = args.stor_delay_ms / 1000.0
+    Faults.log_commands = args.log_commands
+    Faults.list_extra = [bytes.fromhex(h) for h in args.list_extra_hex]
+    Faults.endless_listing = args.endless_listing
+    Faults.close_at_command = args.close_at_command
 
     authorizer = DummyAuthorizer()
     for account in args.user:
