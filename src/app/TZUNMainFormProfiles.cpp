@@ -11,24 +11,9 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace {
-
-// True exactly while a load runs, however it ends.
-class LoadingFlag {
-public:
-    explicit LoadingFlag(bool& flag)
-        : m_flag(flag)
-    {
-        m_flag = true;
-    }
-    ~LoadingFlag() { m_flag = false; }
-    LoadingFlag(const LoadingFlag&) = delete;
-    LoadingFlag& operator=(const LoadingFlag&) = delete;
-
-private:
-    bool& m_flag;
-};
 
 // The window's executable as it lies in the program folder.
 QString executableOf(const MainFormSetup& setup)
@@ -59,7 +44,8 @@ void TZUNMainForm::loadLastProfile()
 
 void TZUNMainForm::LoadProfile(const QString& name)
 {
-    const LoadingFlag loading(FLoadingProfile);
+    // True exactly while a load runs, however it ends.
+    const QScopedValueRollback loading(FLoadingProfile, true);
     loadProfile(localMachine(), name, profileValuesToRead(),
         ProfileLoadTarget {
             .setInitials = [this](const QString& initials) { edInitials->setText(initials); },

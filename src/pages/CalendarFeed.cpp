@@ -203,12 +203,11 @@ QByteArray calendarFeedText(const PageInputs& inputs)
     return bytes;
 }
 
-bool WriteCalendarFeed(const PageInputs& inputs, StatusSink& sink)
+void WriteCalendarFeed(const PageInputs& inputs, StatusSink& sink)
 {
     showStatus(sink, StatusSink::ProgressPanel, QStringLiteral("Generating Calendar Feed"));
     processMessages();
     savePageBytes(
         inputs.stagingFolder + calendarFeedName(pageNamePrefix(inputs.webPassword)), calendarFeedText(inputs));
     showStatus(sink, StatusSink::ProgressPanel, QString());
-    return true;
 }

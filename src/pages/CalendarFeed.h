@@ -18,4 +18,4 @@ QString calendarFeedName(const QString& prefix);
 QByteArray calendarFeedText(const PageInputs& inputs);
 
 // Saves the feed into the staging folder. Returns true once saved; errors propagate.
-bool WriteCalendarFeed(const PageInputs& inputs, StatusSink& sink);
+void WriteCalendarFeed(const PageInputs& inputs, StatusSink& sink);

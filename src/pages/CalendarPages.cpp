@@ -49,7 +49,7 @@ public:
     {
     }
 
-    bool run()
+    void run()
     {
         TDateTime running = m_in.rangeStart;
         int page = 0;
@@ -57,7 +57,6 @@ public:
             running = writePage(dateOf(running), page++);
         } while (running <= m_in.rangeEnd);
         m_frame.finish();
-        return true;
     }
 
 private:
@@ -176,9 +175,9 @@ private:
 
 } // namespace
 
-bool WriteCalendarPages(const PageInputs& inputs, StatusSink& sink)
+void WriteCalendarPages(const PageInputs& inputs, StatusSink& sink)
 {
-    return DayPageWriter(inputs, sink).run();
+    DayPageWriter(inputs, sink).run();
 }
 
 TDateTime lastDayPageDate(const PageInputs& inputs)

@@ -7,7 +7,7 @@
 // as web password + "_calendar.htm", the later ones as web password + "_" +
 // "yyyy-mm-dd" + ".htm". Returns true once all are saved; errors propagate,
 // leaving the pages saved before them.
-bool WriteCalendarPages(const PageInputs& inputs, StatusSink& sink);
+void WriteCalendarPages(const PageInputs& inputs, StatusSink& sink);
 
 // The date of the last day page WriteCalendarPages writes for these inputs
 // once there is any appointment (a page without any has no slots). The

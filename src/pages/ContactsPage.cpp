@@ -58,7 +58,7 @@ template <size_t N> void appendCell(PageFrame& frame, const TContact& c, const C
 
 } // namespace
 
-bool WriteContactsPage(const PageInputs& inputs, StatusSink& sink)
+void WriteContactsPage(const PageInputs& inputs, StatusSink& sink)
 {
     PageFrame frame(inputs, sink);
     frame.beginPage(QStringLiteral("Generating Contact Page"));
@@ -93,5 +93,4 @@ bool WriteContactsPage(const PageInputs& inputs, StatusSink& sink)
     frame.appendFooter();
     frame.save(contactsPageName(frame.linkPassword()));
     frame.finish();
-    return true;
 }

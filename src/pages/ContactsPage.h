@@ -5,4 +5,4 @@
 
 // Writes web password + "_contacts.htm": one small table per contact, in list
 // order. Returns true once saved; errors propagate.
-bool WriteContactsPage(const PageInputs& inputs, StatusSink& sink);
+void WriteContactsPage(const PageInputs& inputs, StatusSink& sink);

@@ -40,12 +40,11 @@ public:
             m_pageOf.insert(qint64(m_slots.dates[i]), int(i));
     }
 
-    bool run()
+    void run()
     {
         for (std::size_t i = 0; i < m_slots.dates.size(); ++i)
             writePage(int(i));
         m_frame.finish();
-        return true;
     }
 
 private:
@@ -225,7 +224,7 @@ private:
 
 } // namespace
 
-bool WriteModernCalendarPages(const PageInputs& inputs, StatusSink& sink)
+void WriteModernCalendarPages(const PageInputs& inputs, StatusSink& sink)
 {
-    return ModernDayPages(inputs, sink).run();
+    ModernDayPages(inputs, sink).run();
 }

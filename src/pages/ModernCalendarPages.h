@@ -10,4 +10,4 @@
 // the first slot or after the last in rows of their own, the all-day entries
 // above the slots and a row linking the week's seven dates. Returns true once
 // all are saved; errors propagate.
-bool WriteModernCalendarPages(const PageInputs& inputs, StatusSink& sink);
+void WriteModernCalendarPages(const PageInputs& inputs, StatusSink& sink);

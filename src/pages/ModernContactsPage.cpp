@@ -69,7 +69,7 @@ QString valueText(const QString& value, Link link)
 
 } // namespace
 
-bool WriteModernContactsPage(const PageInputs& inputs, StatusSink& sink)
+void WriteModernContactsPage(const PageInputs& inputs, StatusSink& sink)
 {
     ModernPageFrame frame(inputs, sink);
     frame.beginPage(QStringLiteral("Generating Contact Page"));
@@ -139,5 +139,4 @@ bool WriteModernContactsPage(const PageInputs& inputs, StatusSink& sink)
     frame.appendFooter(false);
     frame.save(contactsPageName(pw));
     frame.finish();
-    return true;
 }

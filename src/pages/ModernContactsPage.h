@@ -7,4 +7,4 @@
 // sorted by company and then by name (a contact without company after the
 // others), with its telephone numbers, e-mail addresses and postal addresses
 // as a list of terms. Returns true once saved; errors propagate.
-bool WriteModernContactsPage(const PageInputs& inputs, StatusSink& sink);
+void WriteModernContactsPage(const PageInputs& inputs, StatusSink& sink);

@@ -26,7 +26,7 @@ void closeTable(ModernPageFrame& frame)
 
 } // namespace
 
-bool WriteModernTodayPage(const PageInputs& inputs, StatusSink& sink)
+void WriteModernTodayPage(const PageInputs& inputs, StatusSink& sink)
 {
     ModernPageFrame frame(inputs, sink);
     frame.beginPage(QStringLiteral("Generating Today Page"));
@@ -73,5 +73,4 @@ bool WriteModernTodayPage(const PageInputs& inputs, StatusSink& sink)
     frame.appendFooter(true);
     frame.save(todayPageName(pw));
     frame.finish();
-    return true;
 }

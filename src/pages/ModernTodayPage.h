@@ -7,4 +7,4 @@
 // one table per date, captioned with its weekday and date, each entry with its
 // start, end, subject and location; the calendar feed's link when it is
 // published. Returns true once saved; errors propagate.
-bool WriteModernTodayPage(const PageInputs& inputs, StatusSink& sink);
+void WriteModernTodayPage(const PageInputs& inputs, StatusSink& sink);

@@ -3,7 +3,7 @@
 #include "pages/PageFrame.h"
 #include "pages/PageNames.h"
 
-bool WriteTodayPage(const PageInputs& inputs, StatusSink& sink)
+void WriteTodayPage(const PageInputs& inputs, StatusSink& sink)
 {
     PageFrame frame(inputs, sink);
     frame.beginPage(QStringLiteral("Generating Today Page"));
@@ -52,5 +52,4 @@ bool WriteTodayPage(const PageInputs& inputs, StatusSink& sink)
     frame.appendFooter();
     frame.save(todayPageName(frame.linkPassword()));
     frame.finish();
-    return true;
 }

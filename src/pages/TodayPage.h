@@ -5,4 +5,4 @@
 
 // Writes web password + "_today.htm": every appointment of the range in list
 // order under a heading row per date. Returns true once saved; errors propagate.
-bool WriteTodayPage(const PageInputs& inputs, StatusSink& sink);
+void WriteTodayPage(const PageInputs& inputs, StatusSink& sink);

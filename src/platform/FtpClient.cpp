@@ -694,15 +694,11 @@ bool FtpClient::Connect()
 
 void FtpClient::waitBeforeRetry()
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!waited.hasExpired(m_settings.retryWait) && !m_settings.deadline.hasExpired()) {
-        if (m_progressHandler)
-            m_progressHandler(0, 0);
-        else
-            processMessages();
-        QThread::msleep(10);
-    }
+    // A connection on a worker thread reports to its handler instead of touching the window.
+    const std::function<void()> pump = m_progressHandler ? std::function<void()>([this] { m_progressHandler(0, 0); })
+                                                         : std::function<void()>(processMessages);
+    waitProcessingMessages(
+        m_settings.retryWait, [this] { return m_settings.deadline.hasExpired(); }, pump);
 }
 
 void FtpClient::Disconnect() noexcept

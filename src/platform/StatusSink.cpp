@@ -1,10 +1,24 @@
 #include "platform/StatusSink.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 void processMessages()
 {
     QCoreApplication::processEvents();
+}
+
+void waitProcessingMessages(qint64 milliseconds, const std::function<bool()>& stopEarly,
+    const std::function<void()>& pump, int stepMilliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!waited.hasExpired(milliseconds) && !(stopEarly && stopEarly())) {
+        if (pump)
+            pump();
+        QThread::msleep(quint32(stepMilliseconds));
+    }
 }
 
 void RecordingStatusSink::setPanelText(int panel, const QString& text)

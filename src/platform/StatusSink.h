@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
+
 #include <QStringList>
+#include <functional>
 
 // Where long operations report progress: the main window's status bar (two
 // panels) and the tray icon's hint. Progress and result texts are written only
@@ -27,6 +30,12 @@ inline void showStatus(StatusSink& sink, int panel, const QString& text)
 
 // Lets the window process its pending messages once.
 void processMessages();
+
+// Waits the given time in short steps, letting the window process its messages
+// at each (or calling pump instead, where a worker thread may not touch the
+// window), and stops early once stopEarly says so.
+void waitProcessingMessages(qint64 milliseconds, const std::function<bool()>& stopEarly,
+    const std::function<void()>& pump = processMessages, int stepMilliseconds = 10);
 
 // A sink that only remembers, for operations run without a window and for tests.
 class RecordingStatusSink : public StatusSink {

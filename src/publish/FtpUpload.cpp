@@ -10,11 +10,9 @@
 #include "publish/FtpConnectionSet.h"
 #include "publish/PassStep.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QSet>
-#include <QThread>
 
 #include <memory>
 
@@ -103,12 +101,8 @@ private:
 
     void waitBeforeRetry()
     {
-        QElapsedTimer waited;
-        waited.start();
-        while (!waited.hasExpired(m_s.retryWaitMilliseconds) && !m_ftp.DeadlineExpired() && !programEnding()) {
-            processMessages();
-            QThread::msleep(10);
-        }
+        waitProcessingMessages(
+            m_s.retryWaitMilliseconds, [this] { return m_ftp.DeadlineExpired() || programEnding(); });
     }
 
     // Connects, asking the user once whether to trust a server that cannot be verified.

@@ -333,9 +333,14 @@ bool PublishPass::writeCalendarPages()
 {
     const Profile current = currentProfile();
     const PageInputs in = pageInputsOf(*this, current, m_environment, m_records);
-    if (!(modern(current) ? WriteModernCalendarPages(in, m_observer) : ::WriteCalendarPages(in, m_observer)))
-        return false;
-    return !in.publishFeed || WriteCalendarFeed(in, m_observer);
+    if (modern(current))
+        WriteModernCalendarPages(in, m_observer);
+    else
+        ::WriteCalendarPages(in, m_observer);
+    if (in.publishFeed)
+        WriteCalendarFeed(in, m_observer);
+    // The writers fail only by throwing; the step's result is the pass's protocol.
+    return true;
 }
 
 TDateTime PublishPass::lastDayPageDate(TDateTime rangeStart, TDateTime rangeEnd) const
@@ -350,14 +355,22 @@ bool PublishPass::writeTodayPage()
 {
     const Profile current = currentProfile();
     const PageInputs in = pageInputsOf(*this, current, m_environment, m_records);
-    return modern(current) ? WriteModernTodayPage(in, m_observer) : ::WriteTodayPage(in, m_observer);
+    if (modern(current))
+        WriteModernTodayPage(in, m_observer);
+    else
+        ::WriteTodayPage(in, m_observer);
+    return true;
 }
 
 bool PublishPass::writeContactsPage()
 {
     const Profile current = currentProfile();
     const PageInputs in = pageInputsOf(*this, current, m_environment, m_records);
-    return modern(current) ? WriteModernContactsPage(in, m_observer) : ::WriteContactsPage(in, m_observer);
+    if (modern(current))
+        WriteModernContactsPage(in, m_observer);
+    else
+        ::WriteContactsPage(in, m_observer);
+    return true;
 }
 
 void PublishPass::stageImages()

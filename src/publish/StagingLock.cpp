@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
-#include <QThread>
 
 #include "platform/Error.h"
 #include "platform/Folders.h"
@@ -113,8 +112,7 @@ bool StagingLock::acquire(int waitMilliseconds, const std::function<bool()>& giv
         if (deadline.hasExpired() || (giveUp && giveUp()))
             return false;
         // The window stays responsive while it waits.
-        processMessages();
-        QThread::msleep(50);
+        waitProcessingMessages(50, nullptr, processMessages, 50);
     }
 }
 

@@ -57,9 +57,9 @@ TEST(BrowserPages, AccessibleAndNarrowInLightAndDark)
     fillModernSet(set, dir.path() + '/');
     addStrain(set);
     RecordingStatusSink sink;
-    EXPECT_TRUE(WriteModernCalendarPages(set.inputs, sink));
-    EXPECT_TRUE(WriteModernTodayPage(set.inputs, sink));
-    EXPECT_TRUE(WriteModernContactsPage(set.inputs, sink));
+    WriteModernCalendarPages(set.inputs, sink);
+    WriteModernTodayPage(set.inputs, sink);
+    WriteModernContactsPage(set.inputs, sink);
     setClockForTesting(nullptr);
     ASSERT_TRUE(QFile::copy(VELLORA_SOURCE_DIR "/assets/" + QLatin1String(kModernStylesheetName),
         dir.path() + '/' + QLatin1String(kModernStylesheetName)));
@@ -111,8 +111,8 @@ TEST(BrowserPages, TheReadersOwnZoneAndTheSubscribeLink)
     ModernSet set;
     fillModernSet(set, dir.path() + '/');
     RecordingStatusSink sink;
-    EXPECT_TRUE(WriteModernCalendarPages(set.inputs, sink));
-    EXPECT_TRUE(WriteModernTodayPage(set.inputs, sink));
+    WriteModernCalendarPages(set.inputs, sink);
+    WriteModernTodayPage(set.inputs, sink);
     for (const char* name : { kModernStylesheetName, kModernScriptName })
         ASSERT_TRUE(QFile::copy(VELLORA_SOURCE_DIR "/assets/" + QLatin1String(name), dir.path() + '/' + name));
     QProcess check;

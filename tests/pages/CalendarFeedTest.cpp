@@ -87,7 +87,7 @@ protected:
 // as dates, the busy entry marked private and without location.
 TEST_F(CalendarFeed, ReadBackWithLibical)
 {
-    EXPECT_TRUE(WriteCalendarFeed(m_set.inputs, m_sink));
+    WriteCalendarFeed(m_set.inputs, m_sink);
     const QByteArray text = readAll(m_dir.path() + "/team_calendar.ics");
     EXPECT_TRUE(text.startsWith("BEGIN:VCALENDAR\r\n")) << text.left(80).toStdString();
     const ReadBack r = readWithLibical(text);
@@ -114,7 +114,7 @@ TEST_F(CalendarFeed, ReadBackWithAnIndependentReader)
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
         GTEST_SKIP() << "Debian's python3-icalendar is missing (scripts/install-deps installs it)";
 
-    EXPECT_TRUE(WriteCalendarFeed(m_set.inputs, m_sink));
+    WriteCalendarFeed(m_set.inputs, m_sink);
     QProcess reader;
     reader.start(kDebianPython,
         { QStringLiteral(VELLORA_SOURCE_DIR "/tests/pages/read_feed.py"), m_dir.path() + "/team_calendar.ics" });

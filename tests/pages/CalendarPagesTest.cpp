@@ -64,7 +64,7 @@ TEST_F(CalendarPages, PageCountFollowsTheTimeOfTheCollection)
             in.rangeStart = encodeDateTime(2000, 12, 21, c.hour, c.minute, 0);
             in.rangeEnd = in.rangeStart + c.days;
             in.appointments = empty ? &none : &m_appointments;
-            EXPECT_TRUE(WriteCalendarPages(in, m_sink));
+            WriteCalendarPages(in, m_sink);
             EXPECT_EQ(fileNames(dir.path()), c.names) << (empty ? "no entries" : "one entry");
         }
     }
@@ -107,7 +107,7 @@ TEST_F(CalendarPages, TheLastPageDateIsKnownBeforeThePagesAreWritten)
             EXPECT_THROW(WriteCalendarPages(in, m_sink), Error);
             continue;
         }
-        ASSERT_TRUE(WriteCalendarPages(in, m_sink));
+        WriteCalendarPages(in, m_sink);
         const QStringList names = fileNames(dir.path());
         const QString last = c.lastDay == 21 ? QStringLiteral("team_calendar.htm")
                                              : QStringLiteral("team_2000-12-%1.htm").arg(c.lastDay);
@@ -123,7 +123,7 @@ TEST_F(CalendarPages, OnlyTheLastPageLacksTheNextLink)
     PageInputs in = initialInputs(staging());
     in.rangeEnd = in.rangeStart + 7;
     in.appointments = &m_appointments;
-    ASSERT_TRUE(WriteCalendarPages(in, m_sink));
+    WriteCalendarPages(in, m_sink);
     const QStringList pages = fileNames(m_dir.path());
     ASSERT_EQ(pages.size(), 7);
     for (const QString& page : pages) {
@@ -176,7 +176,7 @@ TEST_F(CalendarPages, SlotsReachingMidnightEndTheCall)
             EXPECT_EQ(sink.panelText(StatusSink::ProgressPanel),
                 QStringLiteral("Generating Daily HTML Page : 2000-12-21.htm"));
         } else {
-            EXPECT_TRUE(WriteCalendarPages(in, sink));
+            WriteCalendarPages(in, sink);
             const QByteArray page = readAll(dir.path() + QStringLiteral("/team_calendar.htm"));
             EXPECT_TRUE(page.contains(">" + QByteArray(c.lastSlot) + "</font></b></td>\r\n"));
             EXPECT_FALSE(page.contains(">" + QByteArray(c.notShown) + "</font></b></td>\r\n"));
@@ -212,7 +212,7 @@ TEST_F(CalendarPages, AMissingStagingFolderFailsEveryWriter)
     in.appointments = &m_appointments;
     in.contacts = &contacts;
     const struct {
-        bool (*writer)(const PageInputs&, StatusSink&);
+        void (*writer)(const PageInputs&, StatusSink&);
         const char* file;
     } writers[] = { { WriteCalendarPages, "team_calendar.htm" }, { WriteTodayPage, "team_today.htm" },
         { WriteContactsPage, "team_contacts.htm" } };
@@ -236,7 +236,7 @@ TEST_F(CalendarPages, AnExistingPageIsReplaced)
     old.close();
     PageInputs in = initialInputs(staging());
     in.appointments = &m_appointments;
-    ASSERT_TRUE(WriteTodayPage(in, m_sink));
+    WriteTodayPage(in, m_sink);
     const QByteArray page = readAll(staging() + QStringLiteral("team_today.htm"));
     EXPECT_TRUE(page.startsWith("<html>\r\n<head>\r\n"));
     EXPECT_TRUE(page.endsWith("</body>\r\n</html>\r\n"));
@@ -259,7 +259,7 @@ TEST_F(CalendarPages, StatusTextsAndTheMessagePump)
             bool ran = false;
             QMetaObject::invokeMethod(
                 qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
-            EXPECT_TRUE(writer(in, sink));
+            writer(in, sink);
             pumped += ran;
         }
         return pumped;

@@ -135,9 +135,9 @@ TEST_F(GoldenPages, FullSetWithTheInitialSettings)
     in.appointments = &appointments;
     in.contacts = &contacts;
 
-    EXPECT_TRUE(WriteCalendarPages(in, m_sink));
-    EXPECT_TRUE(WriteTodayPage(in, m_sink));
-    EXPECT_TRUE(WriteContactsPage(in, m_sink));
+    WriteCalendarPages(in, m_sink);
+    WriteTodayPage(in, m_sink);
+    WriteContactsPage(in, m_sink);
     expectFixture("full");
 }
 
@@ -155,7 +155,7 @@ TEST_F(GoldenPages, OnePageWithHourlySlots)
     PageInputs in = initialInputs(staging());
     in.timeInterval = 60;
     in.appointments = &appointments;
-    EXPECT_TRUE(WriteCalendarPages(in, m_sink));
+    WriteCalendarPages(in, m_sink);
     expectFixture("hourly");
 }
 
@@ -173,7 +173,7 @@ TEST_F(GoldenPages, OneSlotAndADailyEntry)
     in.toTime = encodeTime(8, 0, 0, 0);
     in.rangeEnd = in.rangeStart + 2;
     in.appointments = &appointments;
-    EXPECT_TRUE(WriteCalendarPages(in, m_sink));
+    WriteCalendarPages(in, m_sink);
     expectFixture("daily");
 }
 
@@ -193,9 +193,9 @@ TEST_F(GoldenPages, EmptyListsWithoutPassword)
     in.appointments = &appointments;
     in.contacts = &contacts;
 
-    EXPECT_TRUE(WriteCalendarPages(in, m_sink));
-    EXPECT_TRUE(WriteTodayPage(in, m_sink));
-    EXPECT_TRUE(WriteContactsPage(in, m_sink));
+    WriteCalendarPages(in, m_sink);
+    WriteTodayPage(in, m_sink);
+    WriteContactsPage(in, m_sink);
     expectFixture("empty");
 }
 

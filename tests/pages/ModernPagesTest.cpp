@@ -30,9 +30,9 @@ protected:
 
     void writeAll(const PageInputs& in)
     {
-        EXPECT_TRUE(WriteModernCalendarPages(in, m_sink));
-        EXPECT_TRUE(WriteModernTodayPage(in, m_sink));
-        EXPECT_TRUE(WriteModernContactsPage(in, m_sink));
+        WriteModernCalendarPages(in, m_sink);
+        WriteModernTodayPage(in, m_sink);
+        WriteModernContactsPage(in, m_sink);
     }
 
     QString page(const QString& name) const { return QString::fromUtf8(readAll(staging() + name)); }
@@ -105,9 +105,9 @@ TEST_F(ModernPages, TheSameFilesAsTheClassicPages)
             in.appointments = &none;
         in.rangeStart = encodeDateTime(2000, 12, 21, c.startHour, 0, 0);
         in.rangeEnd = in.rangeStart + c.days;
-        EXPECT_TRUE(WriteCalendarPages(in, m_sink));
-        EXPECT_TRUE(WriteTodayPage(in, m_sink));
-        EXPECT_TRUE(WriteContactsPage(in, m_sink));
+        WriteCalendarPages(in, m_sink);
+        WriteTodayPage(in, m_sink);
+        WriteContactsPage(in, m_sink);
         in.stagingFolder = modernDir.path() + '/';
         writeAll(in);
         EXPECT_EQ(fileNames(modernDir.path()), fileNames(classicDir.path()));
@@ -125,7 +125,7 @@ TEST_F(ModernPages, SlotsEndAtMidnight)
     set.inputs.toTime = encodeTime(23, 0, 0, 0);
     set.inputs.timeInterval = 60;
     EXPECT_THROW(WriteCalendarPages(set.inputs, m_sink), Error);
-    EXPECT_TRUE(WriteModernCalendarPages(set.inputs, m_sink));
+    WriteModernCalendarPages(set.inputs, m_sink);
     const QString first = page("team_calendar.htm");
     EXPECT_TRUE(first.contains("<tr><th scope=\"row\">23:00</th>"));
     EXPECT_FALSE(first.contains("<tr><th scope=\"row\">00:00</th>"));
@@ -145,7 +145,7 @@ TEST_F(ModernPages, TheWeekStartsOnTheRegionsFirstDay)
         ModernSet set;
         fillModernSet(set, staging());
         set.inputs.firstDayOfWeek = c.first;
-        EXPECT_TRUE(WriteModernCalendarPages(set.inputs, m_sink));
+        WriteModernCalendarPages(set.inputs, m_sink);
         const QString text = page("team_calendar.htm");
         const qsizetype from = text.indexOf("<nav class=\"week\"");
         const QString week = text.mid(from, text.indexOf("</nav>", from) - from);
