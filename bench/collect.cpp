@@ -1,11 +1,11 @@
 // One collection through the calendar-file substitute: 20,000 appointments over
 // a year (a tenth of them weekly series) and 5,000 contacts, read, recorded and
 // sorted as a publish pass does it.
+#include "base/DateTime.h"
+#include "base/Dialogs.h"
+#include "base/ScriptedDialogs.h"
 #include "outlook/CalendarCollection.h"
-#include "outlook/OutlookSubstituteApplication.h"
-#include "platform/DateTime.h"
-#include "platform/Dialogs.h"
-#include "platform/ScriptedDialogs.h"
+#include "outlook/substitute/OutlookSubstituteApplication.h"
 #include "publish/FileCopier.h"
 #include "publish/PassNames.h"
 

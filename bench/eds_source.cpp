@@ -3,13 +3,13 @@
 // of 5,000 entries (a tenth of them weekly series) and an address book of
 // 1,000 cards, and beside them a pass over the same data as files in a
 // folder. Also the plugin's reading alone, without the pages.
-#include "app/CalendarSourceGroup.h"
-#include "app/MainFormSetup.h"
-#include "app/TZUNMainForm.h"
-#include "platform/DateTime.h"
-#include "platform/DesktopCalendars.h"
-#include "platform/Dialogs.h"
-#include "platform/ScriptedDialogs.h"
+#include "base/DateTime.h"
+#include "base/Dialogs.h"
+#include "base/ScriptedDialogs.h"
+#include "gui/mainform/TZUNMainForm.h"
+#include "gui/tabs/CalendarSourceGroup.h"
+#include "settings/MainFormSetup.h"
+#include "sources/DesktopCalendars.h"
 
 #include "eds/DesktopData.h"
 #include "eds/PrivateBus.h"

@@ -1,7 +1,7 @@
 // One pass's worth of uploading: 500 files of 1 KB through FtpClient to the
 // loopback test server, beside lftp's "mirror -R" of the same folder to the
 // same server, and the ratio of the two.
-#include "platform/FtpClient.h"
+#include "net/ftp/FtpClient.h"
 
 // The test server harness is part of the test sources; the benchmark builds it too.
 #include "support/FtpTestServer.h"

@@ -12,10 +12,10 @@
 // /bin/true, is printed beside the figures.
 //
 // Run: build/bench/bench_headless_footprint [rounds]   (Release builds for figures)
-#include "platform/DateTime.h"
-#include "platform/RegistryHive.h"
-#include "platform/RegistryLocations.h"
+#include "base/DateTime.h"
 #include "settings/Profile.h"
+#include "settings/registry/RegistryHive.h"
+#include "settings/registry/RegistryLocations.h"
 
 #include "support/CalendarBench.h"
 

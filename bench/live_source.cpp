@@ -3,12 +3,12 @@
 // cards from a loopback Radicale: the first pass, which downloads both, the
 // unchanged pass, which asks for the two tags only, and beside them a pass
 // over the same data as files in a folder.
-#include "app/CalendarSourceGroup.h"
-#include "app/MainFormSetup.h"
-#include "app/TZUNMainForm.h"
-#include "platform/DateTime.h"
-#include "platform/Dialogs.h"
-#include "platform/ScriptedDialogs.h"
+#include "base/DateTime.h"
+#include "base/Dialogs.h"
+#include "base/ScriptedDialogs.h"
+#include "gui/mainform/TZUNMainForm.h"
+#include "gui/tabs/CalendarSourceGroup.h"
+#include "settings/MainFormSetup.h"
 
 #include "support/RadicaleTestServer.h"
 

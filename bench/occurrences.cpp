@@ -4,14 +4,14 @@
 // the contacts page. Beside the time stands the peak resident memory of the
 // run: the process's peak is reset before each benchmark, so that the second
 // row does not carry the first one's.
+#include "base/DateTime.h"
+#include "base/Dialogs.h"
+#include "base/ScriptedDialogs.h"
 #include "outlook/CalendarCollection.h"
-#include "outlook/OutlookSubstituteApplication.h"
+#include "outlook/substitute/OutlookSubstituteApplication.h"
 #include "pages/CalendarPages.h"
 #include "pages/ContactsPage.h"
 #include "pages/TodayPage.h"
-#include "platform/DateTime.h"
-#include "platform/Dialogs.h"
-#include "platform/ScriptedDialogs.h"
 #include "publish/FileCopier.h"
 
 #include "support/CalendarBench.h"

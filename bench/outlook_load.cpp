@@ -1,10 +1,10 @@
+#include "base/DateTime.h"
+#include "base/text/FormatSettings.h"
+#include "formats/icalendar/ICalendarFile.h"
+#include "formats/vcard/VCardParser.h"
 #include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookAutomation.h"
-#include "outlook/OutlookSubstituteApplication.h"
-#include "platform/DateTime.h"
-#include "platform/FormatSettings.h"
-#include "platform/ICalendarFile.h"
-#include "platform/VCardParser.h"
+#include "outlook/substitute/OutlookSubstituteApplication.h"
 
 #include <QFile>
 #include <QTemporaryDir>

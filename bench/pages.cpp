@@ -1,3 +1,4 @@
+#include "base/text/DateFormatter.h"
 #include "outlook/RecordLists.h"
 #include "pages/CalendarFeed.h"
 #include "pages/CalendarPages.h"
@@ -6,7 +7,6 @@
 #include "pages/ModernContactsPage.h"
 #include "pages/ModernTodayPage.h"
 #include "pages/TodayPage.h"
-#include "platform/DateFormatter.h"
 
 #include <QCoreApplication>
 #include <QDir>

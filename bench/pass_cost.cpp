@@ -26,16 +26,16 @@
 // pass and the peak memory are measured for it too, in the same rounds, and its
 // pages are compared with this build's byte for byte (but for the time in each
 // page's "Updated" line).
-#include "app/MainFormSetup.h"
-#include "app/TZUNMainForm.h"
+#include "base/DateTime.h"
+#include "base/Dialogs.h"
+#include "base/ScriptedDialogs.h"
+#include "gui/mainform/TZUNMainForm.h"
 #include "outlook/CalendarCollection.h"
 #include "outlook/ContactCollection.h"
-#include "outlook/OutlookSubstituteApplication.h"
-#include "platform/DateTime.h"
-#include "platform/Dialogs.h"
-#include "platform/ScriptedDialogs.h"
+#include "outlook/substitute/OutlookSubstituteApplication.h"
 #include "publish/FileCopier.h"
 #include "publish/PassNames.h"
+#include "settings/MainFormSetup.h"
 
 #include "support/CalendarBench.h"
 #include "support/FtpTestServer.h"

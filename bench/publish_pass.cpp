@@ -2,10 +2,10 @@
 // folder sent by UploadByFtp (connect, prepare the user's folder, the four
 // groups, disconnect) to the loopback test server, beside lftp's "mirror -R"
 // of the same folder to the same server, and the ratio of the two.
-#include "app/FileListWidget.h"
-#include "platform/FtpClient.h"
-#include "platform/Log.h"
-#include "platform/StatusSink.h"
+#include "base/Log.h"
+#include "base/StatusSink.h"
+#include "gui/tabs/FileListWidget.h"
+#include "net/ftp/FtpClient.h"
 #include "publish/FtpUpload.h"
 
 #include "support/FtpTestServer.h"

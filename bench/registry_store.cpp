@@ -2,9 +2,9 @@
 // written in random order, and one key 10,000 levels deep (refused as damaged).
 // Each is read from its text, written back, and changed once through a hive
 // file (load, change one value, save with its flush to disk).
-#include "platform/Error.h"
-#include "platform/RegistryFileFormat.h"
-#include "platform/RegistryHive.h"
+#include "base/Error.h"
+#include "settings/registry/RegistryFileFormat.h"
+#include "settings/registry/RegistryHive.h"
 
 #include <QFile>
 #include <QTemporaryDir>

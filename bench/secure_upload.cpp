@@ -11,8 +11,8 @@
 // Needs proftpd with mod_tls, lftp and /usr/bin/python3 (scripts/install-deps);
 // it runs for several minutes. Run: build-bench/bench/bench_secure_upload
 // [rounds] (3 by default).
-#include "platform/FtpClient.h"
-#include "platform/StatusSink.h"
+#include "base/StatusSink.h"
+#include "net/ftp/FtpClient.h"
 #include "publish/FtpUpload.h"
 #include "support/LoopbackPort.h"
 #include "support/SecureTestServers.h"

@@ -1,5 +1,5 @@
-#include "platform/Error.h"
-#include "platform/ICalendarFile.h"
+#include "base/Error.h"
+#include "formats/icalendar/ICalendarFile.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "platform/Error.h"
-#include "platform/VCardParser.h"
+#include "base/Error.h"
+#include "formats/vcard/VCardParser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // address book of plain work cards.
 #pragma once
 
-#include "platform/DateTime.h"
-#include "platform/StatusSink.h"
+#include "base/DateTime.h"
+#include "base/StatusSink.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopCalendars.h"
+#include "sources/DesktopCalendars.h"
 
 #include <QObject>
 

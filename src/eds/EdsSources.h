@@ -1,7 +1,7 @@
 #pragma once
 
 #include "GLibHandles.h"
-#include "platform/DesktopCalendars.h"
+#include "sources/DesktopCalendars.h"
 
 #include <libedataserver/libedataserver.h>
 

@@ -1,10 +1,10 @@
 #include "outlook/CalendarCollection.h"
 
+#include "base/Error.h"
+#include "base/fs/Folders.h"
+#include "base/text/DateFormatter.h"
+#include "base/text/NumberText.h"
 #include "outlook/ContactCollection.h"
-#include "platform/DateFormatter.h"
-#include "platform/Error.h"
-#include "platform/Folders.h"
-#include "platform/NumberText.h"
 #include "settings/NameRule.h"
 
 #include <QDir>

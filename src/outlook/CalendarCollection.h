@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/DateTime.h"
+#include "base/StatusSink.h"
+#include "base/text/FormatSettings.h"
 #include "outlook/EntryChoices.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/RecordLists.h"
-#include "platform/DateTime.h"
-#include "platform/FormatSettings.h"
-#include "platform/StatusSink.h"
 
 #include <functional>
 #include <memory>

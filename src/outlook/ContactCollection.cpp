@@ -1,6 +1,6 @@
 #include "outlook/ContactCollection.h"
 
-#include "platform/NumberText.h"
+#include "base/text/NumberText.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #include "outlook/OutlookAppointmentItem.h"
 
-#include "platform/DateFormatter.h"
-#include "platform/Error.h"
+#include "base/Error.h"
+#include "base/text/DateFormatter.h"
 
 #include <algorithm>
 #include <cmath>

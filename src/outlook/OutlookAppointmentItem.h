@@ -1,8 +1,8 @@
 #pragma once
 
+#include "formats/icalendar/CalendarEntry.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/OutlookFilter.h"
-#include "platform/CalendarEntry.h"
 
 // An appointment of the substitute, served from one entry of the calendar file.
 class OutlookAppointmentItem : public OutlookItem {

@@ -1,7 +1,7 @@
 #include "outlook/OutlookAutomation.h"
 
-#include "outlook/OutlookSubstituteApplication.h"
-#include "platform/Error.h"
+#include "base/Error.h"
+#include "outlook/substitute/OutlookSubstituteApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>

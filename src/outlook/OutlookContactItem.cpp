@@ -1,7 +1,7 @@
 #include "outlook/OutlookContactItem.h"
 
+#include "base/Error.h"
 #include "outlook/OutlookContactMapping.h"
-#include "platform/Error.h"
 
 namespace {
 

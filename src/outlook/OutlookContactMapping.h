@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/VCard.h"
+#include "formats/vcard/VCard.h"
 
 #include <QHash>
 #include <QString>

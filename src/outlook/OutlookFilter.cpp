@@ -1,7 +1,7 @@
 #include "outlook/OutlookFilter.h"
 
-#include "outlook/ShortDateReading.h"
-#include "platform/Error.h"
+#include "base/Error.h"
+#include "base/text/ShortDateReading.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/text/FormatSettings.h"
 #include "outlook/OutlookAutomation.h"
-#include "platform/FormatSettings.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "outlook/OutlookAutomation.h"
 
-#include "platform/Error.h"
+#include "base/Error.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CalendarEntry.h"
+#include "formats/icalendar/CalendarEntry.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Windows1252.h"
+#include "base/text/Windows1252.h"
 
 #include <QString>
 #include <algorithm>

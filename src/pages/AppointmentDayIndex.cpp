@@ -1,7 +1,7 @@
 #include "pages/AppointmentDayIndex.h"
 
+#include "base/text/DateFormatter.h"
 #include "pages/DateHelpers.h"
-#include "platform/DateFormatter.h"
 
 AppointmentDayIndex::AppointmentDayIndex(const TAppointmentList* list)
     : m_list(list)

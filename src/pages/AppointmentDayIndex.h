@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/text/FormatSettings.h"
 #include "outlook/RecordLists.h"
-#include "platform/FormatSettings.h"
 
 #include <QHash>
 #include <QString>

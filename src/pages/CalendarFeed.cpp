@@ -1,8 +1,8 @@
 #include "pages/CalendarFeed.h"
 
+#include "base/Error.h"
 #include "pages/PageFile.h"
 #include "pages/PageNames.h"
-#include "platform/Error.h"
 
 #include <QCryptographicHash>
 #include <QHash>

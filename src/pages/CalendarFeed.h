@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/StatusSink.h"
 #include "pages/PageInputs.h"
-#include "platform/StatusSink.h"
 
 #include <QByteArray>
 #include <QString>

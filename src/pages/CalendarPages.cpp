@@ -1,10 +1,10 @@
 #include "pages/CalendarPages.h"
 
+#include "base/Error.h"
 #include "pages/AppointmentDayIndex.h"
 #include "pages/DateHelpers.h"
 #include "pages/PageFrame.h"
 #include "pages/PageNames.h"
-#include "platform/Error.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/StatusSink.h"
 #include "pages/PageInputs.h"
-#include "platform/StatusSink.h"
 
 // Writes one day page per date of the range into the staging folder: the first
 // as web password + "_calendar.htm", the later ones as web password + "_" +

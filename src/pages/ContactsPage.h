@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/StatusSink.h"
 #include "pages/PageInputs.h"
-#include "platform/StatusSink.h"
 
 // Writes web password + "_contacts.htm": one small table per contact, in list
 // order. Returns true once saved; errors propagate.

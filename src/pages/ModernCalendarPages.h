@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/StatusSink.h"
 #include "pages/PageInputs.h"
-#include "platform/StatusSink.h"
 
 // The modern day pages, under the same names as the classic ones: a real table
 // of the time slots with a caption and header cells, where an entry covers

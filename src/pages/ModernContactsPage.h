@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/StatusSink.h"
 #include "pages/PageInputs.h"
-#include "platform/StatusSink.h"
 
 // The modern contacts page, under the classic name: one card per contact,
 // sorted by company and then by name (a contact without company after the

@@ -1,8 +1,8 @@
 #include "pages/ModernPageFrame.h"
 
+#include "base/text/DateFormatter.h"
 #include "pages/PageFile.h"
 #include "pages/PageNames.h"
-#include "platform/DateFormatter.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/StatusSink.h"
 #include "pages/PageInputs.h"
-#include "platform/StatusSink.h"
 
 // The modern today page, under the classic name: the agenda of the range as
 // one table per date, captioned with its weekday and date, each entry with its

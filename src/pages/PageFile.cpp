@@ -1,9 +1,9 @@
 #include "pages/PageFile.h"
 
-#include "platform/Error.h"
-#include "platform/FolderHandle.h"
-#include "platform/Windows1252.h"
-#include "platform/WriteWhole.h"
+#include "base/Error.h"
+#include "base/fs/FolderHandle.h"
+#include "base/fs/WriteWhole.h"
+#include "base/text/Windows1252.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,10 +1,10 @@
 #include "pages/PageFrame.h"
 
+#include "base/text/DateFormatter.h"
 #include "pages/DateHelpers.h"
 #include "pages/PageCredits.h"
 #include "pages/PageFile.h"
 #include "pages/PageNames.h"
-#include "platform/DateFormatter.h"
 
 PageFrame::PageFrame(const PageInputs& inputs, StatusSink& sink)
     : m_in(inputs)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/StatusSink.h"
 #include "pages/PageFile.h"
 #include "pages/PageInputs.h"
-#include "platform/StatusSink.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/DateTime.h"
+#include "base/text/FormatSettings.h"
 #include "outlook/RecordLists.h"
-#include "platform/DateTime.h"
-#include "platform/FormatSettings.h"
 
 #include <QString>
 #include <Qt>

@@ -1,14 +1,14 @@
 #include "publish/FileCopier.h"
 
-#include "platform/FileMask.h"
-#include "platform/FolderHandle.h"
-#include "platform/WriteWhole.h"
+#include "base/fs/FileMask.h"
+#include "base/fs/FolderHandle.h"
+#include "base/fs/WriteWhole.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/FolderPath.h"
-#include "platform/Log.h"
-#include "platform/StatusSink.h"
+#include "base/Dialogs.h"
+#include "base/Error.h"
+#include "base/Log.h"
+#include "base/StatusSink.h"
+#include "base/fs/FolderPath.h"
 
 #include <QDir>
 #include <QFile>

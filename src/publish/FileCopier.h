@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FolderHandle.h"
+#include "base/fs/FolderHandle.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "publish/FtpConnectionSet.h"
 
-#include "platform/Error.h"
-#include "platform/FtpClient.h"
-#include "platform/StatusSink.h"
+#include "base/Error.h"
+#include "base/StatusSink.h"
+#include "net/ftp/FtpClient.h"
 
 #include <QStringList>
 

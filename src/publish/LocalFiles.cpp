@@ -1,7 +1,7 @@
 #include "publish/LocalFiles.h"
 
-#include "platform/Error.h"
-#include "platform/FileMask.h"
+#include "base/Error.h"
+#include "base/fs/FileMask.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "publish/LocalStaging.h"
 
-#include "platform/BrowserLauncher.h"
-#include "platform/Error.h"
-#include "platform/Folders.h"
-#include "platform/Log.h"
+#include "base/BrowserLauncher.h"
+#include "base/Error.h"
+#include "base/Log.h"
+#include "base/fs/Folders.h"
 #include "publish/FileCopier.h"
 #include "publish/PassStep.h"
 

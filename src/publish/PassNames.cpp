@@ -1,7 +1,7 @@
 #include "publish/PassNames.h"
 
+#include "base/fs/FolderPath.h"
 #include "pages/PageNames.h"
-#include "platform/FolderPath.h"
 #include "publish/FtpUpload.h"
 #include "settings/NameRule.h"
 

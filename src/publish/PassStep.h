@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Log.h"
+#include "base/Log.h"
 
 // The steps of start-up's attach and of a publish pass, by the numbers the
 // log's "ExceptionLocation : #" line shows (StepMarker).

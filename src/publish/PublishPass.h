@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/StatusSink.h"
 #include "outlook/CalendarCollection.h"
 #include "outlook/OutlookAutomation.h"
 #include "outlook/RecordLists.h"
-#include "platform/OutlookDataFolder.h"
-#include "platform/StatusSink.h"
+#include "outlook/substitute/OutlookDataFolder.h"
 #include "publish/FtpUpload.h"
 #include "publish/PassEnd.h"
 #include "publish/PassNames.h"

@@ -1,8 +1,8 @@
 #include "publish/PublishRun.h"
 
-#include "platform/Error.h"
-#include "platform/Log.h"
-#include "platform/SourceError.h"
+#include "base/Error.h"
+#include "base/Log.h"
+#include "net/http/SourceError.h"
 #include "publish/PassStep.h"
 #include "publish/StagingLock.h"
 

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
-#include "platform/Error.h"
-#include "platform/Folders.h"
-#include "platform/StatusSink.h"
+#include "base/Error.h"
+#include "base/StatusSink.h"
+#include "base/fs/Folders.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #include "schedule/AutoPublishScheduler.h"
 
-#include "platform/DateFormatter.h"
+#include "base/text/DateFormatter.h"
 
 #include <QTimer>
 

@@ -1,6 +1,6 @@
 #include "settings/Profile.h"
 
-#include "platform/DateTime.h"
+#include "base/DateTime.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileListText.h"
 #include "settings/ProfileStore.h"

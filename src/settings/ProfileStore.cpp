@@ -1,12 +1,12 @@
 #include "settings/ProfileStore.h"
 
-#include "platform/DataProtection.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/RegistryKey.h"
+#include "base/Dialogs.h"
+#include "base/Error.h"
+#include "settings/DataProtection.h"
 #include "settings/NameRule.h"
 #include "settings/ProfileListText.h"
 #include "settings/ProfileValues.h"
+#include "settings/registry/RegistryKey.h"
 
 const QString ProfileRootKey = QStringLiteral("Software\\Brambleton\\Vellora\\");
 

@@ -1,6 +1,6 @@
 #include "settings/ProfileValues.h"
 
-#include "platform/DataProtection.h"
+#include "settings/DataProtection.h"
 
 #include <QtEndian>
 

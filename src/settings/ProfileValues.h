@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/RegistryTree.h"
 #include "settings/ProfileValue.h"
+#include "settings/registry/RegistryTree.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 #include <QToolButton>
 
 #include "PublishFixture.h"
-#include "app/ProgramValues.h"
 #include "pages/PageTestData.h"
+#include "settings/ProgramValues.h"
 
 using namespace publishtest;
 

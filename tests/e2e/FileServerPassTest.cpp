@@ -1,5 +1,5 @@
 // Passes that copy the set to a file-server folder, and the preview command.
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 
 #include <QAction>
 #include <QToolButton>

@@ -1,6 +1,6 @@
 // vellora-publish as cron runs it: a copy of the executable in a temporary
 // program folder, its settings in a profile stored there by the window.
-#include "app/CalendarSourceGroup.h"
+#include "gui/tabs/CalendarSourceGroup.h"
 #include "publish/StagingLock.h"
 #include "settings/ProfileStore.h"
 

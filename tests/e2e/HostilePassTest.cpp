@@ -3,7 +3,7 @@
 // pages), write or replace; a cache folder outside the user's own control
 // ends the pass with its own status; control sequences in a calendar reach
 // neither the terminal nor the log raw.
-#include "app/CalendarSourceGroup.h"
+#include "gui/tabs/CalendarSourceGroup.h"
 
 #include <QProcess>
 #include <QRadioButton>

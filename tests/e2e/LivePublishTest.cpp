@@ -1,7 +1,7 @@
 // Whole publish passes of the window reading the calendar from a real Radicale
 // on loopback, compared with passes over the same data as files in a folder.
-#include "app/CalendarSourceGroup.h"
-#include "platform/Log.h"
+#include "base/Log.h"
+#include "gui/tabs/CalendarSourceGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>

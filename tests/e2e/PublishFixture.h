@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/MainFormFixture.h"
-#include "platform/BrowserLauncher.h"
-#include "platform/DateTime.h"
-#include "platform/Log.h"
+#include "base/BrowserLauncher.h"
+#include "base/DateTime.h"
+#include "base/Log.h"
+#include "gui/MainFormFixture.h"
 #include "support/FtpTestServer.h"
 
 #include "publish/PublishTestFiles.h"

@@ -1,7 +1,7 @@
 // Whole publish passes of the real window on the offscreen platform, against
 // a real loopback FTP server and file-server folders in a temporary folder.
-#include "app/ProgramValues.h"
 #include "publish/StagingLock.h"
+#include "settings/ProgramValues.h"
 
 #include <QAction>
 #include <QTabWidget>

@@ -1,6 +1,6 @@
 #include "PublishFixture.h"
 
-#include "platform/RegistryKey.h"
+#include "settings/registry/RegistryKey.h"
 #include "support/SecureTestServers.h"
 
 #include <QComboBox>

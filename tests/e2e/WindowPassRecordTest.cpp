@@ -10,7 +10,7 @@
 
 #include "PublishFixture.h"
 #include "QtPrinters.h"
-#include "app/ProgramValues.h"
+#include "settings/ProgramValues.h"
 
 using namespace publishtest;
 

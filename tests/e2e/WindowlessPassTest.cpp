@@ -1,18 +1,18 @@
 // Whole passes of PublishPass with no window: a program folder of the
 // delivered images and templates, a calendar of one entry, a fixed clock, the
 // loopback FTP server, and an observer that records what the pass tells.
-#include "outlook/OutlookSubstituteApplication.h"
-#include "platform/BrowserLauncher.h"
-#include "platform/DateTime.h"
-#include "platform/Dialogs.h"
-#include "platform/Log.h"
-#include "platform/RegistryHive.h"
-#include "platform/RegistryLocations.h"
-#include "platform/ScriptedDialogs.h"
+#include "base/BrowserLauncher.h"
+#include "base/DateTime.h"
+#include "base/Dialogs.h"
+#include "base/Log.h"
+#include "base/ScriptedDialogs.h"
+#include "outlook/substitute/OutlookSubstituteApplication.h"
 #include "publish/LocalFiles.h"
 #include "publish/PublishPass.h"
 #include "publish/StagingLock.h"
 #include "settings/ProfileStore.h"
+#include "settings/registry/RegistryHive.h"
+#include "settings/registry/RegistryLocations.h"
 #include "support/FtpTestServer.h"
 
 #include "QtPrinters.h"

@@ -3,7 +3,7 @@
 // as files in a folder; and vellora-publish where the service cannot be had.
 #include "DesktopData.h"
 #include "PrivateBus.h"
-#include "app/CalendarSourceGroup.h"
+#include "gui/tabs/CalendarSourceGroup.h"
 
 #include <QComboBox>
 #include <QLabel>

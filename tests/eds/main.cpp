@@ -1,6 +1,6 @@
 #include "DesktopData.h"
 #include "PrivateBus.h"
-#include "platform/DesktopCalendars.h"
+#include "sources/DesktopCalendars.h"
 
 #include <QApplication>
 #include <QFile>

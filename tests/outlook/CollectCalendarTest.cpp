@@ -1,5 +1,5 @@
+#include "base/Error.h"
 #include "pages/DateHelpers.h"
-#include "platform/Error.h"
 
 #include "CollectFixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/Error.h"
+#include "base/Error.h"
 
 #include "CollectFixture.h"
 

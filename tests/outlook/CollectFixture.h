@@ -1,11 +1,11 @@
 #pragma once
 
+#include "base/Dialogs.h"
+#include "base/ScriptedDialogs.h"
+#include "base/text/DateFormatter.h"
+#include "base/text/FormatSettings.h"
 #include "outlook/CalendarCollection.h"
-#include "outlook/OutlookSubstituteApplication.h"
-#include "platform/DateFormatter.h"
-#include "platform/Dialogs.h"
-#include "platform/FormatSettings.h"
-#include "platform/ScriptedDialogs.h"
+#include "outlook/substitute/OutlookSubstituteApplication.h"
 #include "publish/FileCopier.h"
 #include "publish/PassNames.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Error.h"
+#include "base/text/DateFormatter.h"
 #include "outlook/OutlookAutomation.h"
-#include "platform/DateFormatter.h"
-#include "platform/Error.h"
 
 #include <QCoreApplication>
 #include <QEvent>

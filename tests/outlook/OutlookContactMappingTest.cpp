@@ -1,6 +1,6 @@
 #include "outlook/OutlookContactMapping.h"
+#include "formats/vcard/VCardParser.h"
 #include "outlook/OutlookTestSupport.h"
-#include "platform/VCardParser.h"
 
 using namespace outlooktest;
 

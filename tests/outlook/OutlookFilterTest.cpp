@@ -1,8 +1,8 @@
 #include "outlook/OutlookFilter.h"
+#include "base/Error.h"
 #include "outlook/CalendarCollection.h"
 #include "outlook/OutlookAppointmentItem.h"
 #include "outlook/OutlookTestSupport.h"
-#include "platform/Error.h"
 
 using namespace outlooktest;
 

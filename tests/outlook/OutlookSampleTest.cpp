@@ -1,6 +1,6 @@
+#include "formats/icalendar/CalendarEntry.h"
 #include "outlook/OutlookTestSupport.h"
-#include "platform/CalendarEntry.h"
-#include "platform/OutlookDataFolder.h"
+#include "outlook/substitute/OutlookDataFolder.h"
 
 using namespace outlooktest;
 

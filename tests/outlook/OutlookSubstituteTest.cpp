@@ -1,6 +1,6 @@
+#include "base/Error.h"
 #include "outlook/OutlookTestSupport.h"
-#include "platform/Error.h"
-#include "platform/OutlookDataFolder.h"
+#include "outlook/substitute/OutlookDataFolder.h"
 
 #include <QFileInfo>
 #include <QProcess>

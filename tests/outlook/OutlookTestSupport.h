@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/DateTime.h"
+#include "base/Log.h"
+#include "base/text/FormatSettings.h"
 #include "outlook/OutlookAutomation.h"
-#include "outlook/OutlookSubstituteApplication.h"
-#include "platform/DateTime.h"
-#include "platform/FormatSettings.h"
-#include "platform/Log.h"
+#include "outlook/substitute/OutlookSubstituteApplication.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "pages/CalendarPages.h"
+#include "base/Error.h"
 #include "pages/AppointmentDayIndex.h"
 #include "pages/ContactsPage.h"
 #include "pages/DateHelpers.h"
 #include "pages/TodayPage.h"
-#include "platform/Error.h"
 
 #include "PageTestData.h"
 #include "QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "pages/DateHelpers.h"
 
-#include "platform/Error.h"
+#include "base/Error.h"
 
 #include "QtPrinters.h"
 

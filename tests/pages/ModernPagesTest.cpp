@@ -1,3 +1,4 @@
+#include "base/Error.h"
 #include "pages/CalendarPages.h"
 #include "pages/ContactsPage.h"
 #include "pages/ModernCalendarPages.h"
@@ -5,7 +6,6 @@
 #include "pages/ModernPageFrame.h"
 #include "pages/ModernTodayPage.h"
 #include "pages/TodayPage.h"
-#include "platform/Error.h"
 
 #include "ModernPageData.h"
 #include "QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "pages/PageFile.h"
 
-#include "platform/Error.h"
+#include "base/Error.h"
 
 #include <QDir>
 #include <QFile>

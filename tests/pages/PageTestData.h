@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/text/DateFormatter.h"
 #include "outlook/RecordLists.h"
 #include "pages/PageInputs.h"
-#include "platform/DateFormatter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "publish/FileCopier.h"
 
-#include "platform/Error.h"
-#include "platform/Log.h"
-#include "platform/ScriptedDialogs.h"
+#include "base/Error.h"
+#include "base/Log.h"
+#include "base/ScriptedDialogs.h"
 
 #include "QtPrinters.h"
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "publish/FtpUpload.h"
 
-#include "app/FileListWidget.h"
-#include "platform/BrowserLauncher.h"
-#include "platform/Error.h"
-#include "platform/FtpClient.h"
-#include "platform/Log.h"
-#include "platform/StatusSink.h"
+#include "base/BrowserLauncher.h"
+#include "base/Error.h"
+#include "base/Log.h"
+#include "base/StatusSink.h"
+#include "gui/tabs/FileListWidget.h"
+#include "net/ftp/FtpClient.h"
 #include "support/FtpTestServer.h"
 
 #include "PublishTestFiles.h"

@@ -1,7 +1,7 @@
 // One pass on steps of the test's own: how an error and a request to end
 // finish it.
 #include "publish/PublishRun.h"
-#include "platform/Error.h"
+#include "base/Error.h"
 #include "publish/StagingLock.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "schedule/AutoPublishScheduler.h"
-#include "platform/DateTime.h"
-#include "platform/FormatSettings.h"
+#include "base/DateTime.h"
+#include "base/text/FormatSettings.h"
 
 #include "QtPrinters.h"
 
@@ -13,7 +13,7 @@
 
 // The scheduler on its own: plain inputs, its own timer, what it says. The
 // window's side (its fields, the rules' tabs and messages) is in
-// tests/app/ScheduleWindowTest.cpp.
+// tests/gui/ScheduleWindowTest.cpp.
 
 namespace {
 

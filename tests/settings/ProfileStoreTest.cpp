@@ -1,10 +1,10 @@
 #include "settings/ProfileStore.h"
-#include "platform/DataProtection.h"
-#include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/RegistryHive.h"
-#include "platform/ScriptedDialogs.h"
+#include "base/Dialogs.h"
+#include "base/Error.h"
+#include "base/ScriptedDialogs.h"
+#include "settings/DataProtection.h"
 #include "settings/ProfileHive.h"
+#include "settings/registry/RegistryHive.h"
 
 #include "QtPrinters.h"
 

@@ -1,9 +1,9 @@
 #include "settings/Profile.h"
-#include "platform/RegistryHive.h"
-#include "platform/RegistryLocations.h"
 #include "settings/ProfileHive.h"
 #include "settings/ProfileRules.h"
 #include "settings/ProfileStore.h"
+#include "settings/registry/RegistryHive.h"
+#include "settings/registry/RegistryLocations.h"
 
 #include "QtPrinters.h"
 
@@ -21,7 +21,7 @@ QString flagText(bool on)
     return on ? "1" : "0";
 }
 
-// The profile's values as the window's controls show them (tests/app/ProfileControls.h), in reading order.
+// The profile's values as the window's controls show them (tests/gui/ProfileControls.h), in reading order.
 QStringList shown(const Profile& p)
 {
     const auto time = [](const QTime& t) { return t.toString("HH:mm:ss.zzz"); };

@@ -1,7 +1,7 @@
 #include "RadicaleTestServer.h"
 
-#include "platform/HttpClient.h"
-#include "platform/SourceError.h"
+#include "net/http/HttpClient.h"
+#include "net/http/SourceError.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

@@ -1,9 +1,0 @@
-#include "app/DesktopBrowserLauncher.h"
-
-#include <QDesktopServices>
-
-void DesktopBrowserLauncher::open(const QUrl& url)
-{
-    if (url.isValid() && !url.isEmpty())
-        QDesktopServices::openUrl(url);
-}

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/BrowserLauncher.h"
-
-// The desktop's own handler for an address (xdg-open through QDesktopServices).
-class DesktopBrowserLauncher : public BrowserLauncher {
-public:
-    void open(const QUrl& url) override;
-};
