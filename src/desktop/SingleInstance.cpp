@@ -344,4 +344,4 @@ std::optional<QStringList> SingleInstanceGuard::decodePayload(const QByteArray& 
 
 // Its meta-object here, not among the others: a program that never makes a
 // guard then links no Qt Network.
-#include "moc_SingleInstance.cpp"
+#include "moc_SingleInstance.cpp" // NOLINT(bugprone-suspicious-include): moc's output, as Qt means it

@@ -49,14 +49,15 @@ CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...)
     va_list arguments;
     va_start(arguments, option);
     CURLcode result;
+    // long and curl_off_t are one type here, not everywhere: the two branches stay apart.
+    // NOLINTBEGIN(bugprone-branch-clone)
     if (option < CURLOPTTYPE_OBJECTPOINT)
         result = real(curl, option, va_arg(arguments, long));
-    else if (option < CURLOPTTYPE_OFF_T)
-        result = real(curl, option, va_arg(arguments, void*)); // data and function pointers
-    else if (option < CURLOPTTYPE_BLOB)
+    else if (option >= CURLOPTTYPE_OFF_T && option < CURLOPTTYPE_BLOB)
         result = real(curl, option, va_arg(arguments, curl_off_t));
     else
-        result = real(curl, option, va_arg(arguments, void*));
+        result = real(curl, option, va_arg(arguments, void*)); // data, function and blob pointers
+    // NOLINTEND(bugprone-branch-clone)
     va_end(arguments);
     return result;
 }

@@ -28,7 +28,8 @@ constexpr int kMaxProbes = CalendarCollection::kProbeDays * 48 - 25;
 TDateTime probeAt(TDateTime date, int n)
 {
     const int halfHours = kFirstProbeHalfHours + n;
-    return date + halfHours / 48 + encodeTime(halfHours % 48 / 2, halfHours % 2 * 30, 0, 0);
+    const int days = halfHours / 48;
+    return date + days + encodeTime(halfHours % 48 / 2, halfHours % 2 * 30, 0, 0);
 }
 
 // The date and time texts of the records, each made once per day and per time
@@ -254,9 +255,8 @@ bool collectOutlookData(CollectionContext& c)
             OutlookItem& item = *o.calendarItem;
             showProgress(c.status, QStringLiteral("Appointment :") + choices.shownSubject(item));
             std::unique_ptr<TAppointment> a;
-            if (choices.showAllOccurrences)
-                a = singleRecord(item, texts);
-            else if (item.boolean(QStringLiteral("IsRecurring")))
+            // With every occurrence asked for, a series' occurrences come one by one.
+            if (!choices.showAllOccurrences && item.boolean(QStringLiteral("IsRecurring")))
                 a = recurringRecord(item, o, texts);
             else
                 a = singleRecord(item, texts);

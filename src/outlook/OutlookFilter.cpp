@@ -136,6 +136,43 @@ TDateTime parseShortDateTime(const QString& input, const FormatSettings& setting
     return value;
 }
 
+namespace {
+
+// Reads the value that begins at i, quoted ('' or "" inside stands for the
+// quote) or up to the next blank; i is left after it.
+QString readValue(const QString& filter, qsizetype& i)
+{
+    const QString& s = filter;
+    QString raw;
+    if (i < s.size() && (s[i] == QLatin1Char('"') || s[i] == QLatin1Char('\''))) {
+        const QChar quote = s[i++];
+        bool closed = false;
+        while (i < s.size()) {
+            if (s[i] == quote) {
+                if (i + 1 < s.size() && s[i + 1] == quote) {
+                    raw += quote; // a doubled quote stands for itself
+                    i += 2;
+                    continue;
+                }
+                ++i;
+                closed = true;
+                break;
+            }
+            raw += s[i++];
+        }
+        if (!closed)
+            cannotParse(filter, QStringLiteral("the quote is not closed"));
+    } else {
+        while (i < s.size() && !s[i].isSpace())
+            raw += s[i++];
+        if (raw.isEmpty())
+            cannotParse(filter, QStringLiteral("a value was expected"));
+    }
+    return raw;
+}
+
+} // namespace
+
 OutlookFilter OutlookFilter::parse(const QString& filter, const OutlookSchema& schema, const FormatSettings& settings)
 {
     OutlookFilter result;
@@ -179,31 +216,7 @@ OutlookFilter OutlookFilter::parse(const QString& filter, const OutlookSchema& s
             cannotParse(filter, QStringLiteral("an operator was expected after [%1]").arg(name));
         skipBlanks();
 
-        QString raw;
-        if (i < s.size() && (s[i] == QLatin1Char('"') || s[i] == QLatin1Char('\''))) {
-            const QChar quote = s[i++];
-            bool closed = false;
-            while (i < s.size()) {
-                if (s[i] == quote) {
-                    if (i + 1 < s.size() && s[i + 1] == quote) {
-                        raw += quote; // a doubled quote stands for itself
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    closed = true;
-                    break;
-                }
-                raw += s[i++];
-            }
-            if (!closed)
-                cannotParse(filter, QStringLiteral("the quote is not closed"));
-        } else {
-            while (i < s.size() && !s[i].isSpace())
-                raw += s[i++];
-            if (raw.isEmpty())
-                cannotParse(filter, QStringLiteral("a value was expected"));
-        }
+        const QString raw = readValue(filter, i);
 
         Condition c { *info, op, {} };
         switch (info->kind) {

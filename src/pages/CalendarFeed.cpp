@@ -130,7 +130,7 @@ QByteArray icalText(icalcomponent* component)
     char* text = icalcomponent_as_ical_string_r(component);
     if (!text)
         throw Error(QStringLiteral("The calendar feed could not be written: ") + QLatin1String(icalerror_perror()));
-    const QByteArray bytes(text);
+    QByteArray bytes(text);
     icalmemory_free_buffer(text);
     return bytes;
 }

@@ -85,7 +85,7 @@ private:
                 + QStringLiteral("</a></li>"));
         if (page < last)
             m_frame.append(QStringLiteral("<li class=\"next\"><a href=\"") + pageName(page + 1)
-                + QStringLiteral("\" rel=\"next\">") + m_frame.dayText(m_slots.dates[std::size_t(page + 1)])
+                + QStringLiteral("\" rel=\"next\">") + m_frame.dayText(m_slots.dates[std::size_t(page) + 1])
                 + QStringLiteral("</a></li>"));
         m_frame.append(QStringLiteral("</ul>"));
         m_frame.append(QStringLiteral("</nav>"));

@@ -119,7 +119,7 @@ PassNames PublishPass::names() const
 QString pageTitleNameOf(
     const QString& mailDisplayName, const QString& mailAddress, const QString& sourceOwnerName, const Profile& profile)
 {
-    const QString name = mailAddress.isEmpty() && !sourceOwnerName.isEmpty() ? sourceOwnerName : mailDisplayName;
+    QString name = mailAddress.isEmpty() && !sourceOwnerName.isEmpty() ? sourceOwnerName : mailDisplayName;
     if (!name.isEmpty() || CalendarSourceKind(profile.calendarSource) == CalendarSourceKind::Folder)
         return name;
     // Neither the mail account nor the server names the person: the login does.
@@ -426,7 +426,7 @@ FtpUploadOutcome PublishPass::uploadByFtp()
     s.passLimitMilliseconds = m_environment.passLimitMilliseconds;
     FtpUploadHooks hooks;
     hooks.listFiles = [this](const QString& folder, const QString& mask) {
-        const QStringList names = listLocalFiles(folder, mask);
+        QStringList names = listLocalFiles(folder, mask);
         m_observer.filesListed(folder, mask, names);
         return names;
     };
@@ -442,7 +442,7 @@ FtpUploadOutcome PublishPass::uploadByFtp()
         }
         return true;
     };
-    const FtpUploadOutcome outcome = ::UploadByFtp(*m_environment.ftp, s, m_observer, hooks);
+    FtpUploadOutcome outcome = ::UploadByFtp(*m_environment.ftp, s, m_observer, hooks);
     m_filesSent = outcome.filesListed - outcome.filesNotSent;
     return outcome;
 }

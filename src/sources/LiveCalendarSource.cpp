@@ -44,7 +44,7 @@ VCardBook readContacts(const QByteArray& text, const QUrl& server)
 
 QUrl checkedAddress(const QString& text, const char* what)
 {
-    const QUrl url = HttpClient::addressFromText(text);
+    QUrl url = HttpClient::addressFromText(text);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         throw SourceError(QStringLiteral("The %1 is not an http, https or webcal address").arg(QLatin1String(what)));

@@ -89,7 +89,7 @@ void removeEntry(const QString& path, const struct stat& st)
 
 } // namespace
 
-SourceCache::SourceCache(QString folder, qint64 maxFileBytes)
+SourceCache::SourceCache(const QString& folder, qint64 maxFileBytes)
     : m_folder(folder.isEmpty() ? QString() : QDir::cleanPath(QDir(folder).absolutePath()))
     , m_maxFileBytes(maxFileBytes)
 {

@@ -30,7 +30,7 @@ public:
     // user's own cache that is not as it should be is removed and made anew;
     // one that is not in the user's own cache (the cache base, or a folder above
     // the profile's in a place others may write) throws WriteError naming it.
-    explicit SourceCache(QString folder, qint64 maxFileBytes = kDefaultMaxFileBytes);
+    explicit SourceCache(const QString& folder, qint64 maxFileBytes = kDefaultMaxFileBytes);
 
     // Nothing when the file is missing, unreadable, not the user's own regular
     // file (it is then removed), over the size limit, or for another identity.

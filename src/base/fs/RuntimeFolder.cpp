@@ -33,7 +33,7 @@ QString userName()
 
 QString chooseRuntimeFolder(const QString& sessionRoot, const QString& tempFolder)
 {
-    const QString session = sessionRoot + QLatin1Char('/') + QString::number(::geteuid());
+    QString session = sessionRoot + QLatin1Char('/') + QString::number(::geteuid());
     if (isOwnFolder(QFile::encodeName(session)))
         return session;
     const QString fallback = tempFolder + QStringLiteral("/runtime-") + userName();

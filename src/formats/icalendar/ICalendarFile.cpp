@@ -376,6 +376,23 @@ int dayShiftFor(const CalendarLayout& layout, const ICalendarFile::Options& opti
     return int(qint64(dateOf(options.today)) - earliest);
 }
 
+// What the layout passed over or cut, as warnings: the first damaged lines by
+// name, the rest counted.
+QStringList layoutWarnings(const CalendarLayout& layout)
+{
+    QStringList warnings = layout.damagedLines;
+    if (layout.damagedLineCount > kDamagedLinesNamed)
+        warnings.append(QStringLiteral("%1 more lines with a NUL byte passed over")
+                            .arg(layout.damagedLineCount - kDamagedLinesNamed));
+    if (layout.unreadableLineCount > kDamagedLinesNamed)
+        warnings.append(QStringLiteral("%1 more lines that are no content lines passed over")
+                            .arg(layout.unreadableLineCount - kDamagedLinesNamed));
+    if (layout.cutLines > 0)
+        warnings.append(
+            QStringLiteral("%1 content lines longer than %2 bytes were cut").arg(layout.cutLines).arg(kMaxContentLine));
+    return warnings;
+}
+
 } // namespace
 
 CalendarContents ICalendarFile::read(const QString& path, const Options& options)
@@ -398,16 +415,7 @@ CalendarContents ICalendarFile::parse(const QByteArray& input, const Options& op
     if (!layout.hasCalendar)
         throw Error(
             QStringLiteral("%1 is not an iCalendar file: nothing readable follows its BEGIN:VCALENDAR line").arg(name));
-    contents.warnings = layout.damagedLines;
-    if (layout.damagedLineCount > kDamagedLinesNamed)
-        contents.warnings.append(QStringLiteral("%1 more lines with a NUL byte passed over")
-                                     .arg(layout.damagedLineCount - kDamagedLinesNamed));
-    if (layout.unreadableLineCount > kDamagedLinesNamed)
-        contents.warnings.append(QStringLiteral("%1 more lines that are no content lines passed over")
-                                     .arg(layout.unreadableLineCount - kDamagedLinesNamed));
-    if (layout.cutLines > 0)
-        contents.warnings.append(
-            QStringLiteral("%1 content lines longer than %2 bytes were cut").arg(layout.cutLines).arg(kMaxContentLine));
+    contents.warnings = layoutWarnings(layout);
 
     // libical's default is to abort the process on some errors.
     icalerror_set_errors_are_fatal(0);

@@ -148,7 +148,7 @@ std::optional<QStringConverter::Encoding> utf16Encoding(const QByteArray& bytes)
     const qsizetype pairs = std::min<qsizetype>(64, bytes.size() / 2);
     if (pairs < 4)
         return std::nullopt;
-    int little = 0, big = 0;
+    qsizetype little = 0, big = 0;
     for (qsizetype i = 0; i < pairs; ++i) {
         const char a = bytes[2 * i], b = bytes[2 * i + 1];
         little += a != 0 && b == 0;
@@ -159,6 +159,19 @@ std::optional<QStringConverter::Encoding> utf16Encoding(const QByteArray& bytes)
     if (big * 10 >= pairs * 9)
         return QStringConverter::Utf16BE;
     return std::nullopt;
+}
+
+// Where the content line that begins with line ends: after its continuation lines.
+const char* endWithContinuations(const PhysicalLine& line, const char* end)
+{
+    const char* next = line.next;
+    while (next < end) {
+        const PhysicalLine after = physicalLineAt(next, end);
+        if (!isContinuation(after))
+            break;
+        next = after.next;
+    }
+    return next;
 }
 
 } // namespace
@@ -219,16 +232,7 @@ CalendarLayout layoutOf(const char* begin, const char* end)
             // libical closes the innermost component whatever the END names.
             const Open closed = open.back();
             open.pop_back();
-            const PhysicalLine* last = &line;
-            PhysicalLine more = line;
-            while (more.next < end) {
-                const PhysicalLine after = physicalLineAt(more.next, end);
-                if (!isContinuation(after))
-                    break;
-                more = after;
-                last = &more;
-            }
-            const TextRange range { closed.from, last->next };
+            const TextRange range { closed.from, endWithContinuations(line, end) };
             if (closed.frame == Frame::Event)
                 layout.events.push_back({ range, closed.calendar });
             else if (closed.frame == Frame::Zone)

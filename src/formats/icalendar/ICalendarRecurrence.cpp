@@ -320,7 +320,7 @@ std::vector<qint64> ICalendarRecurrence::until(qint64 last) const
     if (reach <= 0)
         return all();
     // kMaxOccurrences bounds the work; the cap only keeps the day count an int.
-    return expanded(int(std::min<qint64>(reach, 1000 * 366)));
+    return expanded(int(std::min<qint64>(reach, qint64(1000) * 366)));
 }
 
 ICalendarRecurrence::~ICalendarRecurrence()

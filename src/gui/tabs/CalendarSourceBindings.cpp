@@ -13,7 +13,7 @@ using Binder = ProfileBinding::Binder;
 using F = TZUNMainForm;
 using G = CalendarSourceGroup;
 
-Binder textRow(std::function<void(G&, const QString&)> show, std::function<QString(const G&)> take)
+Binder textRow(const std::function<void(G&, const QString&)>& show, const std::function<QString(const G&)>& take)
 {
     return { [=](F& f, const ProfileValue& v) { show(*f.SourceGroup, v.text); },
         [=](const F& f, ProfileValue& v) { v.text = take(*f.SourceGroup); } };

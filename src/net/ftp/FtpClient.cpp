@@ -191,8 +191,9 @@ CURLcode FtpClient::onSslContext(CURL*, void* sslContext, void* self)
 
 size_t FtpClient::onListData(char* data, size_t size, size_t count, void* target)
 {
-    static_cast<QByteArray*>(target)->append(data, qsizetype(size * count));
-    return size * count;
+    const size_t bytes = size * count;
+    static_cast<QByteArray*>(target)->append(data, qsizetype(bytes));
+    return bytes;
 }
 
 curl_socket_t FtpClient::openSocket(void* self, curlsocktype purpose, curl_sockaddr* address)
@@ -796,7 +797,8 @@ struct BoundedListing {
 size_t FtpClient::onBoundedListData(char* data, size_t size, size_t count, void* target)
 {
     auto* listing = static_cast<BoundedListing*>(target);
-    const qsizetype length = qsizetype(size * count);
+    const size_t bytes = size * count;
+    const qsizetype length = qsizetype(bytes);
     if (listing->data.size() + length > kListingBytes) {
         listing->over = true;
         return 0; // ends the transfer: an endless listing must not grow the pass

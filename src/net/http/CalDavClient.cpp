@@ -108,7 +108,7 @@ std::optional<QUrl> CalDavClient::principalAt(const QUrl& url)
     const Answer a
         = propfind(url, 0, "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:current-user-principal/></d:prop></d:propfind>");
     for (const DavResponse& r : a.responses)
-        if (const std::optional<QUrl> principal = hrefOf(r, a.url, Dav::kDav, "current-user-principal"))
+        if (std::optional<QUrl> principal = hrefOf(r, a.url, Dav::kDav, "current-user-principal"))
             return principal;
     return std::nullopt;
 }
