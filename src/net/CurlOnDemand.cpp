@@ -7,6 +7,13 @@
 #include <curl/curl.h>
 
 #include <cstdarg>
+
+// curl declares an enum as the last named argument before its "...": clang
+// warns that an enum may be promoted, but these enums are int-sized and reach
+// va_start unchanged on every target we build for.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 #include <dlfcn.h>
 
 namespace {
