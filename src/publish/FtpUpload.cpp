@@ -419,12 +419,12 @@ private:
             if (!replaced && !renamedAway)
                 stale.append(name);
         }
-        const qsizetype left = qMax<qsizetype>(0, stale.size() - kStaleDeletions);
+        qsizetype left = qMax<qsizetype>(0, stale.size() - kStaleDeletions);
         stale.resize(qMin<qsizetype>(stale.size(), kStaleDeletions));
-        QStringList notDeleted;
+        FtpClient::Deletion deletion;
         try {
             m_ftp.setRemoteDir(m_userFolder);
-            notDeleted = m_ftp.DeleteRemoteNames(stale);
+            deletion = m_ftp.DeleteRemoteNames(stale);
         } catch (const std::exception& e) {
             LogMessage(errorText(e), LogError);
             LogExceptionLocation();
@@ -433,10 +433,12 @@ private:
         QStringList shown;
         for (const QByteArray& name : std::as_const(m_old.others))
             shown.append(shownName(name));
-        for (const QString& name : std::as_const(notDeleted))
+        for (const QString& name : std::as_const(deletion.refused))
             shown.append(shownName(name.toUtf8()));
         if (!shown.isEmpty())
             LogMessage(QStringLiteral("Error deleting ") + shown.join(QStringLiteral(", ")), LogWarning);
+        // Those a lost connection or the pass's time left untried are counted, not named.
+        left += deletion.untried;
         if (left > 0)
             LogMessage(QString::number(left) + QStringLiteral(" files no longer part of the set left in ")
                     + m_userFolder + QStringLiteral(" for the next pass"),

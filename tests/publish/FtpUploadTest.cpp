@@ -420,6 +420,38 @@ TEST_F(FtpUploadTest, StaleDeletionsHaveABoundPerPass)
     EXPECT_EQ(server.remoteTree(), cleanTree("/"));
 }
 
+// A connection closed at a deletion leaves the set whole: the name it was
+// closed at is named as not deleted, the stale files never tried are left for
+// the next pass, counted in the log.
+TEST_F(FtpUploadTest, AConnectionLostWhileDeletingCountsWhatIsLeft)
+{
+    FtpTestServer::Options options;
+    options.logCommands = true;
+    options.closeAtCommand = "DELE 3";
+    FtpTestServer server(options);
+    ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+    for (int i = 0; i < 10; ++i)
+        writeFile(server.localPath(QString("/zun/ab/old-%1.htm").arg(i)), "stale");
+    EXPECT_EQ(upload(settingsFor(server)).end, FtpUploadOutcome::End::Complete);
+    EXPECT_EQ(sink.panelText(0), "Upload successful");
+    EXPECT_EQ(server.events("DROP").size(), 1);
+    const QStringList log = logLines();
+    ASSERT_EQ(log.size(), 2) << log.join("\n").toStdString();
+    EXPECT_TRUE(log[0].startsWith("Warning: Error deleting old-")) << log[0].toStdString();
+    EXPECT_FALSE(log[0].contains(", "));
+    EXPECT_EQ(log[1], "Warning: 7 files no longer part of the set left in /zun/ab/ for the next pass");
+    int deletions = 0;
+    for (const QString& command : server.commands())
+        deletions += command.startsWith("DELE /zun/ab/old-") ? 1 : 0;
+    EXPECT_EQ(deletions, 3); // the third closed the connection
+    EXPECT_EQ(server.remoteTree().size(), cleanTree("/").size() + 8);
+
+    QFile::remove(LogFile);
+    EXPECT_EQ(upload(settingsFor(server)).end, FtpUploadOutcome::End::Complete);
+    EXPECT_EQ(logLines(), QStringList());
+    EXPECT_EQ(server.remoteTree(), cleanTree("/"));
+}
+
 // Two profiles' passes writing the shared folder at once never share a
 // temporary name: each pass's own are named with its initials.
 TEST_F(FtpUploadTest, TemporaryNamesAreThePassesOwn)

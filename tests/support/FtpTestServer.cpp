@@ -78,6 +78,8 @@ void FtpTestServer::start()
         args << QStringLiteral("--list-extra-hex") << QString::fromLatin1(name.toHex());
     if (m_options.endlessListing)
         args << QStringLiteral("--endless-listing");
+    if (m_options.listedNames > 0)
+        args << QStringLiteral("--listed-names") << QString::number(m_options.listedNames);
     if (!m_options.closeAtCommand.isEmpty())
         args << QStringLiteral("--close-at-command") << m_options.closeAtCommand;
     if (!m_options.proxyAddress.isEmpty())

@@ -43,6 +43,9 @@ public:
         QList<QByteArray> listExtra;
         // NLST sends names for ever.
         bool endlessListing = false;
+        // This many names ("n-000001.htm" on) added to every name and long
+        // listing, as files that are not there: a long but finite listing.
+        int listedNames = 0;
         // "VERB N": the first connection that sends its Nth VERB is closed there.
         QString closeAtCommand;
         // When set (e.g. "127.0.0.2"), a proxy listens there on port(): it

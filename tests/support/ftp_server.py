@@ -48,6 +48,7 @@ class Faults:
     log_commands = False    # CMD <line> for every command (PASS without its argument)
     list_extra = []         # names (bytes) added to every NLST and LIST, files that are not there
     endless_listing = False # NLST sends names for ever
+    listed_names = 0        # this many names, "n-000001.htm" on, added to every NLST and LIST
     close_at_command = ""   # "VERB N": close the first connection at its Nth command VERB
     closed_at_command = False
 
@@ -111,14 +112,12 @@ class Handler(FTPHandler):
     def push_dtp_data(self, data, isproducer=False, file=None, cmd=None):
         if cmd == "NLST" and Faults.endless_listing:
             return super().push_dtp_data(EndlessNames(), True, file, cmd)
-        if cmd in ("NLST", "LIST") and Faults.list_extra:
+        if cmd in ("NLST", "LIST") and (Faults.list_extra or Faults.listed_names):
             if isproducer:
                 data = b"".join(iter(data.more, b""))
-            for name in Faults.list_extra:
-                if cmd == "NLST":
-                    data += name + b"\r\n"
-                else:
-                    data += b"-rw-r--r--   1 owner    group          10 Dec 22 07:00 " + name + b"\r\n"
+            generated = [b"n-%06d.htm" % i for i in range(1, Faults.listed_names + 1)]
+            head = b"" if cmd == "NLST" else b"-rw-r--r--   1 owner    group          10 Dec 22 07:00 "
+            data += b"".join(head + name + b"\r\n" for name in Faults.list_extra + generated)
             return super().push_dtp_data(data, False, file, cmd)
         return super().push_dtp_data(data, isproducer, file, cmd)
 
@@ -295,6 +294,7 @@ def main():
     p.add_argument("--log-commands", action="store_true")
     p.add_argument("--list-extra-hex", action="append", default=[])
     p.add_argument("--endless-listing", action="store_true")
+    p.add_argument("--listed-names", type=int, default=0)
     p.add_argument("--close-at-command", default="")
     p.add_argument("--proxy-address", default="")
     p.add_argument("--proxy-host", default="")
@@ -312,6 +312,7 @@ def main():
     Faults.log_commands = args.log_commands
     Faults.list_extra = [bytes.fromhex(h) for h in args.list_extra_hex]
     Faults.endless_listing = args.endless_listing
+    Faults.listed_names = args.listed_names
     Faults.close_at_command = args.close_at_command
 
     authorizer = DummyAuthorizer()

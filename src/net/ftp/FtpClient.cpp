@@ -865,15 +865,15 @@ FtpClient::RemoteNames FtpClient::ListRemoteNames()
     return result;
 }
 
-QStringList FtpClient::DeleteRemoteNames(const QStringList& names)
+FtpClient::Deletion FtpClient::DeleteRemoteNames(const QStringList& names)
 {
     requireConnected();
     constexpr qsizetype kPerExchange = 200;
-    QStringList left;
+    Deletion result;
     qsizetype next = 0;
     while (next < names.size()) {
         if (!Connected() || m_settings.deadline.hasExpired()) {
-            left += names.mid(next);
+            result.untried = names.size() - next;
             break;
         }
         const QStringList batch = names.mid(next, kPerExchange);
@@ -885,11 +885,16 @@ QStringList FtpClient::DeleteRemoteNames(const QStringList& names)
             next += batch.size();
             continue;
         }
+        if (!Connected() || m_settings.deadline.hasExpired()) {
+            // Lost on the way: whether that one went is not known.
+            next += failed;
+            continue;
+        }
         // One the server refused ends the exchange there: the rest go on in the next.
-        left.append(batch[failed]);
+        result.refused.append(batch[failed]);
         next += failed + 1;
     }
-    return left;
+    return result;
 }
 
 void FtpClient::PutFile(const QString& name)

@@ -168,9 +168,14 @@ public:
     static constexpr int kListingNames = 100000;
     RemoteNames ListRemoteNames();
     // Deletes these entries of the current remote folder, a few hundred to an
-    // exchange, going on after one the server refuses. Returns those not
-    // deleted (refused, or left when the connection was lost).
-    QStringList DeleteRemoteNames(const QStringList& names);
+    // exchange, going on after one the server refuses. Says which the server
+    // refused (a connection closed at a name refuses it), and how many were
+    // left untried once the connection was gone or the pass's time ran out.
+    struct Deletion {
+        QStringList refused;
+        qsizetype untried = 0;
+    };
+    Deletion DeleteRemoteNames(const QStringList& names);
     // Creates every missing level of path from the top down.
     void MakeRemotePath(const QString& path);
     // Creates that one folder; its parent must exist.

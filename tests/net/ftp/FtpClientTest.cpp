@@ -424,3 +424,35 @@ TEST(FtpClientTest, TransfersLetTheWindowProcessMessages)
     EXPECT_TRUE(fired);
     c.ftp.Disconnect();
 }
+
+// A long listing within its byte bound is read up to kListingNames names:
+// those are taken, the rest left, the connection kept for what follows.
+TEST(FtpClientTest, ListingIsTakenUpToItsBoundInNames)
+{
+    const struct {
+        int listed; // besides the one real file
+        bool truncated;
+    } cases[] = { { FtpClient::kListingNames - 1, false }, { FtpClient::kListingNames + 1, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.listed);
+        FtpTestServer::Options options;
+        options.listedNames = c.listed;
+        FtpTestServer server(options);
+        ASSERT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        writeFile(server.localPath("/zun/ab/real.htm"), "a page");
+        Client client(server);
+        ASSERT_TRUE(client.ftp.Connect());
+        client.ftp.setRemoteDir(QStringLiteral("/zun/ab/"));
+        const FtpClient::RemoteNames names = client.ftp.ListRemoteNames();
+        EXPECT_EQ(names.truncated, c.truncated);
+        ASSERT_EQ(names.files.size(), FtpClient::kListingNames);
+        EXPECT_EQ(names.files.first(), "real.htm");
+        EXPECT_EQ(
+            names.files.last(), QStringLiteral("n-%1.htm").arg(FtpClient::kListingNames - 1, 6, 10, QLatin1Char('0')));
+        EXPECT_TRUE(names.others.isEmpty());
+        EXPECT_TRUE(client.ftp.Connected());
+        client.ftp.setRemoteDir(QStringLiteral("/zun/"));
+        client.ftp.Disconnect(); // while its state handler's list is there
+        EXPECT_EQ(server.loginCount(), 1);
+    }
+}
