@@ -758,6 +758,11 @@ void FtpClient::setRemoteDir(const QString& path)
     m_remoteDir = EnsureTrailingSlash(folder); // an absolute path: never empty
 }
 
+QString FtpClient::absoluteFolder(const QString& path) const
+{
+    return EnsureTrailingSlash(absolutePath(path));
+}
+
 void FtpClient::DeleteRemoteFiles(const QString& mask)
 {
     requireConnected();
