@@ -255,8 +255,14 @@ int main(int argc, char** argv)
     }
     const auto m = [&rows](int i) { return median(rows[i].seconds); };
     // A ratio of a row left out reads 0 or inf.
-    for (int i = 0; i < rows.size(); ++i)
-        std::printf("%-30s %7.2f s\n", rows[i].name, m(i));
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].seconds.isEmpty())
+            continue;
+        std::printf("%-30s %7.2f s  (", rows[i].name, m(i));
+        for (const double seconds : std::as_const(rows[i].seconds))
+            std::printf(" %.2f", seconds);
+        std::printf(" )\n");
+    }
     std::printf("2 connections / serial lftp         %.2f (goal at most 0.55)\n", m(3) / m(0));
     std::printf("4 connections / lftp --parallel=4   %.2f (goal at most 1.0)\n", m(4) / m(1));
     std::printf("8 connections / lftp --parallel=8   %.2f (goal at most 1.0)\n", m(5) / m(2));

@@ -199,6 +199,12 @@ FtpConnectionSet::~FtpConnectionSet()
 
 void FtpConnectionSet::open(int wanted)
 {
+    beginLogins(wanted);
+    awaitLogins();
+}
+
+void FtpConnectionSet::beginLogins(int wanted)
+{
     if (!m_workers.empty())
         return;
     wanted = qBound(1, wanted, 8);
@@ -247,6 +253,17 @@ void FtpConnectionSet::open(int wanted)
     }
     for (const auto& worker : m_workers)
         worker->begin();
+}
+
+void FtpConnectionSet::awaitLogins(bool keepOnlyPrimary)
+{
+    if (m_workers.empty())
+        return;
+    {
+        // The pass's own client may have been lost, or logged in again, meanwhile.
+        std::lock_guard lock(m_shared->mutex);
+        m_workers.front()->up = m_primary.Connected();
+    }
     for (;;) {
         m_shared->waitShortly();
         bool loggingIn = false;
@@ -264,7 +281,7 @@ void FtpConnectionSet::open(int wanted)
         bool refused = false;
         {
             std::lock_guard lock(m_shared->mutex);
-            refused = !(*it)->up;
+            refused = !(*it)->up || keepOnlyPrimary;
         }
         if (refused) {
             (*it)->finish();

@@ -151,10 +151,12 @@ private:
                 close(false);
                 return false;
             }
-            prepareUserFolder();
+            // The further connections log in while the pass's own prepares the folders.
             m_connections = std::make_unique<FtpConnectionSet>(m_ftp);
-            // With the error flag set nothing is sent: no further logins.
-            m_connections->open(m_error ? 1 : m_s.connections);
+            m_connections->beginLogins(m_s.connections);
+            prepareUserFolder();
+            // With the error flag set nothing is sent: the further ones leave.
+            m_connections->awaitLogins(m_error);
             sendGroups();
         } catch (...) {
             close(false);
