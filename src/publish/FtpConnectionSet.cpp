@@ -101,11 +101,22 @@ public:
 
     void finish()
     {
+        askToQuit();
+        join();
+    }
+
+    // Apart, so that several connections log out at once.
+    void askToQuit()
+    {
         {
             std::lock_guard lock(m_shared.mutex);
             m_quit = true;
         }
         m_wake.notify_one();
+    }
+
+    void join()
+    {
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -357,8 +368,11 @@ void FtpConnectionSet::close() noexcept
     if (m_workers.empty())
         return;
     m_shared->closing = true;
+    // Each logout waits for the server's reply: all of them at once.
     for (const auto& worker : m_workers)
-        worker->finish();
+        worker->askToQuit();
+    for (const auto& worker : m_workers)
+        worker->join();
     m_workers.clear();
     try {
         passOnStates();
