@@ -22,6 +22,8 @@
 //
 // Run: build/bench/bench_pass_cost [rounds] [an older vellora-publish]
 //      build/bench/bench_pass_cost --upload [rounds] [connections]
+//      (--upload-proftpd: the same to proftpd, a process per connection,
+//      where the test server answers every connection from one thread)
 // Given an older vellora-publish (one built from an earlier commit), the whole
 // pass and the peak memory are measured for it too, in the same rounds, and its
 // pages are compared with this build's byte for byte (but for the time in each
@@ -40,6 +42,7 @@
 #include "support/CalendarBench.h"
 #include "support/FtpTestServer.h"
 #include "support/LftpMirror.h"
+#include "support/SecureTestServers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,7 +61,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
 #include <libical/ical.h>
+#include <memory>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -230,7 +235,16 @@ void storeProfile(const Data& data)
 }
 
 // The same profile uploading by plain FTP to the loopback test server.
-void storeUploadProfile(const Data& data, const FtpTestServer& server, int connections, bool upload = true)
+// The server a pass uploads to: the loopback test server or proftpd.
+struct UploadPeer {
+    QString host;
+    int port = 0;
+    QString userName;
+    QString password;
+    std::function<QString(const QString&)> localPath;
+};
+
+void storeUploadProfile(const Data& data, const UploadPeer& server, int connections, bool upload = true)
 {
     ScriptedDialogs dialogs;
     setDialogs(&dialogs);
@@ -245,10 +259,10 @@ void storeUploadProfile(const Data& data, const FtpTestServer& server, int conne
     form.DayDuration->setValue(365);
     form.Upload->setChecked(upload);
     form.UploadIntranet->setChecked(false);
-    form.edHostName->setText(server.host());
-    form.ProxyPort->setText(QString::number(server.port()));
-    form.edUserName->setText(QStringLiteral("user"));
-    form.edPassword->setText(QStringLiteral("secret"));
+    form.edHostName->setText(server.host);
+    form.ProxyPort->setText(QString::number(server.port));
+    form.edUserName->setText(server.userName);
+    form.edPassword->setText(server.password);
     form.edUploadDir->setText(QStringLiteral("/"));
     form.cbSecureConnection->setCurrentIndex(0);
     form.seConnections->setValue(connections);
@@ -416,11 +430,24 @@ int childMain(const QStringList& args)
 } // namespace
 
 // The whole pass with its upload beside lftp's mirror of the staged set.
-int uploadMain(int rounds, int connections)
+int uploadMain(int rounds, int connections, bool proftpd)
 {
-    FtpTestServer server;
-    if (!server.isRunning())
-        qFatal("no FTP server: %s", qPrintable(server.errorText()));
+    FtpTestServer pyftpdlib;
+    std::unique_ptr<ProftpdServer> multiProcess;
+    UploadPeer server;
+    if (proftpd) {
+        multiProcess = std::make_unique<ProftpdServer>(ProftpdServer::Options { ProftpdServer::Plain });
+        if (!multiProcess->isRunning())
+            qFatal("no proftpd: %s %s", qPrintable(multiProcess->skipReason()), qPrintable(multiProcess->errorText()));
+        ProftpdServer* p = multiProcess.get();
+        server = { p->host(), p->port(), p->userName(), p->password(),
+            [p](const QString& path) { return p->localPath(path); } };
+    } else {
+        if (!pyftpdlib.isRunning())
+            qFatal("no FTP server: %s", qPrintable(pyftpdlib.errorText()));
+        server = { pyftpdlib.host(), pyftpdlib.port(), QStringLiteral("user"), QStringLiteral("secret"),
+            [&pyftpdlib](const QString& path) { return pyftpdlib.localPath(path); } };
+    }
     Data data(2000, 500);
     installProgram(data);
     storeUploadProfile(data, server, connections);
@@ -438,7 +465,8 @@ int uploadMain(int rounds, int connections)
         for (const QString& name : QDir(staging).entryList(QDir::Files))
             ::utimes(QFile::encodeName(staging + name).constData(), times);
         bool ok = false;
-        const double mirror = lftpMirror(server, staging, QStringLiteral("/lftp"), ok, { QStringLiteral("--delete") });
+        const double mirror = lftpMirror(server.host, server.port, server.userName, server.password, staging,
+            QStringLiteral("/lftp"), ok, { QStringLiteral("--delete") });
         if (!ok)
             qFatal("lftp failed");
         if (r > 0) {
@@ -448,6 +476,7 @@ int uploadMain(int rounds, int connections)
         }
     }
     const int files = int(QDir(server.localPath(QStringLiteral("/zun/ik"))).entryList(QDir::Files).size());
+    std::printf("%s: ", proftpd ? "proftpd" : "pyftpdlib");
     std::printf("whole headless pass, %d files in the user's folder, %d connections, onto the previous set: %.3f s; "
                 "lftp mirror -R --delete of the staged set: %.3f s (medians of %d rounds); ratio %.2f (goal at most "
                 "0.8)\n",
@@ -468,8 +497,9 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc >= 2 && QByteArray(argv[1]) == "--upload")
-        return uploadMain(argc > 2 ? std::max(1, atoi(argv[2])) : 5, argc > 3 ? std::max(1, atoi(argv[3])) : 2);
+    if (argc >= 2 && (QByteArray(argv[1]) == "--upload" || QByteArray(argv[1]) == "--upload-proftpd"))
+        return uploadMain(argc > 2 ? std::max(1, atoi(argv[2])) : 5, argc > 3 ? std::max(1, atoi(argv[3])) : 2,
+            QByteArray(argv[1]) == "--upload-proftpd");
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const QString olderPublisher = argc > 2 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath() : QString();
     const bool withOlder = !olderPublisher.isEmpty();

@@ -197,31 +197,43 @@ int main(int argc, char** argv)
     }
     const Program program;
     const int rounds = qMax(1, app.arguments().value(1).toInt() > 0 ? app.arguments().value(1).toInt() : 3);
+    // Names after the rounds run only those rows: lftp1 lftp4 lftp8 ftp2 ftp4 ftp8 tls2 tls4 tls8.
+    QStringList only = app.arguments().mid(2);
     struct Row {
+        const char* key;
         const char* name;
         std::function<double(int round)> run;
         QList<double> seconds;
     };
     QList<Row> rows;
     for (const int parallel : { 1, 4, 8 })
-        rows.append({ parallel == 1 ? "lftp mirror -R"
-                : parallel == 4     ? "lftp mirror -R --parallel=4"
-                                    : "lftp mirror -R --parallel=8",
+        rows.append({ parallel == 1 ? "lftp1"
+                : parallel == 4     ? "lftp4"
+                                    : "lftp8",
+            parallel == 1       ? "lftp mirror -R"
+                : parallel == 4 ? "lftp mirror -R --parallel=4"
+                                : "lftp mirror -R --parallel=8",
             [&, parallel](int) { return lftpPass(program, plain, QStringLiteral("/lftp%1").arg(parallel), parallel); },
             {} });
     for (const int connections : { 2, 4, 8 })
-        rows.append({ connections == 2 ? "FTP, 2 connections"
-                : connections == 4     ? "FTP, 4 connections"
-                                       : "FTP, 8 connections",
+        rows.append({ connections == 2 ? "ftp2"
+                : connections == 4     ? "ftp4"
+                                       : "ftp8",
+            connections == 2       ? "FTP, 2 connections"
+                : connections == 4 ? "FTP, 4 connections"
+                                   : "FTP, 8 connections",
             [&, connections](int) {
                 return ourPass(
                     program, plain, FtpClient::secNone, connections, QStringLiteral("/ftp%1/").arg(connections));
             },
             {} });
     for (const int connections : { 2, 4, 8 })
-        rows.append({ connections == 2 ? "FTPS, 2 connections"
-                : connections == 4     ? "FTPS, 4 connections"
-                                       : "FTPS, 8 connections",
+        rows.append({ connections == 2 ? "tls2"
+                : connections == 4     ? "tls4"
+                                       : "tls8",
+            connections == 2       ? "FTPS, 2 connections"
+                : connections == 4 ? "FTPS, 4 connections"
+                                   : "FTPS, 8 connections",
             [&, connections](int) {
                 return ourPass(
                     program, tls, FtpClient::secExplicitTls, connections, QStringLiteral("/tls%1/").arg(connections));
@@ -234,14 +246,23 @@ int main(int argc, char** argv)
     for (int round = 0; round <= rounds; ++round) {
         touchAll(program, round);
         for (Row& row : rows) {
+            if (!only.isEmpty() && !only.contains(QString::fromLatin1(row.key)))
+                continue;
             const double seconds = row.run(round);
             if (round > 0)
                 row.seconds.append(seconds);
         }
     }
     const auto m = [&rows](int i) { return median(rows[i].seconds); };
-    for (int i = 0; i < rows.size(); ++i)
-        std::printf("%-30s %7.2f s\n", rows[i].name, m(i));
+    // A ratio of a row left out reads 0 or inf.
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].seconds.isEmpty())
+            continue;
+        std::printf("%-30s %7.2f s  (", rows[i].name, m(i));
+        for (const double seconds : std::as_const(rows[i].seconds))
+            std::printf(" %.2f", seconds);
+        std::printf(" )\n");
+    }
     std::printf("2 connections / serial lftp         %.2f (goal at most 0.55)\n", m(3) / m(0));
     std::printf("4 connections / lftp --parallel=4   %.2f (goal at most 1.0)\n", m(4) / m(1));
     std::printf("8 connections / lftp --parallel=8   %.2f (goal at most 1.0)\n", m(5) / m(2));

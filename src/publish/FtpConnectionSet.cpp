@@ -101,11 +101,22 @@ public:
 
     void finish()
     {
+        askToQuit();
+        join();
+    }
+
+    // Apart, so that several connections log out at once.
+    void askToQuit()
+    {
         {
             std::lock_guard lock(m_shared.mutex);
             m_quit = true;
         }
         m_wake.notify_one();
+    }
+
+    void join()
+    {
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -199,6 +210,12 @@ FtpConnectionSet::~FtpConnectionSet()
 
 void FtpConnectionSet::open(int wanted)
 {
+    beginLogins(wanted);
+    awaitLogins();
+}
+
+void FtpConnectionSet::beginLogins(int wanted)
+{
     if (!m_workers.empty())
         return;
     wanted = qBound(1, wanted, 8);
@@ -247,6 +264,17 @@ void FtpConnectionSet::open(int wanted)
     }
     for (const auto& worker : m_workers)
         worker->begin();
+}
+
+void FtpConnectionSet::awaitLogins(bool keepOnlyPrimary)
+{
+    if (m_workers.empty())
+        return;
+    {
+        // The pass's own client may have been lost, or logged in again, meanwhile.
+        std::lock_guard lock(m_shared->mutex);
+        m_workers.front()->up = m_primary.Connected();
+    }
     for (;;) {
         m_shared->waitShortly();
         bool loggingIn = false;
@@ -264,7 +292,7 @@ void FtpConnectionSet::open(int wanted)
         bool refused = false;
         {
             std::lock_guard lock(m_shared->mutex);
-            refused = !(*it)->up;
+            refused = !(*it)->up || keepOnlyPrimary;
         }
         if (refused) {
             (*it)->finish();
@@ -340,8 +368,11 @@ void FtpConnectionSet::close() noexcept
     if (m_workers.empty())
         return;
     m_shared->closing = true;
+    // Each logout waits for the server's reply: all of them at once.
     for (const auto& worker : m_workers)
-        worker->finish();
+        worker->askToQuit();
+    for (const auto& worker : m_workers)
+        worker->join();
     m_workers.clear();
     try {
         passOnStates();

@@ -49,6 +49,12 @@ public:
     // up or the server refuses the rest, letting the window process its
     // messages meanwhile.
     void open(int wanted);
+    // open() in two halves, so that the pass's own client can prepare the
+    // folders on the calling thread while the further ones log in: the
+    // logins begin, then the wait for them; with `keepOnlyPrimary` the
+    // further ones that came up are closed again.
+    void beginLogins(int wanted);
+    void awaitLogins(bool keepOnlyPrimary = false);
     // The connections that are up, the pass's own included.
     int count() const;
     // A connection free to take the next file, or -1. A lost one takes none

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QSet>
 
+#include <deque>
 #include <memory>
 
 namespace {
@@ -127,6 +128,10 @@ private:
         m_pageFailures = 0;
         m_listed = 0;
         m_sent = 0;
+        m_unreported.clear();
+        m_results.clear();
+        m_reportedSeq = 0;
+        m_startedSeq = 0;
         try {
             bool connected = false;
             try {
@@ -146,10 +151,12 @@ private:
                 close(false);
                 return false;
             }
-            prepareUserFolder();
+            // The further connections log in while the pass's own prepares the folders.
             m_connections = std::make_unique<FtpConnectionSet>(m_ftp);
-            // With the error flag set nothing is sent: no further logins.
-            m_connections->open(m_error ? 1 : m_s.connections);
+            m_connections->beginLogins(m_s.connections);
+            prepareUserFolder();
+            // With the error flag set nothing is sent: the further ones leave.
+            m_connections->awaitLogins(m_error);
             sendGroups();
         } catch (...) {
             close(false);
@@ -227,54 +234,47 @@ private:
         m_ftp.setRemoteDir(m_userFolder);
     }
 
-    // Enters a folder for the next group; a connection lost on the way makes
-    // the attempt again instead of ending the pass.
-    void enterFolder(const QString& folder)
+    // A group's listing; a local folder that cannot be listed ends the pass,
+    // after the files on their way have been reported.
+    QStringList listGroup(const QString& folder, const QString& mask)
     {
-        if (m_error)
-            return;
         try {
-            m_ftp.setRemoteDir(folder);
-        } catch (const std::exception& e) {
-            if (m_ftp.Connected())
-                throw;
-            m_error = true;
-            LogMessage(errorText(e), LogError);
-            LogExceptionLocation();
+            return m_hooks.listFiles(folder, mask);
+        } catch (...) {
+            reportAll();
+            throw;
         }
     }
 
     void sendGroups()
     {
+        // Both remote folders were checked or made while the user's folder
+        // was prepared, in this attempt: the groups name them without asking
+        // the server again, and the pass's own client stays free to send.
+        const QString userDir = m_ftp.absoluteFolder(m_userFolder);
+        const QString sharedDir = m_ftp.absoluteFolder(m_sharedFolder);
         markStep(PassStep::FtpPages);
-        // With the error flag set a group sends nothing, so its folder change
-        // is left out: a connection lost on the way must not turn into an error
-        // that ends the pass before the attempt can be made again.
-        enterFolder(m_userFolder);
         const QStringList pages = m_hooks.listFiles(m_s.stagingFolder, QStringLiteral("*.*"));
         if (m_error)
             m_listed += int(pages.size());
         else
-            sendFiles(Pages, pages);
+            sendFiles(Pages, pages, m_s.stagingFolder, userDir);
 
         markStep(PassStep::FtpImages);
+        // Set only as a page is taken, so it stands once every page is on its way.
         if (!m_stop) {
-            const QStringList images = m_hooks.listFiles(m_s.programDir, QStringLiteral("*.gif"));
-            m_ftp.setLocalDir(m_s.programDir);
-            sendFiles(Images, images);
+            const QStringList images = listGroup(m_s.programDir, QStringLiteral("*.gif"));
+            sendFiles(Images, images, m_s.programDir, userDir);
 
             markStep(PassStep::FtpSharedTemplates);
-            enterFolder(m_sharedFolder);
-            m_ftp.setLocalDir(m_s.programDir + QStringLiteral("zun/"));
-            sendFiles(
-                SharedTemplates, m_hooks.listFiles(m_s.programDir + QStringLiteral("zun/"), QStringLiteral("*.*")));
+            const QString shared = m_s.programDir + QStringLiteral("zun/");
+            sendFiles(SharedTemplates, listGroup(shared, QStringLiteral("*.*")), shared, sharedDir);
 
             markStep(PassStep::FtpUserTemplates);
-            enterFolder(m_userFolder);
-            m_ftp.setLocalDir(m_s.programDir + QStringLiteral("zunlocal/"));
-            sendFiles(
-                UserTemplates, m_hooks.listFiles(m_s.programDir + QStringLiteral("zunlocal/"), QStringLiteral("*.*")));
+            const QString user = m_s.programDir + QStringLiteral("zunlocal/");
+            sendFiles(UserTemplates, listGroup(user, QStringLiteral("*.*")), user, userDir);
         }
+        reportAll();
 
         markStep(PassStep::FtpAttemptEnd);
         const bool failed = m_error || m_pageFailures > 0;
@@ -295,53 +295,80 @@ private:
     // next file as soon as it is free; the results are reported in the order
     // of the listing, so that with any number of connections the texts and
     // log lines are those of one connection sending the files one by one.
-    void sendFiles(Group group, const QStringList& names)
+    // A page's failure changes nothing for the files after it, so the next
+    // group starts on the connections the last pages leave free; a failure in
+    // a later group sets the error flag, which decides whether the files after
+    // it go at all, so such a group ends with its files reported.
+    void sendFiles(Group group, const QStringList& names, const QString& localDir, const QString& remoteDir)
     {
         const int n = int(names.size());
         m_listed += n;
-        // The pass's own client is idle between groups: its folders are this group's.
-        const QString localDir = m_ftp.LocalDir();
-        const QString remoteDir = m_ftp.RemoteDir();
-        QMap<int, FileResult> results; // by index in the listing
-        int next = 0;
-        int reported = 0;
-        // Reported as soon as every earlier file is, so that a failure is
-        // known (the error flag) before the next file is taken.
-        const auto reportReady = [&] {
-            for (; reported < next && results.contains(reported); ++reported)
-                report(group, names[reported], results.take(reported));
-        };
-        for (;;) {
-            for (int connection = 0; next < n && (connection = m_connections->freeConnection()) >= 0;) {
-                const int i = next++;
-                if (startFile(group, i + 1, n, names[i], results))
-                    m_connections->start(connection, { i, names[i], localDir, remoteDir });
-                reportReady();
+        for (int i = 0; i < n;) {
+            // An image is left out when its page went up: that page's result first.
+            const int connection = group == Images && pageUnreported(names[i]) ? -1 : m_connections->freeConnection();
+            if (connection < 0) {
+                collectResults();
+                continue;
             }
-            // Every file, sent or skipped, yields one result: waiting for them
-            // all, rather than for the connections to be idle, leaves none
-            // that ended just now to the next group's collect().
-            if (reported >= n)
-                break;
-            for (const FtpConnectionSet::Sent& sent : m_connections->collect())
-                results.insert(sent.index, FileResult { false, sent.error });
+            const int seq = m_startedSeq++;
+            m_unreported.push_back({ group, names[i] });
+            if (startFile(group, i + 1, n, names[i], seq))
+                m_connections->start(connection, { seq, names[i], localDir, remoteDir });
+            ++i;
+            // Reported as soon as every earlier file is, so that a failure is
+            // known (the error flag) before the next file is taken.
             reportReady();
         }
+        if (group != Pages)
+            reportAll();
+    }
+
+    // Every file, sent or skipped, yields one result: waiting for them all,
+    // rather than for the connections to be idle, leaves none that ended just
+    // now to a later collect().
+    void reportAll()
+    {
+        while (!m_unreported.empty())
+            collectResults();
+    }
+
+    void collectResults()
+    {
+        for (const FtpConnectionSet::Sent& sent : m_connections->collect())
+            m_results.insert(sent.index, FileResult { false, sent.error });
+        reportReady();
+    }
+
+    void reportReady()
+    {
+        while (!m_unreported.empty() && m_results.contains(m_reportedSeq)) {
+            const Unreported file = m_unreported.front();
+            m_unreported.pop_front();
+            report(file.group, file.name, m_results.take(m_reportedSeq++));
+        }
+    }
+
+    bool pageUnreported(const QString& name) const
+    {
+        for (const Unreported& file : m_unreported)
+            if (file.group == Pages && file.name == name)
+                return true;
+        return false;
     }
 
     // Steps 1 to 5 of the per-file rule; false when nothing is to be sent
     // (skipped, or there already: then in results).
-    bool startFile(Group group, int i, int n, const QString& name, QMap<int, FileResult>& results)
+    bool startFile(Group group, int i, int n, const QString& name, int seq)
     {
         if (programEnding()) {
             if (group == Pages)
                 m_stop = true;
-            results.insert(i - 1, FileResult { true, {} });
+            m_results.insert(seq, FileResult { true, {} });
             return false;
         }
         if (group != Pages && m_error) {
             m_stop = true;
-            results.insert(i - 1, FileResult { true, {} });
+            m_results.insert(seq, FileResult { true, {} });
             return false;
         }
         processMessages();
@@ -354,7 +381,7 @@ private:
         }
         m_sink.setTrayHint(QStringLiteral("Vellora for Outlook, Uploading : ") + name);
         if (group == Images && sentWithThePages(name)) {
-            results.insert(i - 1, FileResult { false, {} });
+            m_results.insert(seq, FileResult { false, {} });
             return false;
         }
         return true;
@@ -378,6 +405,30 @@ private:
     {
         if (result.skipped)
             return;
+        // A page may end while a later group runs: its lines name the page step.
+        const int step = StepMarker;
+        markStep(stepOf(group));
+        reportResult(group, name, result);
+        StepMarker = step;
+    }
+
+    static PassStep stepOf(Group group)
+    {
+        switch (group) {
+        case Pages:
+            return PassStep::FtpPages;
+        case Images:
+            return PassStep::FtpImages;
+        case SharedTemplates:
+            return PassStep::FtpSharedTemplates;
+        case UserTemplates:
+            break;
+        }
+        return PassStep::FtpUserTemplates;
+    }
+
+    void reportResult(Group group, const QString& name, const FileResult& result)
+    {
         const QString& error = result.error;
         if (error.isEmpty()) {
             ++m_sent;
@@ -423,7 +474,7 @@ private:
         stale.resize(qMin<qsizetype>(stale.size(), kStaleDeletions));
         FtpClient::Deletion deletion;
         try {
-            m_ftp.setRemoteDir(m_userFolder);
+            m_ftp.setCheckedFolders(m_ftp.LocalDir(), m_ftp.absoluteFolder(m_userFolder));
             deletion = m_ftp.DeleteRemoteNames(stale);
         } catch (const std::exception& e) {
             LogMessage(errorText(e), LogError);
@@ -499,6 +550,16 @@ private:
     QSet<QString> m_sentToUserFolder;
     QSet<QString> m_pagesSent;
     std::unique_ptr<FtpConnectionSet> m_connections;
+    // The files taken and not yet reported, in the listing's order; their
+    // results by the order they were taken in.
+    struct Unreported {
+        Group group;
+        QString name;
+    };
+    std::deque<Unreported> m_unreported;
+    QMap<int, FileResult> m_results;
+    int m_reportedSeq = 0;
+    int m_startedSeq = 0;
 };
 
 } // namespace

@@ -13,4 +13,8 @@ class FtpTestServer;
 double lftpMirror(const FtpTestServer& server, const QString& localFolder, const QString& remote, bool& ok,
     const QStringList& options = {});
 
+// The same to another server on this machine, with its login.
+double lftpMirror(const QString& host, int port, const QString& userName, const QString& password,
+    const QString& localFolder, const QString& remote, bool& ok, const QStringList& options = {});
+
 double medianOf(QList<double> values);

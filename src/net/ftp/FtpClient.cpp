@@ -759,6 +759,11 @@ void FtpClient::setRemoteDir(const QString& path)
     m_remoteDir = EnsureTrailingSlash(folder); // an absolute path: never empty
 }
 
+QString FtpClient::absoluteFolder(const QString& path) const
+{
+    return EnsureTrailingSlash(absolutePath(path));
+}
+
 void FtpClient::DeleteRemoteFiles(const QString& mask)
 {
     requireConnected();
@@ -828,10 +833,14 @@ FtpClient::RemoteNames FtpClient::ListRemoteNames()
     };
     // "-a" first: servers that hide dot files (a broken pass's temporary
     // names) show them so; servers that take no options get the plain verb.
+    // One that refused "-a" for the names is not asked with it for the
+    // details: the names it gave without it are those to tell apart.
+    bool askWithAll = !isSftp();
     const auto list = [&](const char* withAll, const char* plain, bool namesOnly) {
         BoundedListing data;
-        if (!isSftp() && listing(withAll, namesOnly, data))
+        if (askWithAll && listing(withAll, namesOnly, data))
             return data;
+        askWithAll = false;
         data = BoundedListing();
         if (!Connected() || !listing(isSftp() ? nullptr : plain, namesOnly, data))
             throw Error(QStringLiteral("Error deleting %1").arg(m_remoteDir));

@@ -182,6 +182,8 @@ public:
     void MakeRemoteDir(const QString& path);
     // The current remote folder; assigning checks that it exists.
     QString RemoteDir() const { return m_remoteDir; }
+    // A remote folder as setRemoteDir takes it: absolute, with a final "/".
+    QString absoluteFolder(const QString& path) const;
     void setRemoteDir(const QString& path);
     // Lists the current remote folder (NLST) and deletes every entry matching
     // mask ("*" and "?"; "*.*" is every name), stopping at the first failure.
