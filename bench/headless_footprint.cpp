@@ -181,11 +181,20 @@ int main(int argc, char** argv)
     writeFile(year + QStringLiteral("contacts.vcf"), contactsText(5000));
     const QString yearHive = dir.filePath(QStringLiteral("year-settings/HKLM.reg"));
     QDir().mkpath(dir.filePath(QStringLiteral("year-settings")));
+    // "ab" as the goal was set (classic pages, the series' first dates only);
+    // "cd" as a new profile starts now (modern pages, every occurrence).
     Profile profile;
     profile.initials = QStringLiteral("ab");
     profile.webPassword = QStringLiteral("pw");
     profile.dayDuration = 365;
+    profile.pageStyle = 0;
+    profile.showAllOccurrences = false;
     writeProfile(RegistryHive(localMachineRootName(), yearHive), profile);
+    Profile fresh;
+    fresh.initials = QStringLiteral("cd");
+    fresh.webPassword = QStringLiteral("pw2");
+    fresh.dayDuration = 365;
+    writeProfile(RegistryHive(localMachineRootName(), yearHive), fresh);
 
     const QStringList common = { QStringLiteral("HOME=") + dir.filePath(QStringLiteral("home")),
         QStringLiteral("XDG_CONFIG_HOME=") + dir.filePath(QStringLiteral("config")), QStringLiteral("VELLORA_HKCU=") };
@@ -196,15 +205,19 @@ int main(int argc, char** argv)
         + QStringList { QStringLiteral("VELLORA_OUTLOOK_DATA=") + year, QStringLiteral("VELLORA_HKLM=") + yearHive };
     const QString exe = program + QStringLiteral("vellora-publish");
 
-    std::vector<long> floorPeak, samplePeak, yearPeak;
-    std::vector<double> sampleTime, yearTime, helpTime, bareTime;
+    std::vector<long> floorPeak, samplePeak, yearPeak, freshPeak;
+    std::vector<double> sampleTime, yearTime, freshTime, helpTime, bareTime;
     for (int round = 0; round < rounds; ++round) {
         floorPeak.push_back(runChild({ QStringLiteral("/bin/true") }, {}, true).peakKilobytes);
         const ChildRun sample
             = runChild({ exe, QStringLiteral("--initials"), QStringLiteral("demo") }, sampleEnvironment, true);
-        const ChildRun pass = runChild({ exe }, yearEnvironment, true);
-        if (sample.status != 0 || pass.status != 0)
-            qFatal("vellora-publish ended with %d and %d; see %s", sample.status, pass.status, kChildErrors);
+        const ChildRun pass = runChild({ exe, QStringLiteral("ab") }, yearEnvironment, true);
+        const ChildRun freshPass = runChild({ exe, QStringLiteral("cd") }, yearEnvironment, true);
+        if (sample.status != 0 || pass.status != 0 || freshPass.status != 0)
+            qFatal("vellora-publish ended with %d, %d and %d; see %s", sample.status, pass.status, freshPass.status,
+                kChildErrors);
+        freshPeak.push_back(freshPass.peakKilobytes);
+        freshTime.push_back(freshPass.seconds);
         samplePeak.push_back(sample.peakKilobytes);
         sampleTime.push_back(sample.seconds);
         yearPeak.push_back(pass.peakKilobytes);
@@ -223,6 +236,8 @@ int main(int argc, char** argv)
         medianOf(samplePeak) / 1024.0, medianOf(sampleTime));
     std::printf("  365-day pass, 20,000 events and 5,000 cards       %6.1f MB   %6.3f s   (goal <= 45 MB)\n",
         medianOf(yearPeak) / 1024.0, medianOf(yearTime));
+    std::printf("  the same as a new profile (modern, every occurrence) %6.1f MB   %6.3f s\n",
+        medianOf(freshPeak) / 1024.0, medianOf(freshTime));
     std::printf("  vellora-publish --help                                          %6.4f s\n", help);
     std::printf("  bare QCoreApplication start                                     %6.4f s\n", bareStart);
     std::printf("  --help / bare start                                             %6.2fx     (goal <= 1.2x)\n",

@@ -181,6 +181,29 @@ TEST_F(HostileSourceTest, APasswordIsNeverSentOverPlainHttp)
         s.password.clear();
         EXPECT_TRUE(failureOf(s).contains(QLatin1String("cannot be reached"))) << failureOf(s).toStdString();
     }
+    // Which hosts are this machine's own: those are asked (nothing listens on port 1),
+    // every other one is refused before a request.
+    const struct {
+        const char* address;
+        bool loopback;
+    } hosts[] = {
+        { "http://127.8.9.10:1/cal.ics", true },
+        { "http://[::1]:1/cal.ics", true },
+        { "http://[::ffff:127.0.0.1]:1/cal.ics", true },
+        { "http://LocalHost:1/cal.ics", true },
+        { "http://10.0.0.1:1/cal.ics", false },
+        { "http://[::ffff:10.0.0.1]:1/cal.ics", false },
+        { "http://128.0.0.1:1/cal.ics", false },
+        { "http://localhost.example.invalid:1/cal.ics", false },
+    };
+    for (const auto& host : hosts) {
+        LiveSourceSettings s = addressSettings(QString::fromLatin1(host.address));
+        s.userName = QStringLiteral("anna");
+        s.password = QStringLiteral("secret");
+        EXPECT_EQ(failureOf(s).startsWith(QLatin1String("The password is not sent in clear")), !host.loopback)
+            << host.address << ": " << failureOf(s).toStdString();
+    }
+
     // A plain address without a password is read; so is one on this machine's loopback, with one.
     LiveSourceSettings s = addressSettings(server->url("/calendar.ics"));
     EXPECT_EQ(readLiveSource(s, QDateTime::currentDateTime()).calendar.entries.size(), 1u);

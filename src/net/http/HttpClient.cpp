@@ -4,9 +4,8 @@
 
 #include "net/http/SourceError.h"
 
-#include <QHostAddress>
-
 #include <algorithm>
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 namespace {
@@ -79,11 +78,25 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return x->stopped ? 1 : 0; // non-zero ends the transfer
 }
 
+// 127.0.0.0/8, ::1 or ::ffff:127.x.y.z. Read with inet_pton rather than Qt
+// Network, which would load its TLS, proxy and Kerberos libraries at every start.
+bool isLoopbackAddress(const QString& host)
+{
+    const QByteArray text = host.toLatin1();
+    in_addr v4 {};
+    if (::inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6 {};
+    if (::inet_pton(AF_INET6, text.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6) || (IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127);
+    return false;
+}
+
 // Traffic that never leaves the machine: no one on a network can read it.
 bool isLoopback(const QUrl& url)
 {
     const QString host = url.host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || isLoopbackAddress(host);
 }
 
 QUrl withoutUserInfo(QUrl url)
