@@ -680,18 +680,20 @@ TEST_F(FtpUploadTest, TextsOverFourConnectionsComeInTheOrderOfOne)
     const Pass four = pass(4);
 
     // The order is worth comparing: over four connections the image went up
-    // before the last page's transfer ended, over one after it.
-    const auto storedFirst = [&last](const QStringList& events) {
+    // (a second time, after its staged copy) before the last page's transfer
+    // ended, over one after it.
+    const auto imagesBeforeTheLastPage = [&last](const QStringList& events) {
+        int stored = 0;
         for (const QString& event : events) {
-            if (event == "STORED /zun/ab/a.gif")
-                return QString("a.gif");
-            if (event.startsWith("STORED ") && event.endsWith(last))
-                return last;
+            if (event == "STORED /zun/ab/.in.ab." + last)
+                break;
+            if (event == "STORED /zun/ab/.in.ab.a.gif")
+                ++stored;
         }
-        return QString();
+        return stored;
     };
-    EXPECT_EQ(storedFirst(one.events), last);
-    EXPECT_EQ(storedFirst(four.events), "a.gif");
+    EXPECT_EQ(imagesBeforeTheLastPage(one.events), 1);
+    EXPECT_EQ(imagesBeforeTheLastPage(four.events), 2);
 
     EXPECT_TRUE(one.texts.contains("0:Transmission failed"));
     EXPECT_EQ(four.texts, one.texts);

@@ -37,7 +37,8 @@ public:
         // upload that a test can interrupt.
         int storDelayMilliseconds = 0;
         // When given, only the STORs of these file names (under a temporary
-        // prefix too) wait storDelayMilliseconds.
+        // prefix too) wait storDelayMilliseconds, and the other connections
+        // go on meanwhile (without it every STOR holds up the whole server).
         QStringList slowStore;
         // Every command the client sends becomes an event "CMD <line>" (see commands()).
         bool logCommands = false;

@@ -141,10 +141,18 @@ class Handler(FTPHandler):
             self.close()
             return None
         base = os.path.basename(file)
-        if Faults.stor_delay and (
-            not Faults.slow_store or any(base.endswith(name) for name in Faults.slow_store)
-        ):
+        if Faults.slow_store:
+            if Faults.stor_delay and any(base.endswith(name) for name in Faults.slow_store):
+                # Answered later, while the other connections go on.
+                self.ioloop.call_later(Faults.stor_delay, self._stor_now, file, mode)
+                return None
+        elif Faults.stor_delay:
             time.sleep(Faults.stor_delay)
+        return self._stor_now(file, mode)
+
+    def _stor_now(self, file, mode):
+        if not self.connected:
+            return None
         if os.path.basename(file) in Faults.refuse_store:
             self.respond("550 Storing this file is refused.")
             return None
