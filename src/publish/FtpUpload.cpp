@@ -79,6 +79,17 @@ public:
 private:
     enum Group { Pages = 1, Images, SharedTemplates, UserTemplates };
 
+    // The files taken and not yet reported, in the listing's order; their
+    // results by the order they were taken in.
+    struct Unreported {
+        Group group;
+        QString name;
+        int place; // in its group's listing, from 1
+        int groupSize;
+        // Taken and not skipped, its progress text and tray hint not shown yet.
+        bool startTextsDue;
+    };
+
     void configure()
     {
         m_ftp.setResolveNames(m_s.useProxy ? FtpClient::rnProxy : FtpClient::rnLocal);
@@ -311,12 +322,13 @@ private:
                 continue;
             }
             const int seq = m_startedSeq++;
-            m_unreported.push_back({ group, names[i] });
-            if (startFile(group, i + 1, n, names[i], seq))
+            m_unreported.push_back({ group, names[i], i + 1, n, false });
+            if (startFile(m_unreported.back(), seq))
                 m_connections->start(connection, { seq, names[i], localDir, remoteDir });
             ++i;
             // Reported as soon as every earlier file is, so that a failure is
-            // known (the error flag) before the next file is taken.
+            // known (the error flag) before the next file is taken; its start
+            // texts show now if every earlier file is reported.
             reportReady();
         }
         if (group != Pages)
@@ -339,10 +351,20 @@ private:
         reportReady();
     }
 
+    // A file's start texts wait until every earlier file is reported, so
+    // that a file that began early, on a connection left free, shows them
+    // where one connection would: after the earlier files' results.
     void reportReady()
     {
-        while (!m_unreported.empty() && m_results.contains(m_reportedSeq)) {
-            const Unreported file = m_unreported.front();
+        while (!m_unreported.empty()) {
+            Unreported& next = m_unreported.front();
+            if (next.startTextsDue) {
+                showStartTexts(next);
+                next.startTextsDue = false;
+            }
+            if (!m_results.contains(m_reportedSeq))
+                return;
+            const Unreported file = next;
             m_unreported.pop_front();
             report(file.group, file.name, m_results.take(m_reportedSeq++));
         }
@@ -356,10 +378,11 @@ private:
         return false;
     }
 
-    // Steps 1 to 5 of the per-file rule; false when nothing is to be sent
-    // (skipped, or there already: then in results).
-    bool startFile(Group group, int i, int n, const QString& name, int seq)
+    // Steps 1 to 5 of the per-file rule, the texts left to reportReady();
+    // false when nothing is to be sent (skipped, or there already: then in results).
+    bool startFile(Unreported& file, int seq)
     {
+        const Group group = file.group;
         if (programEnding()) {
             if (group == Pages)
                 m_stop = true;
@@ -372,19 +395,24 @@ private:
             return false;
         }
         processMessages();
-        if (m_sink.windowIsNormal()) {
-            QString text = QStringLiteral("File ") + QString::number(i) + QStringLiteral(" of ") + QString::number(n)
-                + QStringLiteral(" files uploaded");
-            if (group == Pages && m_attempt > 1)
-                text += QStringLiteral(" (retry ") + QString::number(m_attempt) + QLatin1Char(')');
-            m_sink.setPanelText(StatusSink::ProgressPanel, text);
-        }
-        m_sink.setTrayHint(QStringLiteral("Vellora for Outlook, Uploading : ") + name);
-        if (group == Images && sentWithThePages(name)) {
+        file.startTextsDue = true;
+        if (group == Images && sentWithThePages(file.name)) {
             m_results.insert(seq, FileResult { false, {} });
             return false;
         }
         return true;
+    }
+
+    void showStartTexts(const Unreported& file)
+    {
+        if (m_sink.windowIsNormal()) {
+            QString text = QStringLiteral("File ") + QString::number(file.place) + QStringLiteral(" of ")
+                + QString::number(file.groupSize) + QStringLiteral(" files uploaded");
+            if (file.group == Pages && m_attempt > 1)
+                text += QStringLiteral(" (retry ") + QString::number(m_attempt) + QLatin1Char(')');
+            m_sink.setPanelText(StatusSink::ProgressPanel, text);
+        }
+        m_sink.setTrayHint(QStringLiteral("Vellora for Outlook, Uploading : ") + file.name);
     }
 
     // The images are staged beside the pages, so the page group sent them
@@ -550,12 +578,6 @@ private:
     QSet<QString> m_sentToUserFolder;
     QSet<QString> m_pagesSent;
     std::unique_ptr<FtpConnectionSet> m_connections;
-    // The files taken and not yet reported, in the listing's order; their
-    // results by the order they were taken in.
-    struct Unreported {
-        Group group;
-        QString name;
-    };
     std::deque<Unreported> m_unreported;
     QMap<int, FileResult> m_results;
     int m_reportedSeq = 0;

@@ -648,6 +648,58 @@ TEST_F(FtpUploadTest, ProgramEndingReachesEveryConnection)
     EXPECT_EQ(sink.trayHint(), kRest);
 }
 
+// Over four connections the images start while the last page is still on its
+// way; that page then fails. Every text and log line still comes in the order
+// of one connection sending the files one by one: the images' texts after
+// the page's failure.
+TEST_F(FtpUploadTest, TextsOverFourConnectionsComeInTheOrderOfOne)
+{
+    // An image of the program's own that differs from the staged one is sent again.
+    writeFile(program + "a.gif", "GIF89a a.gif, newer");
+    const QString last = filesIn(program + "ab/").last();
+    struct Pass {
+        QStringList texts;
+        QStringList log;
+        QStringList events;
+    };
+    const auto pass = [&](int connections) {
+        FtpTestServer::Options options;
+        options.refuseStore = QStringList { last };
+        options.slowStore = QStringList { last };
+        options.storDelayMilliseconds = 300;
+        FtpTestServer server(options);
+        EXPECT_TRUE(server.isRunning()) << server.errorText().toStdString();
+        sink = RecordingStatusSink();
+        QFile::remove(LogFile);
+        FtpUploadSettings s = settingsFor(server);
+        s.connections = connections;
+        upload(s);
+        return Pass { sink.history(), logLines(), server.events() };
+    };
+    const Pass one = pass(1);
+    const Pass four = pass(4);
+
+    // The order is worth comparing: over four connections the image went up
+    // (a second time, after its staged copy) before the last page's transfer
+    // ended, over one after it.
+    const auto imagesBeforeTheLastPage = [&last](const QStringList& events) {
+        int stored = 0;
+        for (const QString& event : events) {
+            if (event == "STORED /zun/ab/.in.ab." + last)
+                break;
+            if (event == "STORED /zun/ab/.in.ab.a.gif")
+                ++stored;
+        }
+        return stored;
+    };
+    EXPECT_EQ(imagesBeforeTheLastPage(one.events), 1);
+    EXPECT_EQ(imagesBeforeTheLastPage(four.events), 2);
+
+    EXPECT_TRUE(one.texts.contains("0:Transmission failed"));
+    EXPECT_EQ(four.texts, one.texts);
+    EXPECT_EQ(four.log, one.log);
+}
+
 // A missing template folder ends the pass after the closing actions; what was
 // sent stays on the server.
 TEST_F(FtpUploadTest, MissingTemplateFolderEndsThePassAfterTheClosingActions)

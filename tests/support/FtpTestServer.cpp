@@ -70,6 +70,8 @@ void FtpTestServer::start()
         args << QStringLiteral("--stall-listing");
     if (m_options.storDelayMilliseconds > 0)
         args << QStringLiteral("--stor-delay-ms") << QString::number(m_options.storDelayMilliseconds);
+    for (const QString& name : m_options.slowStore)
+        args << QStringLiteral("--slow-store") << name;
     if (!m_options.homeFolder.isEmpty())
         args << QStringLiteral("--home-folder") << m_options.homeFolder;
     if (m_options.logCommands)

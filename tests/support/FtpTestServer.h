@@ -36,6 +36,10 @@ public:
         // Every STOR is answered only after this many milliseconds: a slow
         // upload that a test can interrupt.
         int storDelayMilliseconds = 0;
+        // When given, only the STORs of these file names (under a temporary
+        // prefix too) wait storDelayMilliseconds, and the other connections
+        // go on meanwhile (without it every STOR holds up the whole server).
+        QStringList slowStore;
         // Every command the client sends becomes an event "CMD <line>" (see commands()).
         bool logCommands = false;
         // Names (any bytes) added to every name and long listing, as files

@@ -45,6 +45,7 @@ class Faults:
     home_folder = ""        # the folder a session starts in after login ("" = the root)
     stall_listing = False   # NLST answers, then sends nothing on its data connection
     stor_delay = 0.0        # seconds every STOR waits before it is answered
+    slow_store = set()      # when given, only STORs of these names (under any prefix) wait
     log_commands = False    # CMD <line> for every command (PASS without its argument)
     list_extra = []         # names (bytes) added to every NLST and LIST, files that are not there
     endless_listing = False # NLST sends names for ever
@@ -139,8 +140,19 @@ class Handler(FTPHandler):
             event("DROP " + path)
             self.close()
             return None
-        if Faults.stor_delay:
+        base = os.path.basename(file)
+        if Faults.slow_store:
+            if Faults.stor_delay and any(base.endswith(name) for name in Faults.slow_store):
+                # Answered later, while the other connections go on.
+                self.ioloop.call_later(Faults.stor_delay, self._stor_now, file, mode)
+                return None
+        elif Faults.stor_delay:
             time.sleep(Faults.stor_delay)
+        return self._stor_now(file, mode)
+
+    def _stor_now(self, file, mode):
+        if not self.connected:
+            return None
         if os.path.basename(file) in Faults.refuse_store:
             self.respond("550 Storing this file is refused.")
             return None
@@ -291,6 +303,7 @@ def main():
     p.add_argument("--home-folder", default="")
     p.add_argument("--stall-listing", action="store_true")
     p.add_argument("--stor-delay-ms", type=int, default=0)
+    p.add_argument("--slow-store", action="append", default=[])
     p.add_argument("--log-commands", action="store_true")
     p.add_argument("--list-extra-hex", action="append", default=[])
     p.add_argument("--endless-listing", action="store_true")
@@ -309,6 +322,7 @@ def main():
     Faults.home_folder = args.home_folder
     Faults.stall_listing = args.stall_listing
     Faults.stor_delay = args.stor_delay_ms / 1000.0
+    Faults.slow_store = set(args.slow_store)
     Faults.log_commands = args.log_commands
     Faults.list_extra = [bytes.fromhex(h) for h in args.list_extra_hex]
     Faults.endless_listing = args.endless_listing
