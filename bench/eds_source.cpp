@@ -14,6 +14,8 @@
 #include "eds/DesktopData.h"
 #include "eds/PrivateBus.h"
 
+#include "support/SourceBench.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,46 +38,12 @@ constexpr int kDays = 50;
 
 QByteArray calendarText()
 {
-    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Vellora bench//desktop//EN\r\n";
-    const QDate first(2027, 1, 4);
-    for (int i = 0; i < kEntries; ++i) {
-        const QDate day = first.addDays(i % kDays);
-        const QByteArray date = day.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-        const QByteArray hour = QByteArray::number(8 + i % 10).rightJustified(2, '0');
-        text += "BEGIN:VEVENT\r\nUID:desk-" + QByteArray::number(i) + "@bench\r\nDTSTAMP:20261201T000000Z\r\n"
-            + "SUMMARY:Appointment number " + QByteArray::number(i) + "\r\nLOCATION:Room " + QByteArray::number(i % 40)
-            + "\r\nDTSTART:" + date + "T" + hour + "0000Z\r\nDTEND:" + date + "T" + hour + "3000Z\r\n";
-        if (i % 10 == 0)
-            text += "RRULE:FREQ=WEEKLY;COUNT=12\r\n";
-        if (i % 17 == 0)
-            text += "CLASS:PRIVATE\r\n";
-        text += "END:VEVENT\r\n";
-    }
-    return text + "END:VCALENDAR\r\n";
+    return sourceCalendarText(kEntries, kDays, "desktop", "desk-", true);
 }
 
 QByteArray cardsText()
 {
-    QByteArray text;
-    for (int i = 0; i < kCards; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:card-" + n + "@bench\r\nFN:Person " + n
-            + " Example\r\nN:Example;Person " + n + ";;;\r\nORG:Company " + QByteArray::number(i % 50)
-            + "\r\nTEL;TYPE=WORK:+49 30 " + n + "\r\nEMAIL;TYPE=INTERNET:person" + n + "@example.org\r\nEND:VCARD\r\n";
-    }
-    return text;
-}
-
-void copyAssets(const QString& programDir)
-{
-    const QString assets = QStringLiteral(VELLORA_SOURCE_DIR "/assets/");
-    for (const QString& name : QDir(assets).entryList({ QStringLiteral("*.gif") }, QDir::Files))
-        QFile::copy(assets + name, programDir + name);
-    for (const QString& folder : { QStringLiteral("zun"), QStringLiteral("zunlocal") }) {
-        QDir().mkpath(programDir + folder);
-        for (const QString& name : QDir(assets + folder).entryList(QDir::Files))
-            QFile::copy(assets + folder + QLatin1Char('/') + name, programDir + folder + QLatin1Char('/') + name);
-    }
+    return sourceCardsText(kCards);
 }
 
 void seed(const QString& home)
@@ -102,33 +70,11 @@ struct Setup {
         if (!failure.isEmpty())
             return;
         const QString root = dir.path() + QLatin1Char('/');
-        QDir().mkpath(root + QStringLiteral("program"));
-        QDir().mkpath(root + QStringLiteral("outlook"));
-        copyAssets(root + QStringLiteral("program/"));
-        QFile calendar(root + QStringLiteral("outlook/calendar.ics"));
-        calendar.open(QIODevice::WriteOnly);
-        calendar.write(calendarText());
-        calendar.close();
-        QFile contacts(root + QStringLiteral("outlook/contacts.vcf"));
-        contacts.open(QIODevice::WriteOnly);
-        contacts.write(cardsText());
-        contacts.close();
-        qputenv("VELLORA_OUTLOOK_DATA", (root + QStringLiteral("outlook")).toLocal8Bit());
+        prepareSourceBenchFolders(root, calendarText(), cardsText());
         setDialogs(&dialogs);
         setClockForTesting([] { return encodeDateTime(2027, 1, 4, 7, 0, 0); });
 
-        MainFormSetup s;
-        s.programDir = root + QStringLiteral("program/");
-        s.localMachineHivePath = root + QStringLiteral("program/registry/HKLM.reg");
-        s.currentUserHivePath = root + QStringLiteral("config/HKCU.reg");
-        form = std::make_unique<TZUNMainForm>(s);
-        form->FormCreate();
-        form->setPassSavesProfile(false);
-        form->edInitials->setText(QStringLiteral("ab"));
-        form->WebPassword->setText(QStringLiteral("pw"));
-        form->DayDuration->setValue(kDays);
-        form->Upload->setChecked(false);
-        form->UploadIntranet->setChecked(false);
+        form = sourceBenchWindow(root, kDays);
         form->SourceGroup->setCalendarHref(desktopdata::kCalendarUid);
         form->SourceGroup->setAddressBookHref(desktopdata::kAddressBookUid);
     }

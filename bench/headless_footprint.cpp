@@ -18,6 +18,7 @@
 #include "settings/registry/RegistryLocations.h"
 
 #include "support/CalendarBench.h"
+#include "support/ChildRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,76 +35,19 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 const char* const kChildPeak = "/tmp/bench_headless_footprint.peak";
 const char* const kChildErrors = "/tmp/bench_headless_footprint.stderr";
 
-// --measure <program> <arguments>: runs it and writes its peak memory in KB.
 int measureMain(char** argv)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[2], argv + 2);
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    if (FILE* f = std::fopen(kChildPeak, "w")) {
-        std::fprintf(f, "%ld\n", usage.ru_maxrss);
-        std::fclose(f);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return measureChildPeak(argv, kChildPeak);
 }
-
-struct ChildRun {
-    double seconds = 0;
-    long peakKilobytes = 0;
-    int status = -1;
-};
 
 ChildRun runChild(const QStringList& argv, const QStringList& environment, bool measurePeak)
 {
-    std::vector<QByteArray> args, envs;
-    if (measurePeak)
-        args = { QCoreApplication::applicationFilePath().toLocal8Bit(), QByteArray("--measure") };
-    for (const QString& a : argv)
-        args.push_back(a.toLocal8Bit());
-    for (const QString& e : environment)
-        envs.push_back(e.toLocal8Bit());
-    std::vector<char*> a, e;
-    for (QByteArray& b : args)
-        a.push_back(b.data());
-    a.push_back(nullptr);
-    for (char** p = environ; *p; ++p)
-        e.push_back(*p);
-    for (QByteArray& b : envs)
-        e.push_back(b.data());
-    e.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, kChildErrors, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    QElapsedTimer t;
-    t.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data()) != 0)
-        qFatal("cannot start %s", a[0]);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    ChildRun run;
-    run.seconds = double(t.nsecsElapsed()) / 1e9;
-    if (measurePeak) {
-        QFile f(QString::fromLatin1(kChildPeak));
-        run.peakKilobytes = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLong() : 0;
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runChildProcess(argv, environment, measurePeak, kChildPeak, kChildErrors);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)

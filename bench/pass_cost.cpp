@@ -40,6 +40,7 @@
 #include "settings/MainFormSetup.h"
 
 #include "support/CalendarBench.h"
+#include "support/ChildRun.h"
 #include "support/FtpTestServer.h"
 #include "support/LftpMirror.h"
 #include "support/SecureTestServers.h"
@@ -68,8 +69,6 @@
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 namespace {
 
@@ -270,74 +269,18 @@ void storeUploadProfile(const Data& data, const UploadPeer& server, int connecti
     setDialogs(nullptr);
 }
 
-struct ChildRun {
-    double seconds = 0;
-    long peakKilobytes = 0;
-    int status = -1;
-};
-
-// Standard error of the last child, for when it fails.
+// Standard error of the last child, for when it fails; the peak a --measure copy writes.
 const char* const kChildErrors = "/tmp/bench_pass_cost.stderr";
-
-// A child's peak memory (ru_maxrss) carries over the peak of the process it was
-// forked from, so the peak is measured by a fresh, small copy of this program that
-// forks the child: see measureMain.
 const char* const kChildPeak = "/tmp/bench_pass_cost.peak";
 
 ChildRun runChild(const QStringList& argv, const QStringList& environment, bool measurePeak = false)
 {
-    std::vector<QByteArray> args, envs;
-    if (measurePeak)
-        args = { QCoreApplication::applicationFilePath().toLocal8Bit(), QByteArray("--measure") };
-    for (const QString& a : argv)
-        args.push_back(a.toLocal8Bit());
-    for (const QString& e : environment)
-        envs.push_back(e.toLocal8Bit());
-    std::vector<char*> a, e;
-    for (QByteArray& b : args)
-        a.push_back(b.data());
-    a.push_back(nullptr);
-    for (char** p = environ; *p; ++p)
-        e.push_back(*p);
-    for (QByteArray& b : envs)
-        e.push_back(b.data());
-    e.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0); // --help's text
-    posix_spawn_file_actions_addopen(&actions, 2, kChildErrors, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    QElapsedTimer t;
-    t.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, a[0], &actions, nullptr, a.data(), e.data()) != 0)
-        qFatal("cannot start %s", a[0]);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    ChildRun run;
-    run.seconds = double(t.nsecsElapsed()) / 1e9;
-    run.peakKilobytes = measurePeak ? readFile(QString::fromLatin1(kChildPeak)).trimmed().toLong() : usage.ru_maxrss;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runChildProcess(argv, environment, measurePeak, kChildPeak, kChildErrors);
 }
 
-// --measure <program> <arguments>: runs it and writes its peak memory in KB.
 int measureMain(char** argv)
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[2], argv + 2);
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    if (FILE* f = std::fopen(kChildPeak, "w")) {
-        std::fprintf(f, "%ld\n", usage.ru_maxrss);
-        std::fclose(f);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    return measureChildPeak(argv, kChildPeak);
 }
 
 QStringList publisherEnvironment(const Data& data)

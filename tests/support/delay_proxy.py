@@ -7,9 +7,10 @@ after --lifetime seconds."""
 import argparse, asyncio, time
 
 
-def ports(spec):
+def ports(text):
+    """Ports given as "21,30000-30010"."""
     out = []
-    for part in spec.split(","):
+    for part in text.split(","):
         a, _, b = part.partition("-")
         out.extend(range(int(a), int(b or a) + 1))
     return out
