@@ -227,6 +227,9 @@ void storeProfile(const Data& data)
     form.edInitials->setText(QStringLiteral("ik"));
     form.WebPassword->setText(QStringLiteral("pw"));
     form.DayDuration->setValue(365);
+    // The choices these figures were set for: classic pages, the series' first dates only.
+    form.PageStyle->setCurrentIndex(0);
+    form.ShowAllOccurrences->setChecked(false);
     form.Upload->setChecked(false);
     form.UploadIntranet->setChecked(false);
     form.SaveProfile();
@@ -256,6 +259,9 @@ void storeUploadProfile(const Data& data, const UploadPeer& server, int connecti
     form.edInitials->setText(QStringLiteral("ik"));
     form.WebPassword->setText(QStringLiteral("pw"));
     form.DayDuration->setValue(365);
+    // The choices these figures were set for: classic pages, the series' first dates only.
+    form.PageStyle->setCurrentIndex(0);
+    form.ShowAllOccurrences->setChecked(false);
     form.Upload->setChecked(upload);
     form.UploadIntranet->setChecked(false);
     form.edHostName->setText(server.host);
